@@ -1,0 +1,48 @@
+// Frame loop and the height-field preview.
+#include "app/frame.h"
+
+#include "app/projection.h"
+#include "app/state.h"
+#include "heightfield/target.h"
+#include "input/help.h"
+#include "mesh/mesh.h"
+
+#include <GL/freeglut.h>
+
+std::array<PreviewCorner, 4> preview_corners(int w, int h)
+{
+    const float left = static_cast<float>(w * 0.5 - 128.0);
+    const float right = static_cast<float>(w * 0.5 + 128.0);
+    const float bottom = static_cast<float>(h * 0.7 - 128.0);
+    const float top = static_cast<float>(h * 0.7 + 128.0);
+    return {{{0.0f, 0.0f, left, bottom},
+             {128.0f, 0.0f, right, bottom},
+             {128.0f, 128.0f, right, top},
+             {0.0f, 128.0f, left, top}}};
+}
+
+void display()
+{
+    renderheightfield();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    reshape(winwide, winhigh, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    glBegin(GL_QUADS);
+    for (const PreviewCorner &c : preview_corners(winwide, winhigh)) {
+        glTexCoord2f(c.s, c.t);
+        glVertex2f(c.x, c.y);
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+
+    if (showmesh)
+        draw_mesh();
+    if (help)
+        drawHelp();
+    glutSwapBuffers();
+    glutPostRedisplay();
+}

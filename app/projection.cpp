@@ -1,0 +1,34 @@
+// Viewport and projection.
+#include "app/projection.h"
+
+#include "app/state.h"
+#include "input/keyboard.h"
+
+#include <GL/glu.h>
+
+double perspective_aspect(int w, int h)
+{
+    if (h == 0)
+        return 1.0;
+    return static_cast<double>(static_cast<float>(w) / static_cast<float>(h));
+}
+
+void reshape(int w, int h, int ortho)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (ortho)
+        gluOrtho2D(0.0, w, 0.0, h);
+    else
+        gluPerspective(60.0, perspective_aspect(w, h), 0.8, 8.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void reshapeGLUT(int w, int h)
+{
+    winwide = w;
+    winhigh = h;
+    reshape(w, h, 0);
+    window_mode_reshaped(w, h);
+}

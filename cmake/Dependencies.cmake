@@ -1,0 +1,24 @@
+# Finds the libraries Ondalix is built on; a missing one stops the configure
+# step with the Debian package that provides it.
+
+function(ondalix_require found what package)
+    if(NOT ${found})
+        message(FATAL_ERROR "${what} not found. On Debian install it with: sudo apt-get install ${package}")
+    endif()
+endfunction()
+
+find_package(PkgConfig QUIET)
+ondalix_require(PKG_CONFIG_FOUND "pkg-config" "pkg-config")
+
+pkg_check_modules(EPOXY QUIET IMPORTED_TARGET epoxy)
+ondalix_require(EPOXY_FOUND "libepoxy" "libepoxy-dev")
+
+pkg_check_modules(GLUT QUIET IMPORTED_TARGET glut)
+ondalix_require(GLUT_FOUND "freeglut" "freeglut3-dev")
+
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL QUIET)
+ondalix_require(OPENGL_GLU_FOUND "GLU" "libglu1-mesa-dev")
+
+find_package(PNG QUIET)
+ondalix_require(PNG_FOUND "libpng" "libpng-dev")

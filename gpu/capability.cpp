@@ -1,0 +1,80 @@
+// Renderer capability check and its report.
+#include "gpu/capability.h"
+
+#include "app/state.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+const char *const kRequiredMissing = "Required functionality not available on this renderer.";
+
+namespace {
+constexpr const char *kSeparator = "----------------------------------";
+}
+
+float parse_core_version(const char *version)
+{
+    float v = 0.0f;
+    if (version != nullptr && std::sscanf(version, "%f", &v) != 1)
+        v = 0.0f;
+    return v;
+}
+
+bool row_met(bool advertised, float row_version, float core_version)
+{
+    const bool by_version = row_version != 0.0f && core_version >= row_version;
+    return advertised || by_version;
+}
+
+std::string row_line(std::string_view name, int supported)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%-32.*s %d", static_cast<int>(name.size()), name.data(), supported);
+    return line;
+}
+
+std::string capability_report(const char *renderer, const char *version, bool required_met)
+{
+    std::string out;
+    out += renderer ? renderer : "(null)";
+    out += ' ';
+    out += version ? version : "(null)";
+    out += '\n';
+    out += kSeparator;
+    out += '\n';
+    for (const ExtensionRow &row : extension)
+        out += row_line(row.name, row.supported) + '\n';
+    out += kSeparator;
+    out += '\n';
+    if (!required_met) {
+        out += kRequiredMissing;
+        out += '\n';
+    }
+    return out;
+}
+
+bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float)
+{
+    return apple_float_pixels || arb_texture_float;
+}
+
+bool check_renderer()
+{
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    glCoreVersion = parse_core_version(version);
+
+    bool required = true;
+    for (int i = 0; i < kExtensionRows; ++i) {
+        ExtensionRow &row = extension[i];
+        bool advertised = glutExtensionSupported(row.name) != 0;
+        if (i == kExtensionRows - 1)
+            advertised = float_row_advertised(advertised, glutExtensionSupported("GL_ARB_texture_float") != 0);
+        row.supported = row_met(advertised, row.version, glCoreVersion) ? 1 : 0;
+        if (i < kExtensionRows - 1)
+            required = required && row.supported;
+    }
+    std::fputs(capability_report(renderer, version, required).c_str(), stdout);
+    return required;
+}

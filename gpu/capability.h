@@ -1,0 +1,29 @@
+// Renderer capability check: which of the nine features the renderer offers,
+// the start-up report, and the decision to stop when a required one is missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Leading number of a GL_VERSION string as "%f" reads it; 0 when there is none.
+float parse_core_version(const char *version);
+
+// A row is met when its name is advertised, or when it has a nonzero core
+// version and the renderer's version reaches it (both single precision).
+bool row_met(bool advertised, float row_version, float core_version);
+
+// "%-32s %d" of one row, without the line end.
+std::string row_line(std::string_view name, int supported);
+
+// The report line by line, after every row has been evaluated.
+std::string capability_report(const char *renderer, const char *version, bool required_met);
+
+// Row 9 also counts as met when GL_ARB_texture_float is advertised: it offers
+// the same GL_RGBA32F_ARB colour target.
+bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float);
+
+extern const char *const kRequiredMissing;
+
+// Fills glCoreVersion and every row of `extension`, prints the report and
+// returns whether every required row is met.
+bool check_renderer();

@@ -1,0 +1,53 @@
+// Shader toolkit.
+#include "gpu/shader.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Prints the object's information log under `heading` when the GL has one.
+void print_log(GLhandleARB object, const char *heading)
+{
+    GLint length = 0;
+    glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    if (length <= 0)
+        return;
+    std::vector<GLcharARB> log(static_cast<size_t>(length), '\0');
+    glGetInfoLogARB(object, length, nullptr, log.data());
+    log.back() = '\0';
+    std::printf("%s\n%s\n", heading, log.data());
+}
+
+} // namespace
+
+GLhandleARB load_shader(GLenum type, const char *source)
+{
+    GLhandleARB shader = glCreateShaderObjectARB(type);
+    glShaderSourceARB(shader, 1, &source, nullptr);
+    glCompileShaderARB(shader);
+    print_log(shader, "Shader compile log:");
+    GLint compiled = 0;
+    glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    if (compiled == 0)
+        std::printf("Failed to compile shader %s\n", source);
+    return shader;
+}
+
+void link_program(GLhandleARB program)
+{
+    glLinkProgramARB(program);
+    print_log(program, "Program link log:");
+    GLint linked = 0;
+    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (linked == 0)
+        std::printf("Failed to link program %d\n", static_cast<int>(program));
+}
+
+GLint get_location(GLhandleARB program, const char *name)
+{
+    GLint location = glGetUniformLocationARB(program, name);
+    if (location == -1)
+        std::printf("No such uniform named %s\n", name);
+    return location;
+}

@@ -1,0 +1,95 @@
+// Height-field target set-up and the per-frame height-field pass.
+#include "heightfield/target.h"
+
+#include "app/projection.h"
+#include "app/state.h"
+#include "heightfield/rings.h"
+#include "heightfield/ripple.h"
+
+#include <cstdio>
+
+FormatStep completeness_step(int pass, GLenum status, GLint internal_format)
+{
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT)
+        return FormatStep::next_pass;
+    if (pass == 0 && internal_format == GL_RGBA32F_ARB)
+        return FormatStep::fall_back_to_rgba8;
+    return FormatStep::fail;
+}
+
+void fbo_status_message(char *out, int size, GLenum status)
+{
+    std::snprintf(out, static_cast<size_t>(size), "Error, FBO status %04x", static_cast<unsigned>(status));
+}
+
+bool setup_heightfield_target()
+{
+    GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
+    const GLenum pixel_type = float_formats() ? GL_FLOAT : GL_UNSIGNED_BYTE;
+
+    glGenFramebuffersEXT(1, &fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+
+    glGenRenderbuffersEXT(1, &rb);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, kFieldSize, kFieldSize);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, rb);
+
+    glGenTextures(1, &tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // A complete pass 0 is still followed by pass 1, which checks the same image again.
+    for (int pass = 0; pass < 2; ++pass) {
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, internal_format, kFieldSize, kFieldSize, 0, GL_RGBA,
+                     pixel_type, nullptr);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
+        const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+        switch (completeness_step(pass, status, internal_format)) {
+        case FormatStep::next_pass:
+            break;
+        case FormatStep::fall_back_to_rgba8:
+            internal_format = GL_RGBA8;
+            break;
+        case FormatStep::fail: {
+            char message[64];
+            fbo_status_message(message, sizeof message, status);
+            std::puts(message);
+            return false;
+        }
+        }
+    }
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return true;
+}
+
+void setup_transfer_buffer()
+{
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, kFieldBytes, nullptr, GL_STREAM_COPY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void renderheightfield()
+{
+    step_ripple_phase();
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    reshape(kFieldSize, kFieldSize, 1);
+    glLoadIdentity();
+
+    draw_ripples();
+    if (rings)
+        draw_rings();
+
+    // The pixels go straight into the vertex buffer: the read is queued on the
+    // GL's command stream, ahead of the mesh draw that fetches from it.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
+    glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, GL_FLOAT, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+}

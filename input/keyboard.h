@@ -1,0 +1,14 @@
+// Keyboard controls: each key steps one tunable and clamps it, flips one switch,
+// or switches between full screen and an 800 by 600 window.
+#pragma once
+
+// Steps in the two arithmetics of the key tables.
+float step_single(float value, float delta);
+float step_double(float value, double delta);
+
+void key(unsigned char k, int x, int y);
+void specialkey(int k, int x, int y);
+
+// Called by the reshape callback with the window's new size, so that the return
+// from full screen can insist on 800 by 600.
+void window_mode_reshaped(int w, int h);

@@ -1,0 +1,16 @@
+// Grid mesh: the height field drawn as a tilted, fogged, height-coloured surface
+// straight from the transfer buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+constexpr int kMeshIndices = 127 * 127 * 6;
+
+// Two triangles for every quad, row by row from row 0, ascending columns.
+void fill_grid_indices(std::span<uint32_t, kMeshIndices> out);
+
+void setup_mesh_state(); // fog and the height texture coordinate
+void setup_index_buffer();
+void setup_color_ramp();
+void draw_mesh();

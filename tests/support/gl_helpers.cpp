@@ -1,0 +1,66 @@
+// Helpers for the in-process GPU tests.
+#include "tests/support/gl_helpers.h"
+
+#include "app/frame.h"
+#include "app/projection.h"
+#include "app/startup.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+std::string g_startup_output;
+}
+
+void GlEnvironment::SetUp()
+{
+    static int argc = 1;
+    static char name[] = "ondalix-gpu-tests";
+    static char *argv[] = {name, nullptr};
+    create_window(&argc, argv);
+    // The resources of the build tree, as setcwd finds them for the program.
+    if (chdir(ONDALIX_BUILD_DIR "/resources") != 0)
+        GTEST_FAIL() << "no resources directory in " ONDALIX_BUILD_DIR;
+    testing::internal::CaptureStdout();
+    initGL();
+    std::fflush(stdout);
+    g_startup_output = testing::internal::GetCapturedStdout();
+    reshapeGLUT(800, 600);
+}
+
+const std::string &startup_output() { return g_startup_output; }
+
+void run_frame() { display(); }
+
+std::vector<std::array<float, 4>> read_vbo()
+{
+    std::vector<std::array<float, 4>> out(kFieldSize * kFieldSize);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(out.size() * sizeof out[0]), out.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return out;
+}
+
+Rgb read_window_pixel(int x, int y)
+{
+    float p[3] = {0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_FLOAT, p);
+    return {p[0], p[1], p[2]};
+}
+
+std::vector<unsigned char> read_window_rgb()
+{
+    std::vector<unsigned char> out(static_cast<size_t>(winwide) * winhigh * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, winwide, winhigh, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return out;
+}
+
+void resize_window(int w, int h)
+{
+    glutReshapeWindow(w, h);
+    reshapeGLUT(w, h);
+}

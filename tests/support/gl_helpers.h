@@ -1,0 +1,37 @@
+// Helpers for the in-process GPU tests: the system's own start-up on a real
+// context, frames, and read-backs of its buffers and of the window.
+#pragma once
+
+#include "app/state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Creates the window and runs initGL once per process. Each test case runs in a
+// process of its own (ctest), so the demo state starts at its start values.
+class GlEnvironment : public testing::Environment {
+public:
+    void SetUp() override;
+};
+
+// Stdout printed by initGL, captured by GlEnvironment.
+const std::string &startup_output();
+
+// One call of the display callback.
+void run_frame();
+
+// The 16384 vertices of vbo (x, y, z, w each), read back with glGetBufferSubData.
+std::vector<std::array<float, 4>> read_vbo();
+
+// RGB of the window's back or front buffer at (x, y), counted from the bottom-left.
+struct Rgb {
+    float r, g, b;
+};
+Rgb read_window_pixel(int x, int y);
+std::vector<unsigned char> read_window_rgb(); // winwide x winhigh x 3, bottom row first
+
+// Sets the window size as the reshape callback would.
+void resize_window(int w, int h);

@@ -1,0 +1,69 @@
+// End-to-end helpers: the real program started on the test's private X display
+// (DISPLAY, set by with-xvfb.sh), real input through XTest, and its window's pixels.
+#pragma once
+
+#include <X11/keysym.h> // XK_ key names only: Xlib's own macros clash with GoogleTest
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+using XWindowId = unsigned long;
+using XKeySym = unsigned long;
+
+struct ScreenRgb {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb; // top row first, 3 bytes a pixel
+    const unsigned char *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+class Program {
+public:
+    // Starts `exe` (default: the built program) with extra environment entries.
+    explicit Program(std::vector<std::pair<std::string, std::string>> env = {},
+                     std::string exe = ONDALIX_PROGRAM, std::string cwd = "");
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Waits for the process to end by itself; returns its exit status, or -1 on timeout.
+    int wait_exit(std::chrono::milliseconds timeout);
+    bool running();
+    // Ends the process (SIGTERM) and returns everything it printed on stdout.
+    std::string stop();
+    std::string output(); // what it printed so far
+
+    // Waits until the window titled "Ondalix" is mapped and has drawn frames.
+    bool wait_window(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    XWindowId window() const { return window_; }
+    // Window's inner size and origin on the screen.
+    void geometry(int &x, int &y, int &w, int &h);
+
+    // Real X input through XTest, at window coordinates (origin top-left).
+    void key(XKeySym sym);
+    void move(int x, int y);
+    void press(int button);
+    void release(int button);
+
+    // The window's pixels as seen on the screen (the part that is on the screen).
+    ScreenRgb grab();
+    // Lets frames pass; pumps nothing in the program itself.
+    void settle(std::chrono::milliseconds ms = std::chrono::milliseconds(400));
+
+    _XDisplay *display() const { return dpy_; }
+
+private:
+    void read_available();
+    int pid_ = -1;
+    int out_fd_ = -1;
+    std::string out_;
+    int status_ = -1;
+    bool exited_ = false;
+    _XDisplay *dpy_ = nullptr;
+    XWindowId window_ = 0;
+};
+
+// Whole-screen grab of the current display.
+ScreenRgb grab_screen(_XDisplay *dpy);
