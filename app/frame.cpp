@@ -21,9 +21,8 @@ std::array<PreviewCorner, 4> preview_corners(int w, int h)
              {0.0f, 128.0f, left, top}}};
 }
 
-void display()
+void draw_preview()
 {
-    renderheightfield();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     reshape(winwide, winhigh, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -38,7 +37,12 @@ void display()
     }
     glEnd();
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
+}
 
+void display()
+{
+    renderheightfield();
+    draw_preview();
     if (showmesh)
         draw_mesh();
     if (help)

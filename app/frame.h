@@ -12,4 +12,7 @@ struct PreviewCorner {
 // The four corners in drawing order: bottom-left, bottom-right, top-right, top-left.
 std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh);
 
+// The window's framebuffer cleared to the background, with the preview square of tx.
+void draw_preview();
+
 void display();

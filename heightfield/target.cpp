@@ -17,14 +17,16 @@ FormatStep completeness_step(int pass, GLenum status, GLint internal_format)
     return FormatStep::fail;
 }
 
-void fbo_status_message(char *out, int size, GLenum status)
+std::string fbo_status_message(GLenum status)
 {
-    std::snprintf(out, static_cast<size_t>(size), "Error, FBO status %04x", static_cast<unsigned>(status));
+    char message[64];
+    std::snprintf(message, sizeof message, "Error, FBO status %04x", static_cast<unsigned>(status));
+    return message;
 }
 
 bool setup_heightfield_target()
 {
-    GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
+    const GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
     const GLenum pixel_type = float_formats() ? GL_FLOAT : GL_UNSIGNED_BYTE;
 
     glGenFramebuffersEXT(1, &fb);
@@ -42,25 +44,15 @@ bool setup_heightfield_target()
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // A complete pass 0 is still followed by pass 1, which checks the same image again.
-    for (int pass = 0; pass < 2; ++pass) {
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, internal_format, kFieldSize, kFieldSize, 0, GL_RGBA,
-                     pixel_type, nullptr);
+    // The pixel type stays that of the float flag after a fall-back: no data is passed.
+    const TargetFormat format = complete_target(internal_format, [&](GLint candidate) {
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, kFieldSize, kFieldSize, 0, GL_RGBA, pixel_type, nullptr);
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
-        const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
-        switch (completeness_step(pass, status, internal_format)) {
-        case FormatStep::next_pass:
-            break;
-        case FormatStep::fall_back_to_rgba8:
-            internal_format = GL_RGBA8;
-            break;
-        case FormatStep::fail: {
-            char message[64];
-            fbo_status_message(message, sizeof message, status);
-            std::puts(message);
-            return false;
-        }
-        }
+        return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    });
+    if (!format.complete) {
+        std::puts(format.message.c_str());
+        return false;
     }
 
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -75,7 +67,7 @@ void setup_transfer_buffer()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void renderheightfield()
+void draw_heightfield()
 {
     step_ripple_phase();
 
@@ -86,10 +78,19 @@ void renderheightfield()
     draw_ripples();
     if (rings)
         draw_rings();
+}
 
+void read_heightfield()
+{
     // The pixels go straight into the vertex buffer: the read is queued on the
     // GL's command stream, ahead of the mesh draw that fetches from it.
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
     glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, GL_FLOAT, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+}
+
+void renderheightfield()
+{
+    draw_heightfield();
+    read_heightfield();
 }

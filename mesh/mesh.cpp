@@ -55,7 +55,7 @@ void setup_color_ramp()
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 }
 
-void draw_mesh()
+void mesh_state_on()
 {
     reshape(winwide, winhigh, 0);
     glLoadIdentity();
@@ -70,7 +70,20 @@ void draw_mesh()
     glEnable(GL_FOG);
     if (wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+}
 
+void mesh_state_off()
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_FOG);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_1D);
+}
+
+void draw_mesh()
+{
+    mesh_state_on();
     // vbo was filled by this frame's readback; it is drawn without leaving the GL.
     glEnableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -80,10 +93,5 @@ void draw_mesh()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
-
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_1D);
+    mesh_state_off();
 }

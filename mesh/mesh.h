@@ -14,3 +14,7 @@ void setup_mesh_state(); // fog and the height texture coordinate
 void setup_index_buffer();
 void setup_color_ramp();
 void draw_mesh();
+// draw_mesh's state around its one draw: the perspective, the mesh transform,
+// ramp, height coordinate, depth test, fog and polygon mode; and back.
+void mesh_state_on();
+void mesh_state_off();
