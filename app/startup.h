@@ -16,6 +16,8 @@ void setcwd();
 // failure status when the renderer lacks a feature or the target cannot be made.
 void initGL();
 
-// glutInit, the window, setcwd and initGL; then the callbacks.
+// glutInit with the command line, then the 800 by 600 window; its rendering
+// context is current afterwards.
 void create_window(int *argc, char **argv);
+// The six callbacks, registered once initGL has made every graphics object.
 void register_callbacks();

@@ -1,10 +1,9 @@
 // Renderer capability check and its report.
 #include "gpu/capability.h"
 
-#include "app/state.h"
-
 #include <GL/freeglut.h>
 
+#include <array>
 #include <cstdio>
 
 const char *const kRequiredMissing = "Required functionality not available on this renderer.";
@@ -27,6 +26,19 @@ bool row_met(bool advertised, float row_version, float core_version)
     return advertised || by_version;
 }
 
+bool evaluate_rows(std::span<ExtensionRow, kExtensionRows> rows, std::span<const bool, kExtensionRows> advertised,
+                   float core_version)
+{
+    bool required = true;
+    for (int i = 0; i < kExtensionRows; ++i) {
+        ExtensionRow &row = rows[static_cast<size_t>(i)];
+        row.supported = row_met(advertised[static_cast<size_t>(i)], row.version, core_version) ? 1 : 0;
+        if (i < kExtensionRows - 1)
+            required = required && row.supported;
+    }
+    return required;
+}
+
 std::string row_line(std::string_view name, int supported)
 {
     char line[64];
@@ -34,7 +46,8 @@ std::string row_line(std::string_view name, int supported)
     return line;
 }
 
-std::string capability_report(const char *renderer, const char *version, bool required_met)
+std::string capability_report(const char *renderer, const char *version,
+                              std::span<const ExtensionRow, kExtensionRows> rows, bool required_met)
 {
     std::string out;
     out += renderer ? renderer : "(null)";
@@ -43,7 +56,7 @@ std::string capability_report(const char *renderer, const char *version, bool re
     out += '\n';
     out += kSeparator;
     out += '\n';
-    for (const ExtensionRow &row : extension)
+    for (const ExtensionRow &row : rows)
         out += row_line(row.name, row.supported) + '\n';
     out += kSeparator;
     out += '\n';
@@ -65,16 +78,13 @@ bool check_renderer()
     const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
     glCoreVersion = parse_core_version(version);
 
-    bool required = true;
-    for (int i = 0; i < kExtensionRows; ++i) {
-        ExtensionRow &row = extension[i];
-        bool advertised = glutExtensionSupported(row.name) != 0;
-        if (i == kExtensionRows - 1)
-            advertised = float_row_advertised(advertised, glutExtensionSupported("GL_ARB_texture_float") != 0);
-        row.supported = row_met(advertised, row.version, glCoreVersion) ? 1 : 0;
-        if (i < kExtensionRows - 1)
-            required = required && row.supported;
-    }
-    std::fputs(capability_report(renderer, version, required).c_str(), stdout);
+    std::array<bool, kExtensionRows> advertised{};
+    for (int i = 0; i < kExtensionRows; ++i)
+        advertised[static_cast<size_t>(i)] = glutExtensionSupported(extension[static_cast<size_t>(i)].name) != 0;
+    bool &float_row = advertised[kExtensionRows - 1];
+    float_row = float_row_advertised(float_row, glutExtensionSupported("GL_ARB_texture_float") != 0);
+
+    const bool required = evaluate_rows(extension, advertised, glCoreVersion);
+    std::fputs(capability_report(renderer, version, extension, required).c_str(), stdout);
     return required;
 }

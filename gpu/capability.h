@@ -2,6 +2,9 @@
 // the start-up report, and the decision to stop when a required one is missing.
 #pragma once
 
+#include "app/state.h"
+
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,11 +15,17 @@ float parse_core_version(const char *version);
 // version and the renderer's version reaches it (both single precision).
 bool row_met(bool advertised, float row_version, float core_version);
 
+// Sets every row's flag from whether its name is advertised and from the core
+// version; returns whether every required row (all but the last) is met.
+bool evaluate_rows(std::span<ExtensionRow, kExtensionRows> rows, std::span<const bool, kExtensionRows> advertised,
+                   float core_version);
+
 // "%-32s %d" of one row, without the line end.
 std::string row_line(std::string_view name, int supported);
 
 // The report line by line, after every row has been evaluated.
-std::string capability_report(const char *renderer, const char *version, bool required_met);
+std::string capability_report(const char *renderer, const char *version,
+                              std::span<const ExtensionRow, kExtensionRows> rows, bool required_met);
 
 // Row 9 also counts as met when GL_ARB_texture_float is advertised: it offers
 // the same GL_RGBA32F_ARB colour target.

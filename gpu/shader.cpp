@@ -2,21 +2,26 @@
 #include "gpu/shader.h"
 
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
-// Prints the object's information log under `heading` when the GL has one.
+// Prints "<heading>\n<log>\n" when the GL reports a log for the object. The
+// buffer lives only for this call; when it cannot be had, the log is left out.
 void print_log(GLhandleARB object, const char *heading)
 {
     GLint length = 0;
     glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length <= 0)
         return;
-    std::vector<GLcharARB> log(static_cast<size_t>(length), '\0');
-    glGetInfoLogARB(object, length, nullptr, log.data());
-    log.back() = '\0';
-    std::printf("%s\n%s\n", heading, log.data());
+    auto *log = static_cast<GLcharARB *>(std::malloc(static_cast<size_t>(length)));
+    if (log == nullptr)
+        return;
+    log[0] = '\0';
+    glGetInfoLogARB(object, length, nullptr, log);
+    log[length - 1] = '\0';
+    std::printf("%s\n%s\n", heading, log);
+    std::free(log);
 }
 
 } // namespace
