@@ -22,3 +22,6 @@ ondalix_require(OPENGL_GLU_FOUND "GLU" "libglu1-mesa-dev")
 
 find_package(PNG QUIET)
 ondalix_require(PNG_FOUND "libpng" "libpng-dev")
+
+find_package(X11 QUIET)
+ondalix_require(X11_FOUND "Xlib" "libx11-dev")

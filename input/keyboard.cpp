@@ -2,6 +2,7 @@
 #include "input/keyboard.h"
 
 #include "app/state.h"
+#include "input/window_manager.h"
 
 #include <GL/freeglut.h>
 
@@ -38,12 +39,27 @@ void lower_fine(float &v, double delta, float bound)
 
 void flip(int &v) { v = !v; }
 
+// Set from the request for the 800 by 600 window until the window has that size.
+// Leaving full screen puts back the size from before it (the window manager does,
+// or freeglut itself), and that may come after our request and undo it.
+bool restoring = false;
+
 void request_window_mode()
 {
-    if (fullscreen)
-        glutFullScreen();
-    else
+    restoring = false;
+    if (fullscreen) {
+        if (window_manager_fullscreen()) {
+            glutFullScreen();
+        } else {
+            // freeglut's own stand-in may leave the window a pixel off the screen's
+            // corner: cover the screen by position and size, as a plain window.
+            glutPositionWindow(0, 0);
+            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        }
+    } else {
         glutReshapeWindow(800, 600);
+        restoring = true;
+    }
 }
 
 } // namespace
@@ -94,4 +110,12 @@ void specialkey(int k, int, int)
     }
 }
 
-void window_mode_reshaped(int, int) {}
+void window_mode_reshaped(int w, int h)
+{
+    if (!restoring)
+        return;
+    if (w == 800 && h == 600)
+        restoring = false;
+    else
+        glutReshapeWindow(800, 600);
+}

@@ -3,10 +3,10 @@
 # (or --bench) also what its tests and benchmark use. Silent when all are present.
 set -eu
 
-packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libgl1-mesa-dri"
+packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri"
 for arg in "$@"; do
     case "$arg" in
-        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils" ;;
+        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox" ;;
         --bench) packages="$packages xvfb xauth gnuplot-nox" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
