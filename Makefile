@@ -4,12 +4,13 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test clean
+.PHONY: all deps test-deps configure build run test screenshot install package clean
 
 all: build
 
+# With no display, `make run` needs Xvfb for its picture.
 deps:
-	@sh tools/install-deps.sh
+	@sh tools/install-deps.sh $(if $(DISPLAY),,--headless)
 
 test-deps:
 	@sh tools/install-deps.sh --test
@@ -26,6 +27,19 @@ run: build
 test: test-deps configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+screenshot: build
+	@sh tools/install-deps.sh --headless
+	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot.png
+	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r30."
+	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
+
+install: build
+	@cmake --install $(BUILD)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/ondalix_*.deb
 
 clean:
 	rm -rf $(BUILD)

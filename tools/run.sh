@@ -1,10 +1,14 @@
 #!/bin/sh
-# Starts the demo on the user's display, or, with no display, on a private
-# Xvfb display for a few seconds.
+# Starts the demo on the user's display. With no display it runs the demo on a
+# private Xvfb display for a few seconds (ONDALIX_RUN_SECONDS, default 5) and
+# saves a picture of its window as ondalix.png in the current directory.
 set -eu
 program=$1
 if [ -n "${DISPLAY:-}" ]; then
     exec "$program"
 fi
-echo "No display (DISPLAY is unset): running Ondalix on a private Xvfb display for a few seconds."
-exec "$(dirname "$0")/with-xvfb.sh" sh -c '"$1" & pid=$!; sleep "${ONDALIX_RUN_SECONDS:-5}"; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 0' sh "$program"
+seconds=${ONDALIX_RUN_SECONDS:-5}
+out="$PWD/ondalix.png"
+echo "No display (DISPLAY is unset): running Ondalix on a private Xvfb display for $seconds seconds."
+sh "$(dirname "$0")/picture.sh" "$program" "$out" --settle "$((seconds * 1000))"
+echo "Saved a picture of the window: $out"

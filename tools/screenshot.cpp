@@ -1,15 +1,27 @@
-// ondalix-screenshot: saves the pixels of the window titled "Ondalix" (or of the
-// whole screen with --root) on the current X display as a PNG file.
+// ondalix-screenshot: waits for the window titled "Ondalix" on the current X
+// display, optionally types keys into it, and saves its pixels as a PNG file.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <png.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+const char *const kUsage =
+    "usage: ondalix-screenshot [--wait SECONDS] [--pid PID] [--settle MS] [--keys KEYS] [--title NAME] OUT.png\n"
+    "  Waits up to SECONDS (20) for the window, giving up early when process PID ends.\n"
+    "  KEYS are typed in order once the window shows; a number repeats the character after it\n"
+    "  (\"r30.\" is r, then . thirty times).\n";
 
 Window find_named(Display *dpy, Window w, const char *name)
 {
@@ -32,6 +44,59 @@ Window find_named(Display *dpy, Window w, const char *name)
     return found;
 }
 
+Window wait_viewable(Display *dpy, const char *title, double seconds, pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const Window w = find_named(dpy, DefaultRootWindow(dpy), title);
+        XWindowAttributes attr;
+        if (w && XGetWindowAttributes(dpy, w, &attr) && attr.map_state == IsViewable)
+            return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end && (pid == 0 || kill(pid, 0) == 0));
+    return 0;
+}
+
+// Latin-1 characters are their own keysyms; those that need Shift get it.
+void type_char(Display *dpy, char c)
+{
+    const KeySym sym = static_cast<unsigned char>(c);
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (!code) {
+        std::fprintf(stderr, "ondalix-screenshot: no key for '%c'\n", c);
+        return;
+    }
+    const bool shift = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    const KeyCode shift_code = XKeysymToKeycode(dpy, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(dpy, shift_code, True, 0);
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent(dpy, shift_code, False, 0);
+}
+
+void type_keys(Display *dpy, Window w, const char *keys)
+{
+    // Without a window manager nobody gives the window the focus.
+    XSetInputFocus(dpy, w, RevertToPointerRoot, CurrentTime);
+    for (const char *k = keys; *k;) {
+        char *after = nullptr;
+        const long count = std::strtol(k, &after, 10);
+        if (after != k && *after) {
+            for (long i = 0; i < count; ++i)
+                type_char(dpy, *after);
+            k = after + 1;
+        } else {
+            type_char(dpy, *k++);
+        }
+    }
+    XSync(dpy, False);
+}
+
+// A window that closes while it is looked at is reported, not fatal.
+int note_x_error(Display *, XErrorEvent *) { return 0; }
+
 bool write_png(const char *path, int w, int h, const std::vector<unsigned char> &rgb)
 {
     png_image image;
@@ -43,23 +108,80 @@ bool write_png(const char *path, int w, int h, const std::vector<unsigned char> 
     return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
 }
 
+// The window's part of the screen: XGetImage on the GL window itself fails.
+bool save_window(Display *dpy, Window w, const char *out)
+{
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attr, screen;
+    if (!XGetWindowAttributes(dpy, w, &attr) || !XGetWindowAttributes(dpy, root, &screen)) {
+        std::fprintf(stderr, "ondalix-screenshot: the window has gone\n");
+        return false;
+    }
+    int x0 = 0, y0 = 0;
+    Window child;
+    XTranslateCoordinates(dpy, w, root, 0, 0, &x0, &y0, &child);
+    int width = attr.width, height = attr.height;
+    if (x0 < 0) { width += x0; x0 = 0; }
+    if (y0 < 0) { height += y0; y0 = 0; }
+    if (x0 + width > screen.width) width = screen.width - x0;
+    if (y0 + height > screen.height) height = screen.height - y0;
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "ondalix-screenshot: the window is off the screen\n");
+        return false;
+    }
+    XImage *img = XGetImage(dpy, root, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+    if (!img) {
+        std::fprintf(stderr, "ondalix-screenshot: cannot read the window's pixels\n");
+        return false;
+    }
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            unsigned char *d = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            d[0] = static_cast<unsigned char>((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
+            d[1] = static_cast<unsigned char>((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
+            d[2] = static_cast<unsigned char>((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+        }
+    XDestroyImage(img);
+    if (!write_png(out, width, height, rgb)) {
+        std::fprintf(stderr, "ondalix-screenshot: cannot write %s\n", out);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool root = false;
     const char *out = nullptr;
     const char *title = "Ondalix";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--root") == 0)
-            root = true;
-        else if (std::strcmp(argv[i], "--title") == 0 && i + 1 < argc)
+    const char *keys = "";
+    double wait_seconds = 20.0;
+    pid_t pid = 0;
+    int settle_ms = 1000;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i) {
+        const bool has_value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--wait") == 0 && has_value)
+            wait_seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--pid") == 0 && has_value)
+            pid = static_cast<pid_t>(std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--settle") == 0 && has_value)
+            settle_ms = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--keys") == 0 && has_value)
+            keys = argv[++i];
+        else if (std::strcmp(argv[i], "--title") == 0 && has_value)
             title = argv[++i];
-        else
+        else if (argv[i][0] != '-' && !out)
             out = argv[i];
+        else
+            usage = true;
     }
-    if (!out) {
-        std::fprintf(stderr, "usage: ondalix-screenshot [--root] [--title NAME] OUT.png\n");
+    if (usage || !out) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Display *dpy = XOpenDisplay(nullptr);
@@ -67,48 +189,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ondalix-screenshot: cannot open display\n");
         return 1;
     }
-    Window w = root ? DefaultRootWindow(dpy) : find_named(dpy, DefaultRootWindow(dpy), title);
+    XSetErrorHandler(note_x_error);
+    const Window w = wait_viewable(dpy, title, wait_seconds, pid);
     if (!w) {
-        std::fprintf(stderr, "ondalix-screenshot: no window titled %s\n", title);
+        std::fprintf(stderr, "ondalix-screenshot: no window titled %s appeared\n", title);
+        XCloseDisplay(dpy);
         return 1;
     }
-    // Read the window's area of the screen: the GL window's own visual may not
-    // allow XGetImage on it directly.
-    XWindowAttributes attr;
-    XGetWindowAttributes(dpy, w, &attr);
-    int x0 = 0, y0 = 0;
-    Window child;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x0, &y0, &child);
-    XWindowAttributes screen;
-    XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &screen);
-    if (x0 < 0) { attr.width += x0; x0 = 0; }
-    if (y0 < 0) { attr.height += y0; y0 = 0; }
-    if (x0 + attr.width > screen.width) attr.width = screen.width - x0;
-    if (y0 + attr.height > screen.height) attr.height = screen.height - y0;
-    if (attr.width <= 0 || attr.height <= 0) {
-        std::fprintf(stderr, "ondalix-screenshot: the window is off the screen\n");
-        return 1;
+    // Let the first frames reach the screen, and again after the keys.
+    std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
+    if (*keys) {
+        type_keys(dpy, w, keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
     }
-    XImage *img = XGetImage(dpy, DefaultRootWindow(dpy), x0, y0, static_cast<unsigned>(attr.width),
-                            static_cast<unsigned>(attr.height), AllPlanes, ZPixmap);
-    if (!img) {
-        std::fprintf(stderr, "ondalix-screenshot: cannot read the window's pixels\n");
-        return 1;
-    }
-    std::vector<unsigned char> rgb(static_cast<size_t>(attr.width) * attr.height * 3);
-    for (int y = 0; y < attr.height; ++y)
-        for (int x = 0; x < attr.width; ++x) {
-            const unsigned long p = XGetPixel(img, x, y);
-            unsigned char *d = &rgb[(static_cast<size_t>(y) * attr.width + x) * 3];
-            d[0] = static_cast<unsigned char>((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
-            d[1] = static_cast<unsigned char>((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
-            d[2] = static_cast<unsigned char>((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
-        }
-    XDestroyImage(img);
+    const bool saved = save_window(dpy, w, out);
     XCloseDisplay(dpy);
-    if (!write_png(out, attr.width, attr.height, rgb)) {
-        std::fprintf(stderr, "ondalix-screenshot: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
+    return saved ? 0 : 1;
 }

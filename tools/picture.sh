@@ -1,0 +1,30 @@
+#!/bin/sh
+# Runs PROGRAM on a private Xvfb display, saves a picture of its window as
+# OUT.png and ends it. Further arguments go to ondalix-screenshot (--keys KEYS,
+# --settle MS), which is looked for beside PROGRAM.
+#   picture.sh PROGRAM OUT.png [ARG...]
+set -eu
+if [ "$#" -lt 2 ]; then
+    echo "usage: picture.sh PROGRAM OUT.png [--keys KEYS] [--settle MS]" >&2
+    exit 2
+fi
+program=$1
+out=$2
+shift 2
+screenshot=$(dirname "$program")/ondalix-screenshot
+[ -x "$screenshot" ] || { echo "picture.sh: $screenshot not found (building it needs libx11-dev and libxtst-dev)" >&2; exit 1; }
+# Placed at the screen's corner: with no window manager the window would hang
+# a pixel off the screen.
+exec "$(dirname "$0")/with-xvfb.sh" sh -c '
+    program=$1 screenshot=$2 out=$3
+    shift 3
+    "$program" -geometry +0+0 &
+    pid=$!
+    status=0
+    "$screenshot" --pid "$pid" "$@" "$out" || status=$?
+    if ! kill "$pid" 2>/dev/null; then
+        echo "Ondalix ended before its picture was taken (its report above says why)."
+        status=1
+    fi
+    wait "$pid" 2>/dev/null || true
+    exit "$status"' sh "$program" "$screenshot" "$out" "$@"
