@@ -50,5 +50,8 @@ bool setup_heightfield_target();
 // Creates vbo, the pixel-pack target of the readback and the mesh's vertex array.
 void setup_transfer_buffer();
 
-// The per-frame height-field pass; returns with fb still bound.
+// The per-frame height-field pass, draw then read; returns with fb still bound.
 void renderheightfield();
+// Its two halves: the phase step, ripples and rings into tx; the readback of tx into vbo.
+void draw_heightfield();
+void read_heightfield();
