@@ -1,72 +1,226 @@
-// Logo texture: PNG decoding with libpng and the upload.
+// Logo texture: PNG decoding with libpng's simplified reader, and the upload.
 #include "heightfield/logo.h"
 
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Signature, then the IHDR chunk's length, type, width and height.
+constexpr size_t kHeaderBytes = 24;
+
+std::string size_problem(uint32_t width, uint32_t height)
+{
+    char msg[128];
+    if (width == 0 || height == 0) {
+        std::snprintf(msg, sizeof msg, "image of %u by %u pixels has no pixels", width, height);
+        return msg;
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than %u by %u", width, height,
+                      kMaxImageSide, kMaxImageSide);
+        return msg;
+    }
+    if (uint64_t{width} * height > static_cast<uint64_t>(PTRDIFF_MAX / 4)) {
+        std::snprintf(msg, sizeof msg, "image of %u by %u pixels needs more memory than can be addressed", width,
+                      height);
+        return msg;
+    }
+    return {};
+}
+
+// libpng only says "Invalid IHDR data" for sizes it refuses, so the sizes are
+// judged from the header first.
+std::string header_problem(std::span<const unsigned char> head)
+{
+    if (head.empty())
+        return "the file is empty";
+    const size_t n = std::min(head.size(), sizeof kSignature);
+    if (std::memcmp(head.data(), kSignature, n) != 0)
+        return "not a PNG file";
+    if (head.size() < kHeaderBytes)
+        return "the file ends too early";
+    if (std::memcmp(head.data() + 12, "IHDR", 4) != 0)
+        return {}; // libpng names the fault
+    auto be32 = [&](size_t at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | head[at + 3];
+    };
+    return size_problem(be32(16), be32(20));
+}
+
+std::string libpng_problem(const png_image &image, FILE *file)
+{
+    if (file && std::feof(file))
+        return "the file ends too early";
+    if (file && std::ferror(file))
+        return "the file cannot be read";
+    return image.message[0] ? image.message : "the PNG data cannot be decoded";
+}
+
+// The header has been read: size checks, the decode and the conversion.
+void finish_decode(png_image &image, FILE *file, DecodedImage &out)
+{
+    out.error = size_problem(image.width, image.height);
+    if (!out.error.empty()) {
+        png_image_free(&image);
+        return;
+    }
+    // 8-bit output is sRGB-encoded: libpng converts a file tagged with another
+    // gamma (gAMA) to what a viewer shows, and so the relief follows the picture
+    // as people see it. Untagged 16-bit files would be taken as linear light and
+    // come out much brighter than in any viewer; like untagged 8-bit files, they
+    // are taken as sRGB.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    image.format = PNG_FORMAT_RGBA;
+    const size_t count = size_t{image.width} * image.height;
+    std::unique_ptr<uint32_t[]> pixels;
+    try {
+        // Left unwritten: a header that promises a huge image backed by little
+        // data touches only the rows libpng really decodes.
+        pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    } catch (const std::bad_alloc &) {
+        out.error = "not enough memory to decode it";
+        png_image_free(&image);
+        return;
+    }
+    if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
+        out.error = libpng_problem(image, file);
+        png_image_free(&image);
+        return;
+    }
+    // Bytes R, G, B, A (straight alpha) become host-order words, in place.
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(pixels.get());
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char *p = bytes + 4 * i;
+        const uint32_t a = p[3];
+        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+        pixels[i] = a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
+    }
+    out.width = image.width;
+    out.height = image.height;
+    out.pixels = std::move(pixels);
+}
+
+struct FileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+
+} // namespace
 
 DecodedImage decode_png(const char *path)
 {
     DecodedImage out;
+    // Non-blocking open: a FIFO or device in place of the file must not hang start-up.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.error = std::strerror(errno);
+        return out;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        out.error = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        out.error = "it is a directory";
+    else if (!S_ISREG(st.st_mode))
+        out.error = "not a regular file";
+    if (!out.error.empty()) {
+        close(fd);
+        return out;
+    }
+    std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "rb"));
+    if (!file) {
+        out.error = std::strerror(errno);
+        close(fd);
+        return out;
+    }
+    unsigned char head[kHeaderBytes];
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    if (std::ferror(file.get())) {
+        out.error = "the file cannot be read";
+        return out;
+    }
+    out.error = header_problem({head, got});
+    if (!out.error.empty())
+        return out;
+    std::rewind(file.get());
+
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path)) {
-        out.error = image.message[0] ? image.message : "cannot be read";
+    if (!png_image_begin_read_from_stdio(&image, file.get())) {
+        out.error = libpng_problem(image, file.get());
         png_image_free(&image);
         return out;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
-        char msg[96];
-        std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than %u by %u", image.width,
-                      image.height, kMaxImageSide, kMaxImageSide);
-        out.error = msg;
-        png_image_free(&image);
-        return out;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    const size_t count = size_t{image.width} * image.height;
-    std::vector<png_byte> rgba;
-    try {
-        rgba.resize(count * 4);
-        out.pixels.resize(count);
-    } catch (const std::bad_alloc &) {
-        out.error = "not enough memory to decode it";
-        out.pixels.clear();
-        png_image_free(&image);
-        return out;
-    }
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        out.error = image.message[0] ? image.message : "cannot be decoded";
-        out.pixels.clear();
-        png_image_free(&image);
-        return out;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t a = rgba[4 * i + 3];
-        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-        out.pixels[i] = a << 24 | pre(rgba[4 * i]) << 16 | pre(rgba[4 * i + 1]) << 8 | pre(rgba[4 * i + 2]);
-    }
-    out.width = image.width;
-    out.height = image.height;
+    finish_decode(image, file.get(), out);
     return out;
+}
+
+DecodedImage decode_png_bytes(std::span<const unsigned char> bytes)
+{
+    DecodedImage out;
+    out.error = header_problem(bytes.first(std::min(bytes.size(), kHeaderBytes)));
+    if (!out.error.empty())
+        return out;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        out.error = libpng_problem(image, nullptr);
+        png_image_free(&image);
+        return out;
+    }
+    finish_decode(image, nullptr, out);
+    return out;
+}
+
+std::string texture_size_problem(uint32_t width, uint32_t height, int max_side)
+{
+    if (max_side > 0 && width <= static_cast<uint32_t>(max_side) && height <= static_cast<uint32_t>(max_side))
+        return {};
+    char msg[128];
+    std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than this renderer's textures (%d by %d)",
+                  width, height, max_side, max_side);
+    return msg;
 }
 
 GLuint load_texure(const char *path)
 {
     const DecodedImage img = decode_png(path);
-    if (!img.error.empty()) {
-        std::printf("Cannot load logo %s: %s\n", path, img.error.c_str());
+    std::string problem = img.error;
+    if (problem.empty()) {
+        GLint max_side = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+        problem = texture_size_problem(img.width, img.height, max_side);
+    }
+    const GLsizei w = static_cast<GLsizei>(img.width), h = static_cast<GLsizei>(img.height);
+    if (problem.empty()) {
+        // The proxy asks whether the renderer can hold the image at all, so no
+        // texture name is ever left without one.
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        GLint proxy_width = 0;
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy_width);
+        if (proxy_width == 0)
+            problem = "the renderer cannot hold a texture of its size";
+    }
+    if (!problem.empty()) {
+        std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
         return 0;
     }
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     // Each host-order word reads as alpha on top and red, green, blue below it.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(img.width), static_cast<GLsizei>(img.height), 0,
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, img.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, img.pixels.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
