@@ -38,6 +38,7 @@ install: build
 	@cmake --install $(BUILD)
 
 package: build
+	@sh tools/install-deps.sh --package
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/ondalix_*.deb
 

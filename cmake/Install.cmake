@@ -35,6 +35,7 @@ the pixels are read into a buffer object and the same buffer is drawn as the
 vertex array of a 3-D grid. Keys tune the ripples, twirl the grid, raise a logo
 and stamp tumbling rings; the mouse drags the ripple centres.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # Libraries it links come from dpkg-shlibdeps; the GL driver is loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

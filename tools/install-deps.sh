@@ -9,6 +9,7 @@ for arg in "$@"; do
     case "$arg" in
         --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox desktop-file-utils" ;;
         --headless) packages="$packages xvfb xauth" ;;
+        --package) packages="$packages dpkg-dev" ;;
         --bench) packages="$packages xvfb xauth gnuplot-nox" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
