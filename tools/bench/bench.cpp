@@ -1,0 +1,450 @@
+// ondalix-bench: the time per presented frame of the system's render-to-vertex-
+// array frame beside the floor, a CPU upload and a vertex texture fetch, on the
+// system's own window, start-up and passes, in one process.
+//   ondalix-bench [--rounds R] [--frames N] [--out DIR]
+#include "app/frame.h"
+#include "app/projection.h"
+#include "app/startup.h"
+#include "app/state.h"
+#include "gpu/shader.h"
+#include "heightfield/anglemap.h"
+#include "heightfield/logo.h"
+#include "heightfield/ripple.h"
+#include "heightfield/rings.h"
+#include "heightfield/target.h"
+#include "mesh/mesh.h"
+#include "tools/bench/stats.h"
+#include "tools/bench/variants.h"
+
+#include <GL/freeglut.h>
+#include <epoxy/glx.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+// Every allocation through operator new in the process, the program's own
+// code included (the GL driver allocates with malloc and is not counted).
+namespace {
+std::atomic<unsigned long> g_news{0};
+}
+void *operator new(size_t n)
+{
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// A pictures agree when no channel of any pixel differs by more than kHardLimit
+// and at most kShareLimit of the pixels differ by more than kTolerance.
+constexpr int kTolerance = 8;
+constexpr double kShareLimit = 0.001;
+constexpr int kHardLimit = 64;
+
+struct Config {
+    int w, h, rings;
+};
+constexpr Config kConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
+
+struct Options {
+    int rounds = 10;
+    int frames = 20;
+    int warmup = 3;
+    std::string out;
+};
+
+// The frame has reached the X server: rendered, swapped and copied out.
+void wait_presented()
+{
+    glFinish();
+    XSync(glXGetCurrentDisplay(), False);
+}
+
+double boot_seconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The kernel's start time of this process, in seconds since boot (clock-tick resolution).
+double process_start_boot_seconds()
+{
+    FILE *f = std::fopen("/proc/self/stat", "r");
+    if (!f)
+        return -1.0;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char *p = std::strrchr(buf, ')');
+    if (!p)
+        return -1.0;
+    // Fields after the command name start with field 3; starttime is field 22.
+    unsigned long long start = 0;
+    int field = 2;
+    for (const char *q = p + 1; *q; ++q)
+        if (*q == ' ' && ++field == 22) {
+            start = std::strtoull(q + 1, nullptr, 10);
+            break;
+        }
+    return static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The picture as it reached the X server: the window's pixels, bottom row first.
+std::vector<uint8_t> read_presented()
+{
+    const int w = winwide, h = winhigh;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    Display *dpy = glXGetCurrentDisplay();
+    XImage *img = XGetImage(dpy, glXGetCurrentDrawable(), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (!img)
+        return out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(img, x, h - 1 - y);
+            uint8_t *o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+            o[0] = static_cast<uint8_t>((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
+            o[1] = static_cast<uint8_t>((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
+            o[2] = static_cast<uint8_t>((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+        }
+    XDestroyImage(img);
+    return out;
+}
+
+bool resize_to(int w, int h)
+{
+    glutDisplayFunc(display);
+    glutReshapeWindow(w, h);
+    const Clock::time_point start = Clock::now();
+    while ((winwide != w || winhigh != h) && seconds_since(start) < 10.0) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    glutMainLoopEvent();
+    wait_presented();
+    return winwide == w && winhigh == h;
+}
+
+struct PictureCheck {
+    std::array<PictureDiff, 4> diff; // each variant against (a)
+    bool agree = true;
+};
+
+// Every variant draws the frame that follows the same phase and ring angles.
+PictureCheck check_pictures(const Options &opt, const Config &cfg)
+{
+    PictureCheck check;
+    const float phase = current_ripple_phase();
+    const RingAngles angles = current_ring_angles();
+    std::vector<uint8_t> reference;
+    for (size_t i = 0; i < variants().size(); ++i) {
+        const Variant &v = variants()[i];
+        set_ripple_phase(phase);
+        set_ring_angles(angles);
+        v.prepare();
+        if (std::strcmp(v.key, "b") == 0) { // the floor shows the field its preparation made
+            set_ripple_phase(phase);
+            set_ring_angles(angles);
+            renderheightfield();
+        }
+        v.frame();
+        wait_presented();
+        std::vector<uint8_t> picture = read_presented();
+        if (i == 0)
+            reference = picture;
+        check.diff[i] = compare_pictures(reference, picture, kTolerance);
+        if (check.diff[i].max_diff > kHardLimit || check.diff[i].share_over() > kShareLimit)
+            check.agree = false;
+        char path[512];
+        std::snprintf(path, sizeof path, "%s/picture-%dx%d-%s-%s.ppm", opt.out.c_str(), cfg.w, cfg.h,
+                      cfg.rings ? "rings" : "default", v.key);
+        if (FILE *f = std::fopen(path, "wb")) {
+            std::fprintf(f, "P6\n%d %d\n255\n", winwide, winhigh);
+            for (int row = winhigh - 1; row >= 0; --row)
+                std::fwrite(&picture[static_cast<size_t>(row) * static_cast<size_t>(winwide) * 3], 1,
+                            static_cast<size_t>(winwide) * 3, f);
+            std::fclose(f);
+        }
+    }
+    return check;
+}
+
+struct Measured {
+    std::array<std::vector<double>, 4> frame_ms;
+    std::vector<double> split_ms, split_share;
+    unsigned long news_in_a = 0;
+    size_t frames_a = 0;
+};
+
+void run_frames(int count, std::vector<double> *out, unsigned long *news)
+{
+    for (int i = 0; i < count; ++i) {
+        const unsigned long before = g_news.load();
+        const Clock::time_point t0 = Clock::now();
+        glutMainLoopEvent();
+        wait_presented();
+        const double ms = seconds_since(t0) * 1e3;
+        if (news)
+            *news += g_news.load() - before;
+        if (out)
+            out->push_back(ms);
+    }
+}
+
+// Rounds in rotating order, so the machine's drift falls on every variant alike.
+Measured measure(const Options &opt)
+{
+    Measured m;
+    const size_t nv = variants().size();
+    for (int round = 0; round < opt.rounds; ++round) {
+        for (size_t k = 0; k <= nv; ++k) {
+            const size_t slot = (k + static_cast<size_t>(round)) % (nv + 1);
+            if (slot == nv) { // (a) split at its height-field pass
+                glutDisplayFunc(frame_split);
+                run_frames(opt.warmup, nullptr, nullptr);
+                for (int i = 0; i < opt.frames; ++i) {
+                    std::vector<double> ms;
+                    run_frames(1, &ms, nullptr);
+                    m.split_ms.push_back(last_split_seconds() * 1e3);
+                    m.split_share.push_back(last_split_seconds() * 1e3 / ms[0]);
+                }
+                continue;
+            }
+            const Variant &v = variants()[slot];
+            v.prepare();
+            glutDisplayFunc(v.frame);
+            glutPostRedisplay();
+            run_frames(opt.warmup, nullptr, nullptr);
+            run_frames(opt.frames, &m.frame_ms[slot], slot == 0 ? &m.news_in_a : nullptr);
+            if (slot == 0)
+                m.frames_a += static_cast<size_t>(opt.frames);
+        }
+    }
+    glutDisplayFunc(display);
+    return m;
+}
+
+double median_of(std::vector<double> v) { return summarize(std::move(v)).median; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Clock::time_point t_main = Clock::now();
+    const double boot_at_main = boot_seconds();
+    const double boot_at_start = process_start_boot_seconds();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    Options opt;
+    {
+        char exe[1024];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("./x");
+        opt.out = dir.substr(0, dir.rfind('/')) + "/bench";
+    }
+    // At the screen's corner, so that every pixel of the window can be read back
+    // from the X server (with no window manager it would hang a pixel off the screen).
+    static char geometry_flag[] = "-geometry", geometry[] = "+0+0";
+    std::vector<char *> glut_args = {argv[0], geometry_flag, geometry};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            opt.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            opt.frames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            opt.out = argv[++i];
+        else
+            glut_args.push_back(argv[i]);
+    }
+    if (!opt.out.empty() && opt.out[0] != '/') {
+        char cwd[1024];
+        if (getcwd(cwd, sizeof cwd))
+            opt.out = std::string(cwd) + "/" + opt.out;
+    }
+    mkdir(opt.out.c_str(), 0755);
+
+    // The program's start-up, step by step.
+    int gargc = static_cast<int>(glut_args.size());
+    glut_args.push_back(nullptr);
+    create_window(&gargc, glut_args.data());
+    const double t_window = seconds_since(t_main);
+    setcwd();
+    // initGL's report (renderer, capability table, logs) goes to a file.
+    const std::string report = opt.out + "/startup-report.txt";
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0)
+        dup2(fd, 1);
+    const Clock::time_point t_init0 = Clock::now();
+    initGL();
+    const double t_init = seconds_since(t_init0);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    if (fd >= 0)
+        close(fd);
+    close(saved);
+    register_callbacks();
+    const Clock::time_point t_loop0 = Clock::now();
+    while (current_ripple_phase() == 0.0f)
+        glutMainLoopEvent();
+    wait_presented();
+    const double t_first_frame = seconds_since(t_loop0);
+    const double t_to_first = seconds_since(t_main);
+    const double boot_to_first = boot_at_main + t_to_first - boot_at_start;
+
+    // The start-up's parts on their own, five times each, after the fact.
+    std::vector<double> compile_ms, index_ms, angle_ms, logo_ms;
+    for (int i = 0; i < 5; ++i) {
+        Clock::time_point t = Clock::now();
+        const GLhandleARB vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
+        const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs);
+        const GLhandleARB pr = glCreateProgramObjectARB();
+        glAttachObjectARB(pr, vs);
+        glAttachObjectARB(pr, fs);
+        link_program(pr);
+        const GLhandleARB bfs = load_shader(GL_FRAGMENT_SHADER_ARB, bluefs);
+        const GLhandleARB bpr = glCreateProgramObjectARB();
+        glAttachObjectARB(bpr, bfs);
+        link_program(bpr);
+        glFinish();
+        compile_ms.push_back(seconds_since(t) * 1e3);
+        for (GLhandleARB h : {vs, fs, pr, bfs, bpr})
+            glDeleteObjectARB(h);
+
+        std::vector<uint32_t> indices(kMeshIndices);
+        t = Clock::now();
+        fill_grid_indices(std::span<uint32_t, kMeshIndices>(indices.data(), indices.size()));
+        index_ms.push_back(seconds_since(t) * 1e3);
+
+        std::vector<float> angles(kFieldSize * kFieldSize);
+        t = Clock::now();
+        compute_angle_map(std::span<float, 128 * 128>(angles.data(), angles.size()));
+        angle_ms.push_back(seconds_since(t) * 1e3);
+
+        t = Clock::now();
+        const DecodedImage img = decode_png("logo.png");
+        logo_ms.push_back(seconds_since(t) * 1e3);
+    }
+
+    if (!setup_variants("logo.png"))
+        return 1;
+
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU\n", renderer ? renderer : "?",
+                version ? version : "?", cores);
+    std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
+                "so the picture has reached the X server; %d rounds of %d frames per variant, after %d warm-up frames.\n",
+                opt.rounds, opt.frames, opt.warmup);
+    std::printf("Pictures agree: no channel differs by more than %d/255, and at most %.1f%% of pixels by more than %d/255.\n\n",
+                kHardLimit, kShareLimit * 100.0, kTolerance);
+
+    FILE *csv = std::fopen((opt.out + "/results.csv").c_str(), "w");
+    FILE *dat = std::fopen((opt.out + "/chart.dat").c_str(), "w");
+    if (!csv || !dat) {
+        std::printf("bench: cannot write into %s\n", opt.out.c_str());
+        return 1;
+    }
+    std::fprintf(csv, "size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
+                      "picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
+    std::fprintf(dat, "# config, then median p25 p75 (ms) of a, b, c, d\n");
+
+    bool all_agree = true;
+    std::string key_line = "key ratios (time / time of (a)):";
+    std::string share_lines;
+    unsigned long news = 0;
+    size_t news_frames = 0;
+    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
+                "fps", "vs (a)", "picture");
+    for (const Config &cfg : kConfigs) {
+        rings = cfg.rings;
+        if (!resize_to(cfg.w, cfg.h)) {
+            std::printf("bench: the window could not be made %dx%d (it is %dx%d); skipped\n", cfg.w, cfg.h, winwide,
+                        winhigh);
+            continue;
+        }
+        const PictureCheck pics = check_pictures(opt, cfg);
+        all_agree = all_agree && pics.agree;
+        const Measured m = measure(opt);
+        news += m.news_in_a;
+        news_frames += m.frames_a;
+
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", cfg.w, cfg.h);
+        const char *state = cfg.rings ? "rings" : "default";
+        const double a_median = median_of(m.frame_ms[0]);
+        const double share = median_of(m.split_share);
+        std::fprintf(dat, "\"%s %s\"", size, state);
+        std::array<double, 4> med{};
+        for (size_t i = 0; i < 4; ++i) {
+            const Variant &v = variants()[i];
+            const Summary s = summarize(m.frame_ms[i]);
+            med[i] = s.median;
+            char picture[32];
+            std::snprintf(picture, sizeof picture, "%d, %.2f%%", pics.diff[i].max_diff,
+                          pics.diff[i].share_over() * 100.0);
+            std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %11s\n", size, state, v.key, v.name,
+                        s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, picture);
+            std::fprintf(csv, "%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%d,%zu,%s\n", size, state, v.key,
+                         v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median, s.median / a_median,
+                         pics.diff[i].max_diff, pics.diff[i].over,
+                         i == 0 ? std::to_string(share).c_str() : "");
+            std::fprintf(dat, " %.4f %.4f %.4f", s.median, s.p25, s.p75);
+        }
+        std::fprintf(dat, "\n");
+        char line[256];
+        std::snprintf(line, sizeof line, "  %s %s: height-field pass (render, rings, readback, with a glFinish) "
+                                         "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
+                      size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
+        share_lines += line;
+        std::snprintf(line, sizeof line, " %s %s a/b %.3f c/a %.2f d/a %.2f;", size, state, med[0] / med[1],
+                      med[2] / med[0], med[3] / med[0]);
+        key_line += line;
+        if (!pics.agree)
+            std::printf("  pictures of %s %s DISAGREE (see %s/picture-*.ppm)\n", size, state, opt.out.c_str());
+    }
+    std::fclose(csv);
+    std::fclose(dat);
+
+    std::printf("\n%s", share_lines.c_str());
+    std::printf("\nStart-up, this run: process start to first presented frame %.1f ms (from main %.1f ms):\n"
+                "  window %.1f ms, initGL %.1f ms, first frame %.1f ms (includes the driver's first-draw compiles)\n",
+                boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3);
+    std::printf("  measured apart (median of 5): shader compile and link of both programs %.2f ms, "
+                "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms\n",
+                median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms));
+    std::printf("Allocations through operator new during %zu measured frames of (a): %lu\n", news_frames, news);
+    std::printf("Pictures: %s\n", all_agree ? "all four agree in every configuration" : "DISAGREE");
+    if (FILE *st = std::fopen((opt.out + "/startup.csv").c_str(), "w")) {
+        std::fprintf(st, "step,ms\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
+                         "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
+                         "anglemap_generation,%.4f\nlogo_decode,%.3f\n",
+                     boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
+                     median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms));
+        std::fclose(st);
+    }
+    std::printf("%s\n", key_line.c_str());
+    return all_agree ? 0 : 3;
+}

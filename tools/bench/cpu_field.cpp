@@ -1,0 +1,259 @@
+// The CPU route of the benchmark: ripples, logo relief, twirl and a small
+// depth-buffered rasteriser for the rings, all in single precision.
+#include "tools/bench/cpu_field.h"
+
+#include "app/projection.h"
+#include "app/state.h"
+#include "heightfield/anglemap.h"
+#include "heightfield/logo.h"
+#include "heightfield/ripple.h"
+#include "heightfield/rings.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int N = kFieldSize;
+
+// Column-major 4 x 4, as the GL keeps its matrices.
+struct Mat4 {
+    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+Mat4 operator*(const Mat4 &a, const Mat4 &b)
+{
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                s += a.m[static_cast<size_t>(k * 4 + row)] * b.m[static_cast<size_t>(c * 4 + k)];
+            r.m[static_cast<size_t>(c * 4 + row)] = s;
+        }
+    return r;
+}
+
+Mat4 translate(float x, float y, float z)
+{
+    Mat4 t;
+    t.m[12] = x;
+    t.m[13] = y;
+    t.m[14] = z;
+    return t;
+}
+
+Mat4 scale(float s)
+{
+    Mat4 t;
+    t.m[0] = t.m[5] = t.m[10] = s;
+    return t;
+}
+
+// glRotatef: degrees about a normalised axis.
+Mat4 rotate(float degrees, float x, float y, float z)
+{
+    const float len = std::sqrt(x * x + y * y + z * z);
+    x /= len;
+    y /= len;
+    z /= len;
+    const float rad = degrees * static_cast<float>(3.14159265358979323846 / 180.0);
+    const float s = std::sin(rad), c = std::cos(rad), t = 1.0f - c;
+    Mat4 r;
+    r.m = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
+           t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
+           t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
+           0,                 0,                 0,                 1};
+    return r;
+}
+
+// gluPerspective(60, aspect, 0.8, 8.0), computed in double and kept as floats.
+Mat4 perspective(double aspect)
+{
+    const double radians = 30.0 * 3.14159265358979323846 / 180.0;
+    const double cot = std::cos(radians) / std::sin(radians);
+    const double near = 0.8, far = 8.0;
+    Mat4 p;
+    p.m = {static_cast<float>(cot / aspect), 0, 0, 0,
+           0, static_cast<float>(cot), 0, 0,
+           0, 0, static_cast<float>(-(far + near) / (far - near)), -1,
+           0, 0, static_cast<float>(-2.0 * near * far / (far - near)), 0};
+    return p;
+}
+
+float sample_logo_red(const CpuField &f, float s, float t)
+{
+    if (f.logo_red.empty())
+        return 0.0f;
+    // GL_LINEAR with clamp to edge; texture row 0 is the image's top row.
+    const float u = s * static_cast<float>(f.logo_width) - 0.5f;
+    const float v = t * static_cast<float>(f.logo_height) - 0.5f;
+    const float fu = std::floor(u), fv = std::floor(v);
+    const float a = u - fu, b = v - fv;
+    const int w = static_cast<int>(f.logo_width), h = static_cast<int>(f.logo_height);
+    const int i0 = std::clamp(static_cast<int>(fu), 0, w - 1), i1 = std::clamp(static_cast<int>(fu) + 1, 0, w - 1);
+    const int j0 = std::clamp(static_cast<int>(fv), 0, h - 1), j1 = std::clamp(static_cast<int>(fv) + 1, 0, h - 1);
+    auto at = [&](int i, int j) { return f.logo_red[static_cast<size_t>(j * w + i)]; };
+    return (1 - a) * (1 - b) * at(i0, j0) + a * (1 - b) * at(i1, j0) + (1 - a) * b * at(i0, j1) + a * b * at(i1, j1);
+}
+
+// Triangles of one display list in object space: drawn in feedback mode under
+// identity matrices and a 2 x 2 viewport, window (x, y, z) = (x + 1, y + 1, (z + 1) / 2).
+std::vector<std::array<float, 3>> capture_triangles(GLuint list)
+{
+    std::vector<GLfloat> buf(1 << 20);
+    glFeedbackBuffer(static_cast<GLsizei>(buf.size()), GL_3D, buf.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(list);
+    const GLint n = glRenderMode(GL_RENDER);
+    std::vector<std::array<float, 3>> out;
+    auto vertex = [&](GLint at) { return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f}; };
+    for (GLint i = 0; i < n;) {
+        const GLint token = static_cast<GLint>(buf[static_cast<size_t>(i)]);
+        if (token == GL_POLYGON_TOKEN) {
+            const GLint count = static_cast<GLint>(buf[static_cast<size_t>(i + 1)]);
+            const GLint first = i + 2;
+            for (GLint k = 1; k + 1 < count; ++k) {
+                out.push_back(vertex(first));
+                out.push_back(vertex(first + 3 * k));
+                out.push_back(vertex(first + 3 * (k + 1)));
+            }
+            i = first + 3 * count;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 2;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 7;
+        } else {
+            i += 4; // point, bitmap and pixel tokens carry one vertex
+        }
+    }
+    return out;
+}
+
+bool top_left(float ax, float ay, float bx, float by)
+{
+    return (ay == by && bx < ax) || by < ay;
+}
+
+// Depth-tested rasterisation of the rings, as the rings pass does: the nearest
+// fragment's ((1 - depth) + 0.02) x 4 replaces the height.
+void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
+{
+    const RingAngles r = current_ring_angles();
+    const Mat4 proj = perspective(perspective_aspect(N, N));
+    Mat4 mv = translate(0.0f, 0.0f, -5.5f) * scale(2.5f) * rotate(r.rot1, 0, 1, 1) * rotate(r.rot2, 1, 0, 0);
+    const std::array<Mat4, 3> turn = {Mat4{}, rotate(1.5f * r.rot1, -1, 1, 0) * rotate(1.5f * r.rot2, 0, 0, 1),
+                                      rotate(2.0f * r.rot1, -1, 0, 1) * rotate(2.0f * r.rot2, 0, 1, 0)};
+    std::fill(f.depth.begin(), f.depth.end(), 1.0f);
+    for (size_t ring = 0; ring < 3; ++ring) {
+        mv = mv * turn[ring];
+        const Mat4 pm = proj * mv;
+        const auto &tris = f.ring_triangles[ring];
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            float wx[3], wy[3], wz[3];
+            for (size_t k = 0; k < 3; ++k) {
+                const auto &v = tris[i + k];
+                float clip[4];
+                for (int row = 0; row < 4; ++row)
+                    clip[row] = pm.m[static_cast<size_t>(row)] * v[0] + pm.m[static_cast<size_t>(4 + row)] * v[1] +
+                                pm.m[static_cast<size_t>(8 + row)] * v[2] + pm.m[static_cast<size_t>(12 + row)];
+                wx[k] = (clip[0] / clip[3]) * 64.0f + 64.0f;
+                wy[k] = (clip[1] / clip[3]) * 64.0f + 64.0f;
+                wz[k] = (clip[2] / clip[3]) * 0.5f + 0.5f;
+            }
+            float area = (wx[1] - wx[0]) * (wy[2] - wy[0]) - (wy[1] - wy[0]) * (wx[2] - wx[0]);
+            if (area == 0.0f)
+                continue;
+            if (area < 0.0f) { // no culling: both windings drawn
+                std::swap(wx[1], wx[2]);
+                std::swap(wy[1], wy[2]);
+                std::swap(wz[1], wz[2]);
+                area = -area;
+            }
+            const int x0 = std::max(0, static_cast<int>(std::floor(std::min({wx[0], wx[1], wx[2]}))));
+            const int x1 = std::min(N - 1, static_cast<int>(std::ceil(std::max({wx[0], wx[1], wx[2]}))));
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({wy[0], wy[1], wy[2]}))));
+            const int y1 = std::min(N - 1, static_cast<int>(std::ceil(std::max({wy[0], wy[1], wy[2]}))));
+            for (int py = y0; py <= y1; ++py)
+                for (int px = x0; px <= x1; ++px) {
+                    const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
+                    float e[3];
+                    bool inside = true;
+                    for (int k = 0; k < 3 && inside; ++k) {
+                        const int a = (k + 1) % 3, b = (k + 2) % 3;
+                        e[k] = (wx[b] - wx[a]) * (cy - wy[a]) - (wy[b] - wy[a]) * (cx - wx[a]);
+                        inside = e[k] > 0.0f || (e[k] == 0.0f && top_left(wx[a], wy[a], wx[b], wy[b]));
+                    }
+                    if (!inside)
+                        continue;
+                    const float z = (e[0] * wz[0] + e[1] * wz[1] + e[2] * wz[2]) / area;
+                    const size_t at = static_cast<size_t>(py * N + px);
+                    if (z < f.depth[at]) {
+                        f.depth[at] = z;
+                        out[at * 4 + 2] = ((1.0f - z) + 0.02f) * 4.0f;
+                    }
+                }
+        }
+    }
+}
+
+} // namespace
+
+void setup_cpu_field(CpuField &f, const char *logo_path)
+{
+    f.angle.resize(N * N);
+    compute_angle_map(std::span<float, 128 * 128>(f.angle.data(), f.angle.size()));
+    f.depth.resize(N * N);
+
+    if (logo != 0) { // the GL samples nothing while the program has no logo
+        const DecodedImage img = decode_png(logo_path);
+        if (img.error.empty()) {
+            f.logo_width = img.width;
+            f.logo_height = img.height;
+            for (const uint32_t word : img.view())
+                f.logo_red.push_back(static_cast<float>((word >> 16) & 0xff) / 255.0f);
+        }
+    }
+
+    glViewport(0, 0, 2, 2);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (size_t i = 0; i < 3; ++i)
+        f.ring_triangles[i] = capture_triangles(dlist[i]);
+}
+
+void compute_cpu_field(CpuField &f, std::span<float, 128 * 128 * 4> out)
+{
+    const float x1 = center[0], y1 = center[1], x2 = center[2], y2 = center[3];
+    const float phase = current_ripple_phase();
+    for (int r = 0; r < N; ++r) {
+        const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
+        for (int c = 0; c < N; ++c) {
+            const float s = (static_cast<float>(c) + 0.5f) / static_cast<float>(N);
+            const float d1 = std::sqrt((s - x1) * (s - x1) + (t - y1) * (t - y1));
+            const float d2 = std::sqrt((s - x2) * (s - x2) + (t - y2) * (t - y2));
+            const float damp1 = 1.0f - d1, damp2 = 1.0f - d2;
+            const float wave1 = std::sin(d1 * ripple_freq + phase) * (damp1 * damp1);
+            const float wave2 = std::sin(d2 * ripple_freq + phase) * (damp2 * damp2);
+            float z = (wave1 + wave2) * ripple_scale;
+            z = z + sample_logo_red(f, s, t) * logo_scale;
+            const float dx = s - 0.5f, dy = t - 0.5f;
+            const float distc = std::sqrt(dx * dx + dy * dy);
+            float a = f.angle[static_cast<size_t>(r * N + c)];
+            a = a - 0.5f;
+            a = a * 6.28318530718f;
+            a = a + twirl_angle * (1.0f - distc);
+            float *texel = &out[static_cast<size_t>(r * N + c) * 4];
+            texel[0] = 0.5f + distc * std::sin(a);
+            texel[1] = 0.5f + distc * std::cos(a);
+            texel[2] = z;
+            texel[3] = 1.0f;
+        }
+    }
+    if (rings)
+        rasterise_rings(f, out);
+}

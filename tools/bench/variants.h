@@ -1,0 +1,22 @@
+// The four frames the benchmark compares. Each is a display callback that
+// presents its frame and asks for the next one, as the system's own does.
+#pragma once
+
+#include <array>
+
+struct Variant {
+    const char *key;   // "a" .. "d"
+    const char *name;
+    void (*prepare)(); // once before a run of frames of this variant
+    void (*frame)();   // the display callback
+};
+
+// Makes the objects of (c) and (d); needs initGL's objects. Returns false with
+// a message when the vertex texture fetch program does not link.
+bool setup_variants(const char *logo_path);
+
+const std::array<Variant, 4> &variants();
+
+// (a) with a glFinish after the height-field pass: the time of that pass.
+void frame_split();
+double last_split_seconds(); // from the callback's start to the end of the pass
