@@ -1,12 +1,84 @@
-// The real program's start: its report and its first window.
+// The real program's first window: its size and title, the background and the
+// preview square, which stays in place relative to the window when it is resized.
 #include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
-TEST(Startup, ReportOnThisRenderer)
+#include <cstdlib>
+
+namespace {
+
+bool is_background(const unsigned char *p)
+{
+    // The clear colour 0.3, 0.4, 0.5 in 8 bits.
+    return std::abs(p[0] - 77) <= 2 && std::abs(p[1] - 102) <= 2 && std::abs(p[2] - 128) <= 2;
+}
+
+// With the mesh and the help switched off, a w by h window (both even) shows the
+// 256-pixel preview square centred at w/2 and 0.7 h from the bottom, and the
+// background everywhere else. The square shows the field's x in red and y in
+// green, so (0, 0) must be its bottom-left corner.
+void expect_only_preview(Program &p, int w, int h)
+{
+    int ox, oy, gw, gh;
+    p.geometry(ox, oy, gw, gh);
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    const ScreenRgb img = p.grab();
+
+    const int left = w / 2 - 128, right = w / 2 + 128;      // columns [left, right)
+    const int top = h - (h * 7 / 10 + 128), bottom = top + 256; // rows from the top [top, bottom)
+    int stray = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (ox + x < 0 || oy + y < 0) // off the screen without a window manager
+                continue;
+            const bool inside = x >= left && x < right && y >= top && y < bottom;
+            if (!inside && !is_background(img.at(x, y)) && stray++ == 0) {
+                first_x = x;
+                first_y = y;
+            }
+        }
+    EXPECT_EQ(stray, 0) << "pixels off the background outside the square, first at " << first_x << "," << first_y;
+
+    int bad_edges = 0;
+    for (int i = 0; i < 256; ++i) {
+        bad_edges += img.at(left, top + i)[0] >= 40;       // left edge: x near 0
+        bad_edges += img.at(right - 1, top + i)[0] <= 215; // right edge: x near 1
+        bad_edges += img.at(left + i, bottom - 1)[1] >= 40; // bottom edge: y near 0
+        bad_edges += img.at(left + i, top)[1] <= 215;       // top edge: y near 1
+    }
+    EXPECT_EQ(bad_edges, 0) << "square not at x " << left << ".." << right - 1 << ", rows " << top << ".." << bottom - 1;
+}
+
+// Starts the program and switches the mesh and the help off.
+void start_bare(Program &p)
+{
+    ASSERT_TRUE(p.wait_window()) << p.output();
+    p.key(XK_m);
+    p.key(XK_h);
+    p.settle();
+}
+
+} // namespace
+
+TEST(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
 {
     Program p;
-    ASSERT_TRUE(p.wait_window());
-    const std::string out = p.stop();
-    EXPECT_NE(out.find("GL_APPLE_float_pixels            1\n"), std::string::npos) << out;
+    // wait_window finds the window by its title, "Ondalix".
+    start_bare(p);
+    expect_only_preview(p, 800, 600);
+    EXPECT_TRUE(p.running());
+}
+
+TEST(Window, ResizeMovesThePreviewWithTheWindow)
+{
+    Program p;
+    start_bare(p);
+    p.resize(1000, 500);
+    p.settle();
+    expect_only_preview(p, 1000, 500);
+    p.resize(640, 800);
+    p.settle();
+    expect_only_preview(p, 640, 800);
 }

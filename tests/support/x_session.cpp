@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -205,6 +206,28 @@ void Program::release(int button)
 {
     XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), False, 0);
     XSync(dpy_, False);
+}
+
+void Program::resize(int w, int h)
+{
+    XResizeWindow(dpy_, window_, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XSync(dpy_, False);
+}
+
+std::string without_mesa_lines(const std::string &out)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string_view line(out.data() + start, end - start);
+        const bool mesa = line.starts_with("Warning: extension '") && line.find("' cannot be disabled") != line.npos;
+        if (!mesa)
+            kept.append(line);
+        start = end;
+    }
+    return kept;
 }
 
 ScreenRgb grab_screen(Display *dpy)

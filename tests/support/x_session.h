@@ -47,6 +47,10 @@ public:
     void press(int button);
     void release(int button);
 
+    // Resizes the window from outside, as a user dragging its border would; the
+    // program learns the size through its reshape callback.
+    void resize(int w, int h);
+
     // The window's pixels as seen on the screen (the part that is on the screen).
     ScreenRgb grab();
     // Lets frames pass; pumps nothing in the program itself.
@@ -64,6 +68,10 @@ private:
     _XDisplay *dpy_ = nullptr;
     XWindowId window_ = 0;
 };
+
+// The program's stdout without the lines Mesa prints there itself
+// ("Warning: extension '...' cannot be disabled").
+std::string without_mesa_lines(const std::string &out);
 
 // Whole-screen grab of the current display.
 ScreenRgb grab_screen(_XDisplay *dpy);
