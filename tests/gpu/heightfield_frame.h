@@ -1,0 +1,57 @@
+// Frames of the height field with a chosen demo state, read back for the tests
+// to compare with the model.
+#pragma once
+
+#include "app/state.h"
+#include "heightfield/ripple.h"
+#include "heightfield/target.h"
+#include "tests/gpu/heightfield_model.h"
+#include "tests/support/gl_helpers.h"
+
+#include <array>
+#include <vector>
+
+inline void set_state(const model::Field &f)
+{
+    ripple_freq = static_cast<float>(f.freq);
+    ripple_scale = static_cast<float>(f.scale);
+    logo_scale = static_cast<float>(f.logo_scale);
+    twirl_angle = static_cast<float>(f.twirl);
+    for (size_t i = 0; i < 4; ++i)
+        center[i] = static_cast<float>(f.centers[i]);
+}
+
+struct Frame {
+    std::vector<std::array<float, 4>> texels;
+    model::Field used; // the floats of the demo state and the phase this frame's step left
+};
+
+inline model::Field used_by_frame()
+{
+    model::Field used;
+    used.freq = ripple_freq;
+    used.scale = ripple_scale;
+    used.logo_scale = logo_scale;
+    used.twirl = twirl_angle;
+    for (size_t i = 0; i < 4; ++i)
+        used.centers[i] = center[i];
+    used.phase = current_ripple_phase();
+    return used;
+}
+
+// Fills vbo with NaNs first, so that a texel the readback missed cannot pass.
+inline Frame frame_with(const model::Field &f)
+{
+    set_state(f);
+    std::vector<unsigned char> nan_bytes(static_cast<size_t>(kFieldBytes), 0xff);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, kFieldBytes, nan_bytes.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    run_frame();
+    return {read_vbo(), used_by_frame()};
+}
+
+inline float texel_at(const Frame &frame, int c, int r, int k)
+{
+    return frame.texels[static_cast<size_t>(128 * r + c)][static_cast<size_t>(k)];
+}
