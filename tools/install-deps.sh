@@ -26,7 +26,7 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Ondalix needs these Debian packages. Install them with:"
-    echo "  sudo apt-get install$missing"
+    echo "sudo apt-get install$missing"
     exit 1
 fi
 
