@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test screenshot install package clean
+.PHONY: all deps test-deps configure build run test screenshot install package bench clean
 
 all: build
 
@@ -31,7 +31,7 @@ test: test-deps configure
 screenshot: build
 	@sh tools/install-deps.sh --headless
 	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot.png
-	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r30."
+	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r12."
 	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
 
 install: build
@@ -41,6 +41,13 @@ package: build
 	@sh tools/install-deps.sh --package
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/ondalix_*.deb
+
+# The frame against its alternatives: a table, build/bench/results.csv and docs/bench.png.
+bench:
+	@sh tools/install-deps.sh --bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target ondalix-bench
+	@sh tools/bench/run.sh $(BUILD)/ondalix-bench docs/bench.png
 
 clean:
 	rm -rf $(BUILD)
