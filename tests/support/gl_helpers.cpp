@@ -8,10 +8,25 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
 std::string g_startup_output;
+Picture *g_picture = nullptr; // set while run_frame_picture runs display()
+} // namespace
+
+// Linked ahead of freeglut's own, so display() runs unchanged and the frame can be
+// read between its last drawing and the real swap.
+void glutSwapBuffers()
+{
+    if (g_picture) {
+        g_picture->width = winwide;
+        g_picture->height = winhigh;
+        g_picture->rgb = read_window_rgb();
+    }
+    static const auto real_swap = reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "glutSwapBuffers"));
+    real_swap();
 }
 
 void GlEnvironment::SetUp()
@@ -33,6 +48,15 @@ void GlEnvironment::SetUp()
 const std::string &startup_output() { return g_startup_output; }
 
 void run_frame() { display(); }
+
+Picture run_frame_picture()
+{
+    Picture picture;
+    g_picture = &picture;
+    display();
+    g_picture = nullptr;
+    return picture;
+}
 
 std::vector<std::array<float, 4>> read_vbo()
 {

@@ -33,5 +33,15 @@ struct Rgb {
 Rgb read_window_pixel(int x, int y);
 std::vector<unsigned char> read_window_rgb(); // winwide x winhigh x 3, bottom row first
 
+// The window's pixels of one display() call exactly as it drew them, read just
+// before its buffer swap: after the swap the 4-sample window's back buffer is
+// undefined and, on llvmpipe under Xvfb, its front buffer reads black.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb; // bottom row first, 3 bytes a pixel
+    const unsigned char *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+Picture run_frame_picture();
+
 // Sets the window size as the reshape callback would.
 void resize_window(int w, int h);
