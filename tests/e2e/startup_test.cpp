@@ -1,10 +1,12 @@
 // The real program's first window: its size and title, the background and the
 // preview square, which stays in place relative to the window when it is resized.
+#include "tests/support/shell.h"
 #include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -51,6 +53,14 @@ void expect_only_preview(Program &p, int w, int h)
     EXPECT_EQ(bad_edges, 0) << "square not at x " << left << ".." << right - 1 << ", rows " << top << ".." << bottom - 1;
 }
 
+// What the program printed after its capability report.
+std::string after_report(const std::string &out)
+{
+    const std::string separator = "----------------------------------\n";
+    const size_t second = out.find(separator, out.find(separator) + 1);
+    return second == std::string::npos ? out : out.substr(second + separator.size());
+}
+
 // Starts the program and switches the mesh and the help off.
 void start_bare(Program &p)
 {
@@ -81,4 +91,28 @@ TEST(Window, ResizeMovesThePreviewWithTheWindow)
     p.resize(640, 800);
     p.settle();
     expect_only_preview(p, 640, 800);
+}
+
+TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
+{
+    namespace fs = std::filesystem;
+    // The program alone: no resources/ beside it, no ../share/ondalix above it.
+    TempDir dir;
+    const fs::path root = dir.path(), exe = root / "bin" / "ondalix";
+    fs::create_directories(exe.parent_path());
+    fs::copy_file(ONDALIX_PROGRAM, exe);
+    fs::create_directories(root / "with-logo");
+    fs::create_directories(root / "empty");
+    fs::copy_file(fs::path(ONDALIX_SOURCE_DIR) / "resources" / "logo.png", root / "with-logo" / "logo.png");
+
+    std::string printed[2];
+    const fs::path starts[2] = {root / "with-logo", root / "empty"};
+    for (int i = 0; i < 2; ++i) {
+        Program p({}, exe.string(), starts[i].string());
+        ASSERT_TRUE(p.wait_window()) << p.output();
+        EXPECT_TRUE(p.running());
+        printed[i] = after_report(p.stop());
+    }
+    EXPECT_EQ(printed[0], "") << "logo.png is opened in the starting directory";
+    EXPECT_NE(printed[1], "") << "a missing logo.png is reported";
 }
