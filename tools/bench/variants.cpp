@@ -155,6 +155,8 @@ bool setup_variants(const char *logo_path)
 
 const std::array<Variant, 4> &variants() { return kVariants; }
 
+std::span<const float> cpu_field_texels() { return cpu_texels; }
+
 void frame_split()
 {
     const Clock::time_point start = Clock::now();

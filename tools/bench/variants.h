@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 struct Variant {
     const char *key;   // "a" .. "d"
@@ -16,6 +17,9 @@ struct Variant {
 bool setup_variants(const char *logo_path);
 
 const std::array<Variant, 4> &variants();
+
+// The texels (x, y, z, w) of the last frame of (c).
+std::span<const float> cpu_field_texels();
 
 // (a) with a glFinish after the height-field pass: the time of that pass.
 void frame_split();
