@@ -59,27 +59,15 @@ Counts expect_quantised(const Frame &frame, const char *what)
 TEST(HeightField8Bit, FormatsFollowTheFloatFlag)
 {
     ASSERT_FALSE(float_formats());
-    GLint format = 0;
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
-    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_RGBA8);
-
-    glActiveTexture(GL_TEXTURE1);
-    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_LUMINANCE8);
-    std::vector<float> angles(128 * 128);
-    glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_LUMINANCE, GL_FLOAT, angles.data());
-    glActiveTexture(GL_TEXTURE0);
+    const FieldObjects objects = read_field_objects();
+    EXPECT_EQ(objects.target_format, GL_RGBA8);
+    EXPECT_EQ(objects.unit1_map, atanmap);
+    EXPECT_EQ(objects.angle_format, GL_LUMINANCE8);
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c)
-            ASSERT_NEAR(angles[static_cast<size_t>(128 * r + c)], model::angle_fraction(c, r, true), 1e-7)
+            ASSERT_NEAR(objects.angles[static_cast<size_t>(128 * r + c)], model::angle_fraction(c, r, true), 1e-7)
                 << c << "," << r;
-
-    GLint size = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    EXPECT_EQ(size, 262144);
+    EXPECT_EQ(objects.buffer_size, 262144);
     EXPECT_EQ(startup_output().find("FBO"), std::string::npos) << startup_output();
 }
 

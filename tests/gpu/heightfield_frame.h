@@ -55,3 +55,33 @@ inline float texel_at(const Frame &frame, int c, int r, int k)
 {
     return frame.texels[static_cast<size_t>(128 * r + c)][static_cast<size_t>(k)];
 }
+
+// The four objects as the GL holds them: the internal formats of tx and of the
+// angle map bound on unit 1, the map's values and the transfer buffer's size.
+struct FieldObjects {
+    GLint target_format = 0;
+    GLuint unit1_map = 0;
+    GLint angle_format = 0;
+    std::vector<float> angles = std::vector<float>(128 * 128);
+    GLint buffer_size = 0;
+    GLint buffer_usage = 0;
+};
+
+inline FieldObjects read_field_objects()
+{
+    FieldObjects out;
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &out.target_format);
+    glActiveTexture(GL_TEXTURE1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &bound);
+    out.unit1_map = static_cast<GLuint>(bound);
+    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &out.angle_format);
+    glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RED, GL_FLOAT, out.angles.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &out.buffer_size);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &out.buffer_usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return out;
+}

@@ -78,31 +78,16 @@ void expect_field(const Frame &frame, const char *what, double height_tolerance 
 TEST(HeightField, FloatTargetAndAngleMapFormats)
 {
     ASSERT_TRUE(float_formats());
-    GLint format = 0;
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
-    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_RGBA32F_ARB);
-
-    glActiveTexture(GL_TEXTURE1);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), atanmap);
-    glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_RGBA32F_ARB);
-    std::vector<float> angles(128 * 128);
-    glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RED, GL_FLOAT, angles.data());
-    glActiveTexture(GL_TEXTURE0);
+    const FieldObjects objects = read_field_objects();
+    EXPECT_EQ(objects.target_format, GL_RGBA32F_ARB);
+    EXPECT_EQ(objects.unit1_map, atanmap);
+    EXPECT_EQ(objects.angle_format, GL_RGBA32F_ARB);
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c)
-            ASSERT_EQ(angles[static_cast<size_t>(128 * r + c)], model::angle_fraction(c, r, false)) << c << "," << r;
-
-    GLint size = 0, usage = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    EXPECT_EQ(size, 262144);
-    EXPECT_EQ(usage, GL_STREAM_COPY);
+            ASSERT_EQ(objects.angles[static_cast<size_t>(128 * r + c)], model::angle_fraction(c, r, false))
+                << c << "," << r;
+    EXPECT_EQ(objects.buffer_size, 262144);
+    EXPECT_EQ(objects.buffer_usage, GL_STREAM_COPY);
 }
 
 // Both centres in the middle, the start values, and the logo as it was loaded
