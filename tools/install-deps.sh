@@ -11,6 +11,7 @@ for arg in "$@"; do
         --headless) packages="$packages xvfb xauth" ;;
         --package) packages="$packages dpkg-dev" ;;
         --bench) packages="$packages xvfb xauth gnuplot-nox" ;;
+        --profile) packages="$packages linux-perf valgrind apitrace" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
         *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
