@@ -85,6 +85,15 @@ std::vector<unsigned char> read_window_rgb()
 
 void resize_window(int w, int h)
 {
+    // The window itself takes the size, so that read-backs cover all that was drawn.
+    // freeglut may redraw while its events are handled here: the tests draw themselves.
+    glutDisplayFunc([] {});
     glutReshapeWindow(w, h);
+    for (int i = 0; i < 400 && (glutGet(GLUT_WINDOW_WIDTH) != w || glutGet(GLUT_WINDOW_HEIGHT) != h); ++i) {
+        glutMainLoopEvent();
+        usleep(5000);
+    }
+    // The renderer takes the new drawable size at a swap.
+    glutSwapBuffers();
     reshapeGLUT(w, h);
 }

@@ -43,5 +43,6 @@ struct Picture {
 };
 Picture run_frame_picture();
 
-// Sets the window size as the reshape callback would.
+// Resizes the window, waits until it has the size, and records the size as the
+// reshape callback does.
 void resize_window(int w, int h);
