@@ -82,6 +82,8 @@ TEST(RipplePhase, WrapLeavesTheFieldUnchanged)
         if (next <= phase)
             continue;
         ++wraps;
+        // wrapped values may lie above -1/32, outside the sweep above: they step on as well
+        ASSERT_NEAR(next_ripple_phase(next), next - 0.1, half_ulp(next_ripple_phase(next)) + 1e-12) << next;
         const double unwrapped = static_cast<double>(phase) - 0.1;
         for (double freq : {0.0, 1.0, 30.0, 50.0})
             for (int i = 0; i <= 100; ++i) {
