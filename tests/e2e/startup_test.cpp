@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,37 +21,58 @@ bool is_background(const unsigned char *p)
 // 256-pixel preview square centred at w/2 and 0.7 h from the bottom, and the
 // background everywhere else. The square shows the field's x in red and y in
 // green, so (0, 0) must be its bottom-left corner.
-void expect_only_preview(Program &p, int w, int h)
+struct PreviewCheck {
+    int width = 0, height = 0;
+    int stray = 0, first_x = -1, first_y = -1; // pixels off the background outside the square
+    int bad_edges = 0;                          // edge pixels of the wrong colour
+    bool ok(int w, int h) const { return width == w && height == h && stray == 0 && bad_edges == 0; }
+};
+
+PreviewCheck check_preview(Program &p, int w, int h)
 {
-    int ox, oy, gw, gh;
-    p.geometry(ox, oy, gw, gh);
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
+    PreviewCheck r;
+    int ox, oy;
+    p.geometry(ox, oy, r.width, r.height);
+    if (r.width != w || r.height != h)
+        return r;
     const ScreenRgb img = p.grab();
 
-    const int left = w / 2 - 128, right = w / 2 + 128;      // columns [left, right)
+    const int left = w / 2 - 128, right = w / 2 + 128;          // columns [left, right)
     const int top = h - (h * 7 / 10 + 128), bottom = top + 256; // rows from the top [top, bottom)
-    int stray = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (ox + x < 0 || oy + y < 0) // off the screen without a window manager
                 continue;
             const bool inside = x >= left && x < right && y >= top && y < bottom;
-            if (!inside && !is_background(img.at(x, y)) && stray++ == 0) {
-                first_x = x;
-                first_y = y;
+            if (!inside && !is_background(img.at(x, y)) && r.stray++ == 0) {
+                r.first_x = x;
+                r.first_y = y;
             }
         }
-    EXPECT_EQ(stray, 0) << "pixels off the background outside the square, first at " << first_x << "," << first_y;
-
-    int bad_edges = 0;
     for (int i = 0; i < 256; ++i) {
-        bad_edges += img.at(left, top + i)[0] >= 40;       // left edge: x near 0
-        bad_edges += img.at(right - 1, top + i)[0] <= 215; // right edge: x near 1
-        bad_edges += img.at(left + i, bottom - 1)[1] >= 40; // bottom edge: y near 0
-        bad_edges += img.at(left + i, top)[1] <= 215;       // top edge: y near 1
+        r.bad_edges += img.at(left, top + i)[0] >= 40;        // left edge: x near 0
+        r.bad_edges += img.at(right - 1, top + i)[0] <= 215;  // right edge: x near 1
+        r.bad_edges += img.at(left + i, bottom - 1)[1] >= 40; // bottom edge: y near 0
+        r.bad_edges += img.at(left + i, top)[1] <= 215;       // top edge: y near 1
     }
-    EXPECT_EQ(bad_edges, 0) << "square not at x " << left << ".." << right - 1 << ", rows " << top << ".." << bottom - 1;
+    return r;
+}
+
+// Frames may come slowly on a busy machine: looks again until the picture is
+// right or ten seconds have passed.
+void expect_only_preview(Program &p, int w, int h)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    PreviewCheck r = check_preview(p, w, h);
+    while (!r.ok(w, h) && std::chrono::steady_clock::now() < deadline) {
+        p.settle(std::chrono::milliseconds(200));
+        r = check_preview(p, w, h);
+    }
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+    EXPECT_EQ(r.stray, 0) << "pixels off the background outside the square, first at " << r.first_x << ","
+                          << r.first_y;
+    EXPECT_EQ(r.bad_edges, 0) << "the square is not at its place for " << w << " by " << h;
 }
 
 // What the program printed after its capability report.
