@@ -1,5 +1,5 @@
-// `make run` on a machine with no display: the picture it leaves behind shows
-// the window as a person would see it.
+// `make run` on a machine with no display and `make screenshot`: the pictures
+// they leave behind show the window as a person would see it.
 #include "tests/support/shell.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,19 @@ bool is_background(const unsigned char *p)
 {
     // The clear colour 0.3, 0.4, 0.5.
     return std::abs(p[0] - 77) <= 2 && std::abs(p[1] - 102) <= 2 && std::abs(p[2] - 128) <= 2;
+}
+
+// Light green pixels of the help text in the top rows between columns x0 and
+// x1, leaving out the preview, whose top-left corner is green too.
+int help_pixels(const ScreenRgb &img, int x0, int x1)
+{
+    int n = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char *p = img.at(x, y);
+            n += p[1] > 200 && p[0] < 120 && p[2] < 120 && (x < 250 || y < 50);
+        }
+    return n;
 }
 
 } // namespace
@@ -56,15 +69,26 @@ TEST(MakeRun, WithoutDisplaySavesThePictureOfTheWindow)
         EXPECT_TRUE(p[2] > 170 && !is_background(p)) << "mesh at " << x << "," << y;
     }
 
-    // The help text, light green, in the top-left corner and nowhere right of it
-    // above the preview (whose top-left corner is green too).
-    int help_left = 0, help_right = 0;
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const unsigned char *p = img.at(x, y);
-            if (p[1] > 200 && p[0] < 120 && p[2] < 120 && (x < 250 || y < 50))
-                ++(x < 250 ? help_left : help_right);
-        }
-    EXPECT_GT(help_left, 500);
-    EXPECT_EQ(help_right, 0);
+    // The help text in the top-left corner and nowhere right of it.
+    EXPECT_GT(help_pixels(img, 0, 250), 500);
+    EXPECT_EQ(help_pixels(img, 250, 800), 0);
+}
+
+TEST(MakeScreenshot, KeysReachTheProgram)
+{
+    // "3m" toggles the mesh three times, off; "H" needs Shift and toggles help off.
+    TempDir dir;
+    const std::string picture = dir.path() + "/keys.png";
+    std::string out;
+    ASSERT_EQ(run_shell("sh " ONDALIX_SOURCE_DIR "/tools/picture.sh " ONDALIX_PROGRAM " '" + picture +
+                            "' --settle 500 --keys 3mH",
+                        out),
+              0)
+        << out;
+    const ScreenRgb img = read_png(picture);
+    ASSERT_EQ(img.width, 800);
+    ASSERT_EQ(img.height, 600);
+    for (auto [x, y] : {std::pair{400, 480}, {400, 590}, {200, 560}, {600, 560}})
+        EXPECT_TRUE(is_background(img.at(x, y))) << "no mesh at " << x << "," << y;
+    EXPECT_EQ(help_pixels(img, 0, 250), 0);
 }
