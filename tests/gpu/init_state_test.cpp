@@ -1,7 +1,9 @@
-// The GL state the one-time initialisation hands to the first frame.
+// The GL state the one-time initialisation hands to the first frame, and the
+// window it runs in.
 #include "app/state.h"
 #include "tests/support/gl_helpers.h"
 
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,4 +63,16 @@ TEST(InitState, WhatTheFramesRelyOn)
         EXPECT_EQ(fog[i], background[i]) << "fog colour " << i;
     }
     EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 1);
+}
+
+TEST(StartWindow, RequestedDisplayModeAndSize)
+{
+    GLboolean doublebuffer = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doublebuffer);
+    EXPECT_TRUE(doublebuffer);
+    EXPECT_GT(integer(GL_DEPTH_BITS), 0);
+    EXPECT_GT(integer(GL_RED_BITS), 0);
+    EXPECT_EQ(integer(GL_SAMPLES), 4);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 800);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 600);
 }
