@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test screenshot install package bench clean
+.PHONY: all deps test-deps configure build run test screenshot install package bench fuzz clean
 
 all: build
 
@@ -48,6 +48,18 @@ bench:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target ondalix-bench
 	@sh tools/bench/run.sh $(BUILD)/ondalix-bench docs/bench.png
+
+# The PNG decoder under libFuzzer for FUZZ_SECONDS, in a clang build of its own;
+# new inputs it finds go to $(FUZZ_BUILD)/corpus, the test files seed it.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@sh tools/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DONDALIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	@$(FUZZ_BUILD)/tests/fuzz/decode_png_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+		-dict=tests/fuzz/png.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus tests/data/png
 
 clean:
 	rm -rf $(BUILD)

@@ -18,6 +18,8 @@ constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, 
 // Signature, then the IHDR chunk's length, type, width and height.
 constexpr size_t kHeaderBytes = 24;
 
+uint32_t be32(const unsigned char *p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
 std::string size_problem(uint32_t width, uint32_t height)
 {
     char msg[128];
@@ -51,15 +53,29 @@ std::string header_problem(std::span<const unsigned char> head)
         return "the file ends too early";
     if (std::memcmp(head.data() + 12, "IHDR", 4) != 0)
         return {}; // libpng names the fault
-    auto be32 = [&](size_t at) {
-        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | head[at + 3];
-    };
-    return size_problem(be32(16), be32(20));
+    return size_problem(be32(head.data() + 16), be32(head.data() + 20));
+}
+
+// libpng takes memory for a chunk's declared length before reading it, so a
+// few bytes that claim a chunk of 2 GB would ask for 2 GB: every length is
+// checked against what the file holds first. read_at(offset, 8 bytes) -> ok.
+template <class ReadAt> std::string chunk_problem(uint64_t size, ReadAt read_at)
+{
+    unsigned char h[8];
+    for (uint64_t at = sizeof kSignature; at + 8 <= size; at += 12 + uint64_t{be32(h)}) {
+        if (!read_at(at, h))
+            return "the file cannot be read";
+        if (at + 12 + be32(h) > size)
+            return "the file ends too early";
+        if (std::memcmp(h + 4, "IEND", 4) == 0)
+            break;
+    }
+    return {};
 }
 
 std::string libpng_problem(const png_image &image, FILE *file)
 {
-    if (file && std::feof(file))
+    if ((file && std::feof(file)) || (!file && std::strcmp(image.message, "read beyond end of data") == 0))
         return "the file ends too early";
     if (file && std::ferror(file))
         return "the file cannot be read";
@@ -149,6 +165,10 @@ DecodedImage decode_png(const char *path)
         return out;
     }
     out.error = header_problem({head, got});
+    if (out.error.empty())
+        out.error = chunk_problem(static_cast<uint64_t>(st.st_size), [fd](uint64_t at, unsigned char *h) {
+            return pread(fd, h, 8, static_cast<off_t>(at)) == 8;
+        });
     if (!out.error.empty())
         return out;
     std::rewind(file.get());
@@ -169,6 +189,11 @@ DecodedImage decode_png_bytes(std::span<const unsigned char> bytes)
 {
     DecodedImage out;
     out.error = header_problem(bytes.first(std::min(bytes.size(), kHeaderBytes)));
+    if (out.error.empty())
+        out.error = chunk_problem(bytes.size(), [bytes](uint64_t at, unsigned char *h) {
+            std::memcpy(h, bytes.data() + at, 8);
+            return true;
+        });
     if (!out.error.empty())
         return out;
     png_image image;

@@ -133,6 +133,8 @@ def bad_files():
         "bad_zlib.png": head + chunk(b"IDAT", b"\x78\x9c" + bytes(range(40, 140))) + end,
         "bad_short_data.png": head + chunk(b"IDAT", short) + end,
         "bad_no_idat.png": head + end,
+        # a chunk that claims 2 GB in a file of a few hundred bytes
+        "bad_chunk_length.png": head + struct.pack(">I", 0x7FFFFFF0) + b"zTXt" + bytes(16) + tail,
         "bad_zero_width.png": with_ihdr(0, H),
         "bad_zero_height.png": with_ihdr(W, 0),
         "bad_over_cap_width.png": with_ihdr(16385, 1),

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -162,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"bad_zlib.png", "IDAT: invalid stored block lengths"},
                     Malformed{"bad_short_data.png", "Not enough image data"},
                     Malformed{"bad_no_idat.png", "IEND: out of place"},
+                    Malformed{"bad_chunk_length.png", "the file ends too early"},
                     Malformed{"bad_zero_width.png", "image of 0 by 7 pixels has no pixels"},
                     Malformed{"bad_zero_height.png", "image of 11 by 0 pixels has no pixels"},
                     Malformed{"bad_over_cap_width.png", "image of 16385 by 1 pixels is larger than 16384 by 16384"},
@@ -173,6 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"bad_bit_depth.png", "Invalid IHDR data"},
                     Malformed{"bad_interlace_method.png", "Invalid IHDR data"},
                     Malformed{"bad_palette_missing.png", "IDAT: Missing PLTE before IDAT"}));
+
+// Every test file, which also seeds the fuzzer: the file and the memory path
+// agree, and an image comes with its pixels or with a reason, never both.
+TEST(LogoDecode, EveryTestFileAlikeFromFileAndMemory)
+{
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(ONDALIX_PNG_FIXTURES)) {
+        const std::string path = entry.path().string();
+        const DecodedImage from_file = decode_png(path.c_str());
+        const DecodedImage from_memory = decode_png_bytes(file_bytes(path));
+        EXPECT_EQ(from_file.error, from_memory.error) << path;
+        EXPECT_EQ(from_file.error.empty(), from_file.pixels != nullptr) << path;
+        EXPECT_EQ(pixels_of(from_file), pixels_of(from_memory)) << path;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
 
 TEST(LogoDecode, PathsThatAreNoPicture)
 {
