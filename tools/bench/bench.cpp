@@ -67,9 +67,9 @@ struct Config {
 constexpr Config kConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
 
 struct Options {
-    int rounds = 10;
-    int frames = 20;
-    int warmup = 3;
+    int rounds = 30;
+    int frames = 8;
+    int warmup = 2;
     std::string out;
 };
 
@@ -206,6 +206,7 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
 
 struct Measured {
     std::array<std::vector<double>, 4> frame_ms;
+    std::array<std::vector<double>, kSplitPasses> pass_ms;
     std::vector<double> split_ms, split_share;
     unsigned long news_in_a = 0;
     size_t frames_a = 0;
@@ -240,8 +241,12 @@ Measured measure(const Options &opt)
                 for (int i = 0; i < opt.frames; ++i) {
                     std::vector<double> ms;
                     run_frames(1, &ms, nullptr);
-                    m.split_ms.push_back(last_split_seconds() * 1e3);
-                    m.split_share.push_back(last_split_seconds() * 1e3 / ms[0]);
+                    const std::array<double, kSplitPasses> &pass = last_split_seconds();
+                    for (size_t p = 0; p < kSplitPasses; ++p)
+                        m.pass_ms[p].push_back(pass[p] * 1e3);
+                    const double field_ms = (pass[kFieldDraw] + pass[kReadback]) * 1e3;
+                    m.split_ms.push_back(field_ms);
+                    m.split_share.push_back(field_ms / ms[0]);
                 }
                 continue;
             }
@@ -435,6 +440,12 @@ int main(int argc, char **argv)
                                          "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
                       size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
         share_lines += line;
+        std::string passes = "    passes of (a), each timed to a glFinish (median ms):";
+        for (size_t p = 0; p < kSplitPasses; ++p) {
+            std::snprintf(line, sizeof line, "%s %s %.2f", p ? "," : "", kSplitPassNames[p], median_of(m.pass_ms[p]));
+            passes += line;
+        }
+        share_lines += passes + "\n";
         std::snprintf(line, sizeof line, " %s %s a/b %.3f c/a %.2f d/a %.2f;", size, state, med[0] / med[1],
                       med[2] / med[0], med[3] / med[0]);
         key_line += line;

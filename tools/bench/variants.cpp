@@ -105,7 +105,7 @@ void frame_fetch()
 }
 
 using Clock = std::chrono::steady_clock;
-double split_seconds = 0.0;
+std::array<double, kSplitPasses> split_seconds{};
 
 const std::array<Variant, 4> kVariants = {{
     {"a", "render to vertex array", no_prepare, display},
@@ -157,16 +157,29 @@ const std::array<Variant, 4> &variants() { return kVariants; }
 
 std::span<const float> cpu_field_texels() { return cpu_texels; }
 
+const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
+                                                               "clear and preview", "mesh", "help and swap"};
+
 void frame_split()
 {
-    const Clock::time_point start = Clock::now();
-    renderheightfield();
-    glFinish();
-    split_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Clock::time_point t = Clock::now();
+    auto lap = [&t](SplitPass pass) {
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        split_seconds[pass] = std::chrono::duration<double>(now - t).count();
+        t = now;
+    };
+    draw_heightfield();
+    lap(kFieldDraw);
+    read_heightfield();
+    lap(kReadback);
     draw_preview();
+    lap(kPreview);
     if (showmesh)
         draw_mesh();
+    lap(kMesh);
     finish_frame();
+    lap(kHelpAndSwap);
 }
 
-double last_split_seconds() { return split_seconds; }
+const std::array<double, kSplitPasses> &last_split_seconds() { return split_seconds; }

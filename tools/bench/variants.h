@@ -21,6 +21,8 @@ const std::array<Variant, 4> &variants();
 // The texels (x, y, z, w) of the last frame of (c).
 std::span<const float> cpu_field_texels();
 
-// (a) with a glFinish after the height-field pass: the time of that pass.
+// (a) with a glFinish after each of its passes, for the time of each.
+enum SplitPass { kFieldDraw, kReadback, kPreview, kMesh, kHelpAndSwap, kSplitPasses };
+extern const std::array<const char *, kSplitPasses> kSplitPassNames;
 void frame_split();
-double last_split_seconds(); // from the callback's start to the end of the pass
+const std::array<double, kSplitPasses> &last_split_seconds();
