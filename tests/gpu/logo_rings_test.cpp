@@ -5,6 +5,7 @@
 #include "heightfield/ripple.h"
 #include "heightfield/rings.h"
 #include "tests/support/gl_helpers.h"
+#include "tests/support/logo_model.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,6 @@ using Field = std::vector<std::array<float, 4>>;
 std::string fixture(const std::string &name) { return ONDALIX_PNG_FIXTURES "/" + name; }
 
 float z_at(const Field &f, int c, int r) { return f[static_cast<size_t>(128 * r + c)][2]; }
-
-// Red of the decoded file, premultiplied, sampled as GL_LINEAR with clamping at
-// (s, t); t = 0 is the file's top row.
-double linear_red(const DecodedImage &img, double s, double t)
-{
-    const int w = static_cast<int>(img.width), h = static_cast<int>(img.height);
-    auto red = [&](int i, int j) {
-        i = std::clamp(i, 0, w - 1);
-        j = std::clamp(j, 0, h - 1);
-        return (img.view()[static_cast<size_t>(j * w + i)] >> 16 & 0xFF) / 255.0;
-    };
-    const double u = s * w - 0.5, v = t * h - 0.5;
-    const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
-    const double a = u - i, b = v - j;
-    return (1 - a) * (1 - b) * red(i, j) + a * (1 - b) * red(i + 1, j) + (1 - a) * b * red(i, j + 1) +
-           a * b * red(i + 1, j + 1);
-}
 
 // The rings' pass: 60-degree perspective over 128 texels, near 0.8, far 8.
 constexpr double kNear = 0.8, kFar = 8.0;
@@ -94,7 +78,7 @@ TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
         int worst_c = 0, worst_r = 0;
         for (int r = 0; r < 128; ++r)
             for (int c = 0; c < 128; ++c) {
-                const double want = linear_red(img, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * scale;
+                const double want = logo_red_linear(img, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * scale;
                 const double err = std::fabs(z_at(f, c, r) - want);
                 if (err > worst) {
                     worst = err;
