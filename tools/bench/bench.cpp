@@ -373,8 +373,10 @@ int main(int argc, char **argv)
     const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
     const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
     const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU\n", renderer ? renderer : "?",
-                version ? version : "?", cores);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples\n",
+                renderer ? renderer : "?", version ? version : "?", cores, samples);
     std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
                 "so the picture has reached the X server; %d rounds of %d frames per variant, after %d warm-up frames.\n",
                 opt.rounds, opt.frames, opt.warmup);
@@ -395,6 +397,7 @@ int main(int argc, char **argv)
     bool all_agree = true;
     std::string key_line = "key ratios (time / time of (a)):";
     std::string share_lines;
+    std::string table = "| size | state | variant | median ms | p25-p75 ms | fps | time / (a) |\n|---|---|---|---:|---:|---:|---:|\n";
     unsigned long news = 0;
     size_t news_frames = 0;
     std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
@@ -433,6 +436,10 @@ int main(int argc, char **argv)
                          pics.diff[i].max_diff, pics.diff[i].over,
                          i == 0 ? std::to_string(share).c_str() : "");
             std::fprintf(dat, " %.4f %.4f %.4f", s.median, s.p25, s.p75);
+            char row[256];
+            std::snprintf(row, sizeof row, "| %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f |\n", size, state, v.key,
+                          v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median);
+            table += row;
         }
         std::fprintf(dat, "\n");
         char line[256];
@@ -474,6 +481,10 @@ int main(int argc, char **argv)
                      boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
                      median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms));
         std::fclose(st);
+    }
+    if (FILE *md = std::fopen((opt.out + "/table.md").c_str(), "w")) {
+        std::fputs(table.c_str(), md);
+        std::fclose(md);
     }
     std::printf("%s\n", key_line.c_str());
     return all_agree ? 0 : 3;
