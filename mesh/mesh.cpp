@@ -81,17 +81,22 @@ void mesh_state_off()
     glDisable(GL_TEXTURE_1D);
 }
 
-void draw_mesh()
+void draw_grid(GLuint buffer, GLint components)
 {
-    mesh_state_on();
-    // vbo was filled by this frame's readback; it is drawn without leaving the GL.
     glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glVertexPointer(components, GL_FLOAT, 0, nullptr);
     glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void draw_mesh()
+{
+    mesh_state_on();
+    // vbo was filled by this frame's readback; it is drawn without leaving the GL.
+    draw_grid(vbo, 4);
     mesh_state_off();
 }

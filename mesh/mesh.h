@@ -2,6 +2,8 @@
 // straight from the transfer buffer.
 #pragma once
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <span>
 
@@ -18,3 +20,6 @@ void draw_mesh();
 // ramp, height coordinate, depth test, fog and polygon mode; and back.
 void mesh_state_on();
 void mesh_state_off();
+// The one indexed draw of the grid through ibo, from `buffer` as the vertex
+// array of `components` floats a vertex.
+void draw_grid(GLuint buffer, GLint components);

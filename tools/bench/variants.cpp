@@ -83,14 +83,7 @@ void draw_fetch_mesh()
 {
     mesh_state_on();
     glUseProgramObjectARB(fetch_pr);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, grid);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glVertexPointer(2, GL_FLOAT, 0, nullptr);
-    glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_grid(grid, 2);
     glUseProgramObjectARB(0);
     mesh_state_off();
 }
