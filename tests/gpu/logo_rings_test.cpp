@@ -130,11 +130,14 @@ TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
     GLint bound_after = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_after);
     EXPECT_EQ(bound_after, bound_before);
-    // The program runs on without relief.
+    // The program runs on without relief: with no logo the term is 0 everywhere.
     logo = name;
     ripple_scale = 0.0f;
     run_frame();
-    EXPECT_EQ(z_at(read_vbo(), 64, 64), 0.0f);
+    const Field f = read_vbo();
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c)
+            ASSERT_EQ(z_at(f, c, r), 0.0f) << c << ", " << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LogoBadFile,
