@@ -447,6 +447,8 @@ int main(int argc, char **argv)
                                          "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
                       size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
         share_lines += line;
+        std::snprintf(line, sizeof line, "    (c)'s field computed on one core alone: %.2f ms\n", time_cpu_field());
+        share_lines += line;
         std::string passes = "    passes of (a), each timed to a glFinish (median ms):";
         for (size_t p = 0; p < kSplitPasses; ++p) {
             std::snprintf(line, sizeof line, "%s %s %.2f", p ? "," : "", kSplitPassNames[p], median_of(m.pass_ms[p]));

@@ -11,6 +11,7 @@
 #include "input/help.h"
 #include "mesh/mesh.h"
 #include "tools/bench/cpu_field.h"
+#include "tools/bench/stats.h"
 
 #include <GL/freeglut.h>
 
@@ -149,6 +150,17 @@ bool setup_variants(const char *logo_path)
 const std::array<Variant, 4> &variants() { return kVariants; }
 
 std::span<const float> cpu_field_texels() { return cpu_texels; }
+
+double time_cpu_field()
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 21; ++i) {
+        const Clock::time_point t = Clock::now();
+        compute_cpu_field(cpu_field, std::span<float, 128 * 128 * 4>(cpu_texels.data(), cpu_texels.size()));
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+    }
+    return summarize(ms).median;
+}
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
                                                                "clear and preview", "mesh", "help and swap"};

@@ -18,6 +18,9 @@ bool setup_variants(const char *logo_path);
 
 const std::array<Variant, 4> &variants();
 
+// Median milliseconds of (c)'s field computation alone, in the current state.
+double time_cpu_field();
+
 // The texels (x, y, z, w) of the last frame of (c).
 std::span<const float> cpu_field_texels();
 
