@@ -206,16 +206,25 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
 
 struct Measured {
     std::array<std::vector<double>, 4> frame_ms;
+    std::array<std::vector<double>, 4> cpu_ms; // CPU time of all the process's threads
     std::array<std::vector<double>, kSplitPasses> pass_ms;
     std::vector<double> split_ms, split_share;
     unsigned long news_in_a = 0;
     size_t frames_a = 0;
 };
 
-void run_frames(int count, std::vector<double> *out, unsigned long *news)
+double process_cpu_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+void run_frames(int count, std::vector<double> *out, unsigned long *news, std::vector<double> *cpu = nullptr)
 {
     for (int i = 0; i < count; ++i) {
         const unsigned long before = g_news.load();
+        const double cpu0 = process_cpu_ms();
         const Clock::time_point t0 = Clock::now();
         glutMainLoopEvent();
         wait_presented();
@@ -224,6 +233,8 @@ void run_frames(int count, std::vector<double> *out, unsigned long *news)
             *news += g_news.load() - before;
         if (out)
             out->push_back(ms);
+        if (cpu)
+            cpu->push_back(process_cpu_ms() - cpu0);
     }
 }
 
@@ -255,7 +266,7 @@ Measured measure(const Options &opt)
             glutDisplayFunc(v.frame);
             glutPostRedisplay();
             run_frames(opt.warmup, nullptr, nullptr);
-            run_frames(opt.frames, &m.frame_ms[slot], slot == 0 ? &m.news_in_a : nullptr);
+            run_frames(opt.frames, &m.frame_ms[slot], slot == 0 ? &m.news_in_a : nullptr, &m.cpu_ms[slot]);
             if (slot == 0)
                 m.frames_a += static_cast<size_t>(opt.frames);
         }
@@ -378,7 +389,7 @@ int main(int argc, char **argv)
     std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples\n",
                 renderer ? renderer : "?", version ? version : "?", cores, samples);
     std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
-                "so the picture has reached the X server; %d rounds of %d frames per variant, after %d warm-up frames.\n",
+                "so the picture has reached the X server (CPU ms: the CPU time of all the process's threads in it);\n%d rounds of %d frames per variant, after %d warm-up frames.\n",
                 opt.rounds, opt.frames, opt.warmup);
     std::printf("Pictures agree when at most %.2f%% of the pixels differ from (a)'s by more than %d/255 in a channel\n"
                 "(picture column: largest channel difference, share of pixels beyond %d/255).\n\n",
@@ -391,17 +402,18 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fprintf(csv, "size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
-                      "picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
+                      "cpu_median_ms,picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
     std::fprintf(dat, "# config, then median p25 p75 (ms) of a, b, c, d\n");
 
     bool all_agree = true;
     std::string key_line = "key ratios (time / time of (a)):";
     std::string share_lines;
-    std::string table = "| size | state | variant | median ms | p25-p75 ms | fps | time / (a) |\n|---|---|---|---:|---:|---:|---:|\n";
+    std::string table = "| size | state | variant | median ms | p25-p75 ms | fps | time / (a) | CPU ms |\n"
+                        "|---|---|---|---:|---:|---:|---:|---:|\n";
     unsigned long news = 0;
     size_t news_frames = 0;
-    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
-                "fps", "vs (a)", "picture");
+    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
+                "fps", "vs (a)", "CPU ms", "picture");
     for (const Config &cfg : kConfigs) {
         rings = cfg.rings;
         if (!resize_to(cfg.w, cfg.h)) {
@@ -425,20 +437,21 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < 4; ++i) {
             const Variant &v = variants()[i];
             const Summary s = summarize(m.frame_ms[i]);
+            const double cpu = median_of(m.cpu_ms[i]);
             med[i] = s.median;
             char picture[32];
             std::snprintf(picture, sizeof picture, "%d, %.2f%%", pics.diff[i].max_diff,
                           pics.diff[i].share_over() * 100.0);
-            std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %11s\n", size, state, v.key, v.name,
-                        s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, picture);
-            std::fprintf(csv, "%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%d,%zu,%s\n", size, state, v.key,
-                         v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median, s.median / a_median,
-                         pics.diff[i].max_diff, pics.diff[i].over,
+            std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %7.1f %11s\n", size, state, v.key,
+                        v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu, picture);
+            std::fprintf(csv, "%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", size, state,
+                         v.key, v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
+                         s.median / a_median, cpu, pics.diff[i].max_diff, pics.diff[i].over,
                          i == 0 ? std::to_string(share).c_str() : "");
             std::fprintf(dat, " %.4f %.4f %.4f", s.median, s.p25, s.p75);
             char row[256];
-            std::snprintf(row, sizeof row, "| %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f |\n", size, state, v.key,
-                          v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median);
+            std::snprintf(row, sizeof row, "| %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f | %.1f |\n", size,
+                          state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
             table += row;
         }
         std::fprintf(dat, "\n");

@@ -10,7 +10,7 @@ mkdir -p "$out"
 "$bench" --rounds 1 --frames 3 --out "$out" >"$out/stdout.txt" || { cat "$out/stdout.txt"; echo "smoke: the bench failed" >&2; exit 1; }
 cat "$out/stdout.txt"
 grep -q "^Pictures: all four agree" "$out/stdout.txt" || { echo "smoke: the pictures disagree" >&2; exit 1; }
-header="size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,picture_max_diff,picture_pixels_over_tolerance,heightfield_share"
+header="size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,cpu_median_ms,picture_max_diff,picture_pixels_over_tolerance,heightfield_share"
 [ "$(head -n 1 "$out/results.csv")" = "$header" ] || { echo "smoke: results.csv lacks its columns" >&2; exit 1; }
 rows=$(tail -n +2 "$out/results.csv" | grep -c ',')
 [ "$rows" -eq 16 ] || { echo "smoke: results.csv has $rows rows, not 16" >&2; exit 1; }
