@@ -10,7 +10,10 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import GREY, GREY_ALPHA, PALETTE, RGB, RGBA, SIGNATURE, chunk, ihdr, png  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "png")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
+OUT = os.path.join(DATA, "png")
+# Kept apart from the others, which the fuzzer and every decoder test read.
+LARGE = os.path.join(DATA, "large")
 W, H = 11, 7  # neither square nor a power of two; 11 x 7 reaches every Adam7 pass
 
 
@@ -101,8 +104,7 @@ def good_files():
         # every pixel is there, only the end marker is missing
         "rgba8_no_iend.png": png(ref, 8, RGBA)[:-12],
         # a few kilobytes that decode to 256 MiB of pixels
-        "big_blank_8192.png": SIGNATURE + ihdr(8192, 8192, 1, GREY)
-        + chunk(b"IDAT", zlib.compress((b"\x00" + bytes(1024)) * 8192, 9)) + chunk(b"IEND", b""),
+        "big_blank_8192.png": blank(8192),
     }
 
 
@@ -149,11 +151,19 @@ def bad_files():
     }
 
 
+def blank(side):
+    """A valid 1-bit grey image of side x side black pixels, a few kilobytes."""
+    rows = (b"\x00" + bytes((side + 7) // 8)) * side
+    return (SIGNATURE + ihdr(side, side, 1, GREY) + chunk(b"IDAT", zlib.compress(rows, 9))
+            + chunk(b"IEND", b""))
+
+
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in {**good_files(), **bad_files()}.items():
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
+    for directory, files in ((OUT, {**good_files(), **bad_files()}), (LARGE, {"blank_16384.png": blank(16384)})):
+        os.makedirs(directory, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
 
 
 if __name__ == "__main__":
