@@ -599,3 +599,14 @@ TEST(MeshState, HiddenMeshTouchesNoneOfIt)
             other += !same_bytes(pic.at(x, y), bg);
     EXPECT_EQ(other, 0);
 }
+
+TEST(MeshPicture, FollowsTheWindowsAspectRatio)
+{
+    resize_window(1000, 500);
+    flat_field(0.0);
+    const Frame f = draw(0.0);
+    ASSERT_EQ(f.scene.w, 1000);
+    const Comparison c = compare(f.picture, f.scene);
+    EXPECT_EQ(c.bad, 0) << c.first_bad;
+    EXPECT_GT(c.mesh, 80000);
+}
