@@ -322,11 +322,19 @@ int lowest_on_grid(const Scene &sc, int x)
     return -1;
 }
 
-GLint integer(GLenum what)
+// The per-frame switches of the mesh draw, as the GL reports them.
+std::string mesh_switches()
 {
-    GLint v = -1;
-    glGetIntegerv(what, &v);
-    return v;
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    auto name = [](GLint m) { return m == GL_FILL ? "fill" : m == GL_LINE ? "line" : "other"; };
+    std::ostringstream s;
+    s << "array buffer " << gl_integer(GL_ARRAY_BUFFER_BINDING) << ", element buffer "
+      << gl_integer(GL_ELEMENT_ARRAY_BUFFER_BINDING) << ", vertex array " << int(glIsEnabled(GL_VERTEX_ARRAY))
+      << ", polygon " << name(mode[0]) << " " << name(mode[1]) << ", fog " << int(glIsEnabled(GL_FOG))
+      << ", depth test " << int(glIsEnabled(GL_DEPTH_TEST)) << ", gen s " << int(glIsEnabled(GL_TEXTURE_GEN_S))
+      << ", 1-D " << int(glIsEnabled(GL_TEXTURE_1D));
+    return s.str();
 }
 
 } // namespace
@@ -526,18 +534,11 @@ TEST(MeshState, AfterTheDrawEverythingIsOffAndUnbound)
     wireframe = 1;
     run_frame();
 
-    EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
-    EXPECT_EQ(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
-    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
-    GLint mode[2] = {0, 0};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL);
-    EXPECT_EQ(mode[1], GL_FILL);
-    for (GLenum cap : {GL_FOG, GL_DEPTH_TEST, GL_TEXTURE_GEN_S, GL_TEXTURE_1D})
-        EXPECT_FALSE(glIsEnabled(cap)) << std::hex << cap;
+    EXPECT_EQ(mesh_switches(), "array buffer 0, element buffer 0, vertex array 0, polygon fill fill, fog 0, "
+                               "depth test 0, gen s 0, 1-D 0");
     EXPECT_NE(hmap, 0u);
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_1D), static_cast<GLint>(hmap));
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(gl_integer(GL_TEXTURE_BINDING_1D), static_cast<GLint>(hmap));
+    EXPECT_EQ(gl_integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 
     // The matrices the draw left: the window's perspective and the mesh transform.
     GLfloat proj[16], mv[16];
@@ -574,17 +575,10 @@ TEST(MeshState, HiddenMeshTouchesNoneOfIt)
     for (GLenum cap : {GL_FOG, GL_DEPTH_TEST, GL_TEXTURE_GEN_S, GL_TEXTURE_1D})
         glEnable(cap);
 
+    const std::string sentinels = mesh_switches();
     const Picture pic = run_frame_picture();
-
-    EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), static_cast<GLint>(buffers[0]));
-    EXPECT_EQ(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING), static_cast<GLint>(buffers[1]));
-    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
-    GLint mode[2] = {0, 0};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
-    EXPECT_EQ(mode[1], GL_LINE);
-    for (GLenum cap : {GL_FOG, GL_DEPTH_TEST, GL_TEXTURE_GEN_S, GL_TEXTURE_1D})
-        EXPECT_TRUE(glIsEnabled(cap)) << std::hex << cap;
+    EXPECT_EQ(mesh_switches(), sentinels);
+    EXPECT_NE(sentinels.find("polygon line line, fog 1, depth test 1, gen s 1, 1-D 1"), std::string::npos) << sentinels;
     // The projection is still the preview's orthographic one.
     GLfloat proj[16];
     glGetFloatv(GL_PROJECTION_MATRIX, proj);

@@ -47,6 +47,13 @@ void GlEnvironment::SetUp()
 
 const std::string &startup_output() { return g_startup_output; }
 
+GLint gl_integer(GLenum what)
+{
+    GLint v = -1;
+    glGetIntegerv(what, &v);
+    return v;
+}
+
 void run_frame() { display(); }
 
 Picture run_frame_picture()

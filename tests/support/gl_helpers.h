@@ -20,6 +20,9 @@ public:
 // Stdout printed by initGL, captured by GlEnvironment.
 const std::string &startup_output();
 
+// glGetIntegerv of one value.
+GLint gl_integer(GLenum what);
+
 // One call of the display callback.
 void run_frame();
 
