@@ -345,7 +345,7 @@ int main(int argc, char **argv)
     const double boot_to_first = boot_at_main + t_to_first - boot_at_start;
 
     // The start-up's parts on their own, five times each, after the fact.
-    std::vector<double> compile_ms, index_ms, angle_ms, logo_ms;
+    std::vector<double> compile_ms, index_ms, angle_ms, logo_ms, lists_ms;
     for (int i = 0; i < 5; ++i) {
         Clock::time_point t = Clock::now();
         const GLhandleARB vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
@@ -376,6 +376,14 @@ int main(int argc, char **argv)
         t = Clock::now();
         const DecodedImage img = decode_png("logo.png");
         logo_ms.push_back(seconds_since(t) * 1e3);
+
+        // The tori again, into new lists; the program keeps drawing its own.
+        const std::array<GLuint, 3> own = dlist;
+        t = Clock::now();
+        setup_ring_lists();
+        glFinish();
+        lists_ms.push_back(seconds_since(t) * 1e3);
+        dlist = own;
     }
 
     if (!setup_variants("logo.png"))
@@ -485,16 +493,18 @@ int main(int argc, char **argv)
                 "  window %.1f ms, initGL %.1f ms, first frame %.1f ms (includes the driver's first-draw compiles)\n",
                 boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3);
     std::printf("  measured apart (median of 5): shader compile and link of both programs %.2f ms, "
-                "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms\n",
-                median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms));
+                "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms,\n"
+                "  ring display lists %.2f ms\n",
+                median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms), median_of(lists_ms));
     std::printf("Allocations through operator new during %zu measured frames of (a): %lu\n", news_frames, news);
     std::printf("Pictures: %s\n", all_agree ? "all four agree in every configuration" : "DISAGREE");
     if (FILE *st = std::fopen((opt.out + "/startup.csv").c_str(), "w")) {
         std::fprintf(st, "step,ms\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
                          "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
-                         "anglemap_generation,%.4f\nlogo_decode,%.3f\n",
+                         "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\n",
                      boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
-                     median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms));
+                     median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms),
+                     median_of(lists_ms));
         std::fclose(st);
     }
     if (FILE *md = std::fopen((opt.out + "/table.md").c_str(), "w")) {
