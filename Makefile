@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test screenshot install package bench fuzz clean
+.PHONY: all deps test-deps configure build run test test-sanitize screenshot install package bench fuzz clean
 
 all: build
 
@@ -60,6 +60,16 @@ fuzz:
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	@$(FUZZ_BUILD)/tests/fuzz/decode_png_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 		-dict=tests/fuzz/png.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus tests/data/png
+
+# The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Left out: a decoder test that needs operator new to throw, where the sanitizer's
+# allocator ends the process instead.
+SANITIZE_BUILD ?= build-asan
+test-sanitize: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DONDALIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) \
+		-E '^(e2e|bench)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
 
 clean:
 	rm -rf $(BUILD)
