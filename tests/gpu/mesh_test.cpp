@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,7 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBackground[3] = {0.3, 0.4, 0.5};
-constexpr double kTolerance = 4.0 / 255.0;
+constexpr double kTolerance = 2.0 / 255.0;
 
 struct Vec3 {
     double x, y, z;
@@ -201,6 +200,9 @@ Comparison compare(const Picture &pic, const Scene &sc)
                     fail(x, y, "expected the background colour");
             }
         }
+    if (r.bad)
+        r.first_bad += "; " + std::to_string(r.bad) + " pixels wrong, largest colour difference " +
+                       std::to_string(r.worst);
     return r;
 }
 
@@ -347,7 +349,6 @@ TEST(MeshPicture, FlatFieldIsAFoggedWhiteTrapezoid)
     EXPECT_EQ(c.bad, 0) << c.first_bad;
     EXPECT_GT(c.mesh, 80000);
     EXPECT_GT(c.background, 80000);
-    std::printf("worst colour difference %.4f\n", c.worst);
 
     // Near the eye at the bottom: nearly white; towards the far edge: nearly the background.
     const std::array<double, 3> near = rgb_at(f.picture, 400, 2);
