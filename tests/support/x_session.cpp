@@ -276,3 +276,24 @@ ScreenRgb Program::grab()
 }
 
 void Program::settle(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+
+bool wait_window_manager(Display *dpy, std::chrono::milliseconds timeout)
+{
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char *data = nullptr;
+        const bool found = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, AnyPropertyType, &type,
+                                              &format, &n, &after, &data) == Success &&
+                           n > 0;
+        if (data)
+            XFree(data);
+        if (found)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}

@@ -75,3 +75,6 @@ std::string without_mesa_lines(const std::string &out);
 
 // Whole-screen grab of the current display.
 ScreenRgb grab_screen(_XDisplay *dpy);
+
+// Waits until a window manager that follows the extended hints runs on the display.
+bool wait_window_manager(_XDisplay *dpy, std::chrono::milliseconds timeout = std::chrono::seconds(10));
