@@ -39,14 +39,15 @@ void lower_fine(float &v, double delta, float bound)
 
 void flip(int &v) { v = !v; }
 
-// Set from the request for the 800 by 600 window until the window has that size.
-// Leaving full screen puts back the size from before it (the window manager does,
-// or freeglut itself), and that may come after our request and undo it.
-bool restoring = false;
+// Reshapes that may still undo the request for the 800 by 600 window: leaving full
+// screen puts back the size from before it (the window manager does, or freeglut
+// itself), and that may come after our request. Bounded, so that a window manager
+// that refuses the size is not asked for ever.
+int restore_checks = 0;
 
 void request_window_mode()
 {
-    restoring = false;
+    restore_checks = 0;
     if (fullscreen) {
         if (window_manager_fullscreen()) {
             glutFullScreen();
@@ -58,7 +59,7 @@ void request_window_mode()
         }
     } else {
         glutReshapeWindow(800, 600);
-        restoring = true;
+        restore_checks = 3;
     }
 }
 
@@ -112,10 +113,12 @@ void specialkey(int k, int, int)
 
 void window_mode_reshaped(int w, int h)
 {
-    if (!restoring)
+    if (restore_checks == 0)
         return;
-    if (w == 800 && h == 600)
-        restoring = false;
-    else
+    if (w == 800 && h == 600) {
+        restore_checks = 0;
+    } else {
+        --restore_checks;
         glutReshapeWindow(800, 600);
+    }
 }
