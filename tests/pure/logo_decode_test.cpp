@@ -209,6 +209,9 @@ TEST(LogoDecode, PathsThatAreNoPicture)
 
 TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new ends the process where it would throw";
+#endif
     // In a child whose address space cannot take the 256 MiB the image needs.
     EXPECT_EXIT(
         {
