@@ -481,35 +481,41 @@ TEST(MeshPicture, MeshHidesThePreviewWhereItPassesInFront)
 
 TEST(MeshPicture, WireframeDrawsLinesThenFillReturns)
 {
-    flat_field(0.0);
-    wireframe = 1;
-    Frame f = draw(0.0);
-    GLint mode[2] = {0, 0};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL);
-    EXPECT_EQ(mode[1], GL_FILL);
+    // -120, beyond the keys' range, turns the grid's underside, its back faces, to the eye.
+    for (const float t : {-60.0f, -120.0f}) {
+        SCOPED_TRACE(testing::Message() << "tilt " << t);
+        tilt = t;
+        flat_field(0.0);
+        wireframe = 1;
+        Frame f = draw(0.0);
+        GLint mode[2] = {0, 0};
+        glGetIntegerv(GL_POLYGON_MODE, mode);
+        EXPECT_EQ(mode[0], GL_FILL);
+        EXPECT_EQ(mode[1], GL_FILL);
 
-    // Inside the grid near the eye the cells are several pixels wide: lines with
-    // background between them.
-    int gaps = 0, lines = 0, tested = 0;
-    const unsigned char *bg = f.picture.at(f.scene.w - 1, f.scene.h - 1);
-    for (int y = 0; y < 150; ++y)
-        for (int x = 300; x < 500; ++x) {
-            double near_d, far_d;
-            if (classify(f.scene, x, y, near_d, far_d) != Cover::on)
-                continue;
-            ++tested;
-            gaps += same_bytes(f.picture.at(x, y), bg);
-            lines += max_diff(rgb_at(f.picture, x, y), mesh_colour(f.scene, x, y)) <= 0.1;
-        }
-    ASSERT_GT(tested, 20000);
-    EXPECT_GT(gaps, tested / 4);
-    EXPECT_GT(lines, tested / 20);
+        // Within 3 units of the eye the cells are several pixels wide: lines with
+        // background between them.
+        int gaps = 0, lines = 0, tested = 0;
+        const unsigned char *bg = f.picture.at(f.scene.w - 1, f.scene.h - 1);
+        for (int y = 0; y < f.scene.h; ++y)
+            for (int x = 300; x < 500; ++x) {
+                double near_d, far_d;
+                if (classify(f.scene, x, y, near_d, far_d) != Cover::on || far_d > 3.0)
+                    continue;
+                ++tested;
+                gaps += same_bytes(f.picture.at(x, y), bg);
+                lines += max_diff(rgb_at(f.picture, x, y), mesh_colour(f.scene, x, y)) <= 0.1;
+            }
+        ASSERT_GT(tested, 10000);
+        EXPECT_GT(gaps, tested / 10);
+        EXPECT_GT(lines, tested / 20);
 
-    wireframe = 0;
-    f = draw(0.0);
-    const Comparison c = compare(f.picture, f.scene);
-    EXPECT_EQ(c.bad, 0) << c.first_bad;
+        wireframe = 0;
+        f = draw(0.0);
+        const Comparison c = compare(f.picture, f.scene);
+        EXPECT_EQ(c.bad, 0) << c.first_bad;
+        EXPECT_GT(c.mesh, 50000);
+    }
 }
 
 TEST(MeshState, AfterTheDrawEverythingIsOffAndUnbound)
