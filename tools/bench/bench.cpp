@@ -277,6 +277,18 @@ Measured measure(const Options &opt)
 
 double median_of(std::vector<double> v) { return summarize(std::move(v)).median; }
 
+// The one-minute load average: how busy the machine was besides the bench.
+double load_average()
+{
+    double load = -1.0;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -394,8 +406,8 @@ int main(int argc, char **argv)
     const unsigned cores = std::thread::hardware_concurrency();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples\n",
-                renderer ? renderer : "?", version ? version : "?", cores, samples);
+    std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples; load average %.1f\n",
+                renderer ? renderer : "?", version ? version : "?", cores, samples, load_average());
     std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
                 "so the picture has reached the X server (CPU ms: the CPU time of all the process's threads in it);\n%d rounds of %d frames per variant, after %d warm-up frames.\n",
                 opt.rounds, opt.frames, opt.warmup);
@@ -497,6 +509,7 @@ int main(int argc, char **argv)
                 "  ring display lists %.2f ms\n",
                 median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms), median_of(lists_ms));
     std::printf("Allocations through operator new during %zu measured frames of (a): %lu\n", news_frames, news);
+    std::printf("Load average at the end: %.1f on %u cores\n", load_average(), cores);
     std::printf("Pictures: %s\n", all_agree ? "all four agree in every configuration" : "DISAGREE");
     if (FILE *st = std::fopen((opt.out + "/startup.csv").c_str(), "w")) {
         std::fprintf(st, "step,ms\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
