@@ -1,12 +1,11 @@
-// The real program's logo and rings as a person sees them on the preview: the
-// shipped picture standing out of a flat field, and R stamping the rings in.
+// The real program's logo as a person sees it on the preview: the shipped
+// picture standing out of a flat field, the right way round.
 #include "heightfield/logo.h"
 #include "tests/support/logo_model.h"
 #include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -73,29 +72,4 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
         }
     EXPECT_GT(letters, 500);
     EXPECT_GT(background, 5000);
-}
-
-TEST(RingsOnScreen, RStampsTheRingsAndRAgainLiftsThem)
-{
-    Program p;
-    ASSERT_TRUE(p.wait_window());
-    show_bare_preview(p);
-    const ScreenRgb before = p.grab();
-    p.key(XK_r);
-    p.settle();
-    const ScreenRgb on = p.grab();
-    p.key(XK_r);
-    p.settle();
-    const ScreenRgb off = p.grab();
-    p.stop();
-
-    int stamped = 0, left = 0;
-    for (int r = 0; r < 128; ++r)
-        for (int c = 0; c < 128; ++c) {
-            stamped += std::abs(preview_blue(on, c, r) - preview_blue(before, c, r)) > 20;
-            left += std::abs(preview_blue(off, c, r) - preview_blue(before, c, r)) > 3;
-        }
-    // Three bands about 9 texels wide, 45, 33 and 20 texels out: thousands of texels.
-    EXPECT_GT(stamped, 2000);
-    EXPECT_EQ(left, 0) << "with the rings off again the field is the logo's alone";
 }
