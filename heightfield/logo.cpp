@@ -18,7 +18,10 @@ constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, 
 // Signature, then the IHDR chunk's length, type, width and height.
 constexpr size_t kHeaderBytes = 24;
 
-uint32_t be32(const unsigned char *p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t be32(const unsigned char *p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 std::string size_problem(uint32_t width, uint32_t height)
 {

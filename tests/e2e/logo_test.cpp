@@ -45,7 +45,8 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     EXPECT_EQ(with_logo.stop().find("Cannot load logo"), std::string::npos);
 
     // The same program where no logo.png can be found.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ondalix-nologo-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ondalix-nologo-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(ONDALIX_PROGRAM, dir / "ondalix", std::filesystem::copy_options::overwrite_existing);
     Program without_logo({}, (dir / "ondalix").string(), dir.string());
