@@ -38,6 +38,43 @@ double ring_height(double eye_distance)
 double ring_radius(double outer) { return 2.5 * outer * kTexelsPerUnitAtOne / 5.5; }
 const double kCrestHeight = ring_height(5.5 - 2.5 * 0.09);
 
+// The rings' model-view transforms, in double precision, as glTranslate, glScale
+// and glRotate build them: each ring under all the rotations before its own.
+using Mat = std::array<std::array<double, 4>, 4>;
+
+Mat mul(const Mat &a, const Mat &b)
+{
+    Mat m{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                m[i][j] += a[i][k] * b[k][j];
+    return m;
+}
+
+Mat rotation(double degrees, double x, double y, double z)
+{
+    const double n = std::sqrt(x * x + y * y + z * z);
+    x /= n, y /= n, z /= n;
+    const double c = std::cos(degrees * 3.141592653589793 / 180.0), s = std::sin(degrees * 3.141592653589793 / 180.0);
+    return {{{x * x * (1 - c) + c, x * y * (1 - c) - z * s, x * z * (1 - c) + y * s, 0},
+             {y * x * (1 - c) + z * s, y * y * (1 - c) + c, y * z * (1 - c) - x * s, 0},
+             {x * z * (1 - c) - y * s, y * z * (1 - c) + x * s, z * z * (1 - c) + c, 0},
+             {0, 0, 0, 1}}};
+}
+
+std::array<Mat, 3> ring_transforms(RingAngles a)
+{
+    Mat m = {{{2.5, 0, 0, 0}, {0, 2.5, 0, 0}, {0, 0, 2.5, -5.5}, {0, 0, 0, 1}}};
+    const double r1 = a.rot1, r2 = a.rot2;
+    m = mul(mul(m, rotation(r1, 0, 1, 1)), rotation(r2, 1, 0, 0));
+    const Mat m0 = m;
+    m = mul(mul(m, rotation(1.5 * r1, -1, 1, 0)), rotation(1.5 * r2, 0, 0, 1));
+    const Mat m1 = m;
+    m = mul(mul(m, rotation(2 * r1, -1, 0, 1)), rotation(2 * r2, 0, 1, 0));
+    return {m0, m1, m};
+}
+
 std::vector<float> read_fb_depth()
 {
     std::vector<float> depth(128 * 128);
@@ -198,19 +235,40 @@ TEST(Rings, FirstFrameShowsThreeRoundBandsWithTheirCrestHeight)
     }
 }
 
-TEST(Rings, HeightsStayInRangeWhileTheyTumble)
+TEST(Rings, TumbleUnderTheirAccumulatedTransformsWithHeightsInRange)
 {
     for (RingAngles a : {RingAngles{40.0f, 25.0f}, RingAngles{133.5f, 301.1f}, RingAngles{700.0f, 90.0f},
                          RingAngles{1100.0f, 1300.0f}, RingAngles{1439.5f, 1439.9f}}) {
         const Field f = rings_on_flat_field(a);
+        const RingAngles drawn = current_ring_angles();
         int covered = 0;
         for (const auto &t : f)
             if (t[2] != 0.0f) {
                 ++covered;
-                ASSERT_GE(t[2], 0.075f) << a.rot1 << ", " << a.rot2;
-                ASSERT_LE(t[2], 0.815f) << a.rot1 << ", " << a.rot2;
+                ASSERT_GE(t[2], 0.075f) << drawn.rot1 << ", " << drawn.rot2;
+                ASSERT_LE(t[2], 0.815f) << drawn.rot1 << ", " << drawn.rot2;
             }
-        EXPECT_GT(covered, 1000) << a.rot1 << ", " << a.rot2;
+        EXPECT_GT(covered, 1000) << drawn.rot1 << ", " << drawn.rot2;
+
+        // Each ring's centre line, carried by the model's transform: the texel it
+        // projects onto lies inside that ring's tube, so the nearest surface there
+        // is no farther than the centre line itself.
+        const std::array<Mat, 3> m = ring_transforms(drawn);
+        const double outer[3] = {0.9, 0.65, 0.4};
+        for (size_t k = 0; k < 3; ++k)
+            for (int i = 0; i < 120; ++i) {
+                const double phi = 2.0 * 3.141592653589793 * i / 120.0;
+                const double p[4] = {outer[k] * std::cos(phi), outer[k] * std::sin(phi), 0.0, 1.0};
+                double e[3] = {0, 0, 0};
+                for (int row = 0; row < 3; ++row)
+                    for (int col = 0; col < 4; ++col)
+                        e[row] += m[k][static_cast<size_t>(row)][static_cast<size_t>(col)] * p[col];
+                const int c = static_cast<int>(std::floor(64.0 + kTexelsPerUnitAtOne * e[0] / -e[2]));
+                const int r = static_cast<int>(std::floor(64.0 + kTexelsPerUnitAtOne * e[1] / -e[2]));
+                ASSERT_TRUE(c >= 0 && c < 128 && r >= 0 && r < 128) << "ring " << k << " leaves the field";
+                EXPECT_GE(z_at(f, c, r), ring_height(-e[2]) - 0.01)
+                    << "ring " << k << " at " << i * 3 << " degrees, angles " << drawn.rot1 << ", " << drawn.rot2;
+            }
     }
 }
 
