@@ -22,6 +22,15 @@ std::string fixture(const std::string &name) { return ONDALIX_PNG_FIXTURES "/" +
 
 float z_at(const Field &f, int c, int r) { return f[static_cast<size_t>(128 * r + c)][2]; }
 
+testing::AssertionResult flat(const Field &f)
+{
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c)
+            if (z_at(f, c, r) != 0.0f)
+                return testing::AssertionFailure() << "height " << z_at(f, c, r) << " at (" << c << ", " << r << ")";
+    return testing::AssertionSuccess();
+}
+
 // The rings' pass: 60-degree perspective over 128 texels, near 0.8, far 8.
 constexpr double kNear = 0.8, kFar = 8.0;
 constexpr double kTexelsPerUnitAtOne = 64.0 / 0.57735026918962573; // 64 / tan(30 degrees)
@@ -141,10 +150,7 @@ TEST(Logo, ShippedLogoLoadsAtStartAndZeroScaleFlattensIt)
     ripple_scale = 0.0f;
     logo_scale = 0.0f;
     run_frame();
-    const Field f = read_vbo();
-    for (int r = 0; r < 128; ++r)
-        for (int c = 0; c < 128; ++c)
-            ASSERT_EQ(z_at(f, c, r), 0.0f) << c << ", " << r;
+    EXPECT_TRUE(flat(read_vbo()));
 }
 
 struct BadFile {
@@ -171,10 +177,7 @@ TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
     logo = name;
     ripple_scale = 0.0f;
     run_frame();
-    const Field f = read_vbo();
-    for (int r = 0; r < 128; ++r)
-        for (int c = 0; c < 128; ++c)
-            ASSERT_EQ(z_at(f, c, r), 0.0f) << c << ", " << r;
+    EXPECT_TRUE(flat(read_vbo()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LogoBadFile,
