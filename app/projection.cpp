@@ -18,10 +18,12 @@ void reshape(int w, int h, int ortho)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (ortho)
-        gluOrtho2D(0.0, w, 0.0, h);
-    else
+    // An empty viewport shows nothing whatever the projection, but a flat
+    // orthographic box is an error to the GL: it keeps the identity.
+    if (!ortho)
         gluPerspective(60.0, perspective_aspect(w, h), 0.8, 8.0);
+    else if (w != 0 && h != 0)
+        gluOrtho2D(0.0, w, 0.0, h);
     glMatrixMode(GL_MODELVIEW);
 }
 

@@ -31,7 +31,9 @@ void drawString(int x, int y, const char *text)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, winwide, 0.0, winhigh, -10.0, 10.0);
+    // An empty window shows no text, and a flat box is an error to the GL.
+    if (winwide != 0 && winhigh != 0)
+        glOrtho(0.0, winwide, 0.0, winhigh, -10.0, 10.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

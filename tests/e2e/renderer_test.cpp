@@ -33,6 +33,23 @@ const std::string kLlvmpipe = R"(llvmpipe \(LLVM [0-9.]+, [0-9]+ bits\) )";
 const std::vector<RendererCase> kRenderers = {
     {"llvmpipe", {}, kLlvmpipe + R"(4\.5 \(Compatibility Profile\) Mesa [0-9.]+)",
      "111111111", false},
+    // The older versions the program is made for: every feature still advertised by name.
+    {"gl21", {{"MESA_GL_VERSION_OVERRIDE", "2.1"}}, kLlvmpipe + R"(2\.1 Mesa [0-9.]+)", "111111111", false},
+    {"gl20", {{"MESA_GL_VERSION_OVERRIDE", "2.0"}}, kLlvmpipe + R"(2\.0 Mesa [0-9.]+)", "111111111", false},
+    {"gl15", {{"MESA_GL_VERSION_OVERRIDE", "1.5"}}, kLlvmpipe + R"(1\.5 Mesa [0-9.]+)", "111111111", false},
+    // Each version-0 row alone missing. Mesa prints that it cannot really switch
+    // the framebuffer object off, but leaves its name out of the list.
+    {"no_framebuffer_object",
+     {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_framebuffer_object"}},
+     kLlvmpipe + R"(4\.5 \(Compatibility Profile\) Mesa [0-9.]+)",
+     "011111111",
+     true},
+    // Without rectangle textures Mesa offers no more than 3.0.
+    {"no_texture_rectangle",
+     {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_texture_rectangle"}},
+     kLlvmpipe + R"(3\.0 Mesa [0-9.]+)",
+     "111111101",
+     true},
     // Rows 2 to 7 met by version alone; the two version-0 rows fail.
     {"gl21_no_names",
      {{"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"MESA_EXTENSION_OVERRIDE", kEveryRowName}},
@@ -83,6 +100,46 @@ std::string expected_after_first_line(const RendererCase &c)
     return out;
 }
 
+bool is_background(const unsigned char *c) { return c[0] == 76 && c[1] == 102 && c[2] == 128; }
+
+// What is wrong with the first frames of an 800 by 600 window, or "": the
+// background above the preview on the right, the preview square filled with the
+// height field, and the mesh below it.
+std::string first_frame_problem(const ScreenRgb &g)
+{
+    if (g.width != 800 || g.height != 600)
+        return "window of " + std::to_string(g.width) + " x " + std::to_string(g.height);
+    auto count = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += is_background(g.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    std::string problem;
+    if (count(600, 1, 800, 40) != 200 * 39)
+        problem += "the top right is not all background; ";
+    if (count(272, 52, 528, 308) > 256 * 256 / 20)
+        problem += "the preview square shows the background; ";
+    if (count(1, 320, 800, 600) > 799 * 280 / 2)
+        problem += "no mesh below the preview; ";
+    return problem;
+}
+
+// The window's first frames, grabbed until they look right or some seconds pass.
+std::string first_frame_problem(Program &p)
+{
+    std::string problem;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
+        problem = first_frame_problem(p.grab());
+        if (problem.empty())
+            break;
+        p.settle(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return problem;
+}
+
 class Renderer : public testing::TestWithParam<RendererCase> {};
 
 } // namespace
@@ -97,6 +154,7 @@ TEST_P(Renderer, ReportAndOutcome)
         out = p.stop();
     } else {
         EXPECT_TRUE(p.wait_window()) << p.output();
+        EXPECT_EQ(first_frame_problem(p), "");
         EXPECT_TRUE(p.running()) << "the program runs on";
         out = p.stop();
     }
