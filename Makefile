@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize screenshot install package bench fuzz clean
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean
 
 all: build
 
@@ -61,7 +61,8 @@ fuzz:
 	@$(FUZZ_BUILD)/tests/fuzz/decode_png_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 		-dict=tests/fuzz/png.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus tests/data/png
 
-# The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the real program under the input storm and on every renderer of the table.
 # Left out: a decoder test that needs operator new to throw, where the sanitizer's
 # allocator ends the process instead.
 SANITIZE_BUILD ?= build-asan
@@ -70,6 +71,18 @@ test-sanitize: test-deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) \
 		-E '^(e2e|bench)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
+
+# A few hundred frames through every pass under valgrind's memcheck, on a small
+# screen: no invalid access and no leak. Reports from the GL driver, the X
+# libraries and the dynamic loader are suppressed by library (tests/valgrind/).
+memcheck: test-deps configure
+	@sh tools/install-deps.sh --memcheck
+	@cmake --build $(BUILD) -j $(JOBS) --target ondalix_memcheck_tests
+	@ONDALIX_XVFB_SCREEN=320x240x24 LP_NUM_THREADS=0 sh tools/with-xvfb.sh valgrind -q --tool=memcheck \
+		--leak-check=full --show-leak-kinds=definite,indirect,possible \
+		--errors-for-leak-kinds=definite,indirect,possible --keep-debuginfo=yes --num-callers=40 \
+		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp $(BUILD)/tests/ondalix_memcheck_tests
 
 clean:
 	rm -rf $(BUILD)
