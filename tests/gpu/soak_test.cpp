@@ -11,6 +11,7 @@
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -25,12 +27,16 @@ namespace {
 constexpr unsigned kSeed = 20261222;
 // A frame of the full mesh takes some 15 ms on llvmpipe: the run is a few minutes' worth.
 constexpr int kFrames = 5000;
-constexpr int kWarmUpFrames = 500;
-// Resizes make the driver free and take its buffers again, so the resident set
-// wanders by some megabytes; a leak makes it climb. The highest sample of the
-// second half of the run may exceed the highest of the first (after the warm-up)
-// by this much: a leak of 4 KiB a frame or 40 KiB a resize would not pass.
-constexpr long kRssSlackBytes = 8L << 20;
+// The window's buffers alone take some 100 MB at full screen, and the driver lets
+// go of old ones when it likes, so the resident set is sampled with the window at
+// one size every kRestEvery frames. The lowest of the last three samples may
+// exceed the lowest of the first three by this much: a leak raises that floor by
+// 2500 frames' worth at least, so one of 26 KiB a frame would not pass. With two
+// cores the floor was seen to rise by up to 38 MB with no leak (the driver's
+// threads keep heaps of their own); small leaks are the sanitizer build's to find,
+// whose leak check runs at the end of this same test.
+constexpr int kRestEvery = 500;
+constexpr long kRssSlackBytes = 64L << 20;
 
 constexpr char kListedKeys[] = "{}[]';,.HhMmRrWw"; // F and f are sent apart, more rarely
 
@@ -164,6 +170,21 @@ private:
 
 void no_drawing() {}
 
+// The resident set with the window at 320 by 240, after some frames there.
+long resident_bytes_at_rest()
+{
+    for (int i = 0; i < 400 && (glutGet(GLUT_WINDOW_WIDTH) != 320 || glutGet(GLUT_WINDOW_HEIGHT) != 240); ++i) {
+        glutReshapeWindow(320, 240); // again, should the return from full screen insist on its own size
+        glutMainLoopEvent();
+        run_frame();
+        usleep(5000);
+    }
+    for (int i = 0; i < 20; ++i)
+        run_frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return resident_bytes();
+}
+
 } // namespace
 
 TEST(Soak, ThousandsOfFramesOfRandomInput)
@@ -174,8 +195,13 @@ TEST(Soak, ThousandsOfFramesOfRandomInput)
     glutDisplayFunc(no_drawing);
     glutReshapeWindow(320, 240);
 
+    // Large blocks (the window's buffers) are mapped and given back on release,
+    // and freed heap is trimmed, so the resident set follows what is in use.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+
     EventStream events(kSeed);
-    long rss_first_half = 0, rss_second_half = 0;
+    std::vector<long> rss_at_rest;
     int frames_with_rings = 0, frames_at_zero_size = 0, drags = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         const int count = events.uniform(0, 3);
@@ -194,15 +220,17 @@ TEST(Soak, ThousandsOfFramesOfRandomInput)
         const std::string problem = state_problem();
         ASSERT_EQ(problem, "") << "after frame " << frame << " at " << winwide << " x " << winhigh
                                << " (seed " << kSeed << ")";
-        if (frame >= kWarmUpFrames && frame % 50 == 0) {
-            long &half = frame < (kWarmUpFrames + kFrames) / 2 ? rss_first_half : rss_second_half;
-            half = std::max(half, resident_bytes());
-        }
+        if ((frame + 1) % kRestEvery == 0)
+            rss_at_rest.push_back(resident_bytes_at_rest());
     }
-    std::printf("highest resident set: %ld KiB in the first half, %ld KiB in the second\n", rss_first_half >> 10,
-                rss_second_half >> 10);
+    std::printf("resident set at rest (KiB):");
+    for (long r : rss_at_rest)
+        std::printf(" %ld", r >> 10);
+    std::printf("\n");
+    const long early = *std::min_element(rss_at_rest.begin(), rss_at_rest.begin() + 3);
+    const long late = *std::min_element(rss_at_rest.end() - 3, rss_at_rest.end());
 #ifndef __SANITIZE_ADDRESS__ // its quarantine holds freed memory; its leak check stands in
-    EXPECT_LE(rss_second_half - rss_first_half, kRssSlackBytes);
+    EXPECT_LE(late - early, kRssSlackBytes);
 #endif
 
     // The stream reached what it is meant to exercise.
