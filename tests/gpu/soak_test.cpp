@@ -227,9 +227,9 @@ TEST(Soak, ThousandsOfFramesOfRandomInput)
     for (long r : rss_at_rest)
         std::printf(" %ld", r >> 10);
     std::printf("\n");
+#ifndef __SANITIZE_ADDRESS__ // its quarantine holds freed memory; its leak check stands in
     const long early = *std::min_element(rss_at_rest.begin(), rss_at_rest.begin() + 3);
     const long late = *std::min_element(rss_at_rest.end() - 3, rss_at_rest.end());
-#ifndef __SANITIZE_ADDRESS__ // its quarantine holds freed memory; its leak check stands in
     EXPECT_LE(late - early, kRssSlackBytes);
 #endif
 
