@@ -24,7 +24,9 @@ build: deps configure
 run: build
 	@sh tools/run.sh $(BUILD)/ondalix
 
-test: test-deps configure
+# The tests must not be left out quietly here: a run with none would pass.
+test: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
