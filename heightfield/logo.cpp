@@ -11,12 +11,16 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Signature, then the IHDR chunk's length, type, width and height.
 constexpr size_t kHeaderBytes = 24;
+// Twice the raw pixels of the largest image: more than its filtered, even
+// uncompressed, data can take.
+constexpr uint64_t kMaxFileBytes = 2 * uint64_t{kMaxImageSide} * kMaxImageSide * 4;
 
 uint32_t be32(const unsigned char *p)
 {
@@ -61,32 +65,29 @@ std::string header_problem(std::span<const unsigned char> head)
 
 // libpng takes memory for a chunk's declared length before reading it, so a
 // few bytes that claim a chunk of 2 GB would ask for 2 GB: every length is
-// checked against what the file holds first. read_at(offset, 8 bytes) -> ok.
-template <class ReadAt> std::string chunk_problem(uint64_t size, ReadAt read_at)
+// checked against what the file holds first.
+std::string chunk_problem(std::span<const unsigned char> bytes)
 {
-    unsigned char h[8];
-    for (uint64_t at = sizeof kSignature; at + 8 <= size; at += 12 + uint64_t{be32(h)}) {
-        if (!read_at(at, h))
-            return "the file cannot be read";
-        if (at + 12 + be32(h) > size)
+    for (uint64_t at = sizeof kSignature; at + 8 <= bytes.size();) {
+        const uint64_t length = be32(bytes.data() + at);
+        if (at + 12 + length > bytes.size())
             return "the file ends too early";
-        if (std::memcmp(h + 4, "IEND", 4) == 0)
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
             break;
+        at += 12 + length;
     }
     return {};
 }
 
-std::string libpng_problem(const png_image &image, FILE *file)
+std::string libpng_problem(const png_image &image)
 {
-    if ((file && std::feof(file)) || (!file && std::strcmp(image.message, "read beyond end of data") == 0))
+    if (std::strcmp(image.message, "read beyond end of data") == 0)
         return "the file ends too early";
-    if (file && std::ferror(file))
-        return "the file cannot be read";
     return image.message[0] ? image.message : "the PNG data cannot be decoded";
 }
 
 // The header has been read: size checks, the decode and the conversion.
-void finish_decode(png_image &image, FILE *file, DecodedImage &out)
+void finish_decode(png_image &image, DecodedImage &out)
 {
     out.error = size_problem(image.width, image.height);
     if (!out.error.empty()) {
@@ -112,7 +113,7 @@ void finish_decode(png_image &image, FILE *file, DecodedImage &out)
         return;
     }
     if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
-        out.error = libpng_problem(image, file);
+        out.error = libpng_problem(image);
         png_image_free(&image);
         return;
     }
@@ -128,10 +129,6 @@ void finish_decode(png_image &image, FILE *file, DecodedImage &out)
     out.height = image.height;
     out.pixels = std::move(pixels);
 }
-
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
 
 } // namespace
 
@@ -151,41 +148,31 @@ DecodedImage decode_png(const char *path)
         out.error = "it is a directory";
     else if (!S_ISREG(st.st_mode))
         out.error = "not a regular file";
-    if (!out.error.empty()) {
-        close(fd);
-        return out;
+    else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+        out.error = "the file is larger than any image it may hold";
+    std::vector<unsigned char> bytes;
+    if (out.error.empty()) {
+        try {
+            bytes.resize(static_cast<size_t>(st.st_size));
+        } catch (const std::bad_alloc &) {
+            out.error = "not enough memory to read it";
+        }
     }
-    std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "rb"));
-    if (!file) {
-        out.error = std::strerror(errno);
-        close(fd);
-        return out;
+    size_t got = 0;
+    while (out.error.empty() && got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n > 0)
+            got += static_cast<size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            out.error = "the file cannot be read";
     }
-    unsigned char head[kHeaderBytes];
-    const size_t got = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) {
-        out.error = "the file cannot be read";
-        return out;
-    }
-    out.error = header_problem({head, got});
-    if (out.error.empty())
-        out.error = chunk_problem(static_cast<uint64_t>(st.st_size), [fd](uint64_t at, unsigned char *h) {
-            return pread(fd, h, 8, static_cast<off_t>(at)) == 8;
-        });
+    close(fd);
     if (!out.error.empty())
         return out;
-    std::rewind(file.get());
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&image, file.get())) {
-        out.error = libpng_problem(image, file.get());
-        png_image_free(&image);
-        return out;
-    }
-    finish_decode(image, file.get(), out);
-    return out;
+    bytes.resize(got);
+    return decode_png_bytes(bytes);
 }
 
 DecodedImage decode_png_bytes(std::span<const unsigned char> bytes)
@@ -193,21 +180,18 @@ DecodedImage decode_png_bytes(std::span<const unsigned char> bytes)
     DecodedImage out;
     out.error = header_problem(bytes.first(std::min(bytes.size(), kHeaderBytes)));
     if (out.error.empty())
-        out.error = chunk_problem(bytes.size(), [bytes](uint64_t at, unsigned char *h) {
-            std::memcpy(h, bytes.data() + at, 8);
-            return true;
-        });
+        out.error = chunk_problem(bytes);
     if (!out.error.empty())
         return out;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        out.error = libpng_problem(image, nullptr);
+        out.error = libpng_problem(image);
         png_image_free(&image);
         return out;
     }
-    finish_decode(image, nullptr, out);
+    finish_decode(image, out);
     return out;
 }
 
