@@ -1,7 +1,8 @@
 // ondalix-bench: the time per presented frame of the system's render-to-vertex-
-// array frame beside the floor, a CPU upload and a vertex texture fetch, on the
-// system's own window, start-up and passes, in one process.
-//   ondalix-bench [--rounds R] [--frames N] [--out DIR]
+// array frame beside the floor, CPU uploads, a vertex texture fetch, transform
+// feedback and a compute shader, on the system's own window, start-up and
+// passes, in one process, for one size of the field.
+//   ondalix-bench [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]
 #include "app/frame.h"
 #include "app/projection.h"
 #include "app/startup.h"
@@ -64,14 +65,45 @@ constexpr double kShareLimit = 0.0025;
 struct Config {
     int w, h, rings;
 };
-constexpr Config kConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
+constexpr Config kDefaultConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
 
 struct Options {
     int rounds = 30;
     int frames = 8;
     int warmup = 2;
+    int grid = 128;
+    std::vector<Config> configs;
     std::string out;
 };
+
+// "WxH" or "WxH/rings".
+bool parse_config(const char *text, Config &out)
+{
+    char state[16] = "";
+    const int n = std::sscanf(text, "%dx%d/%15s", &out.w, &out.h, state);
+    if (n < 2 || out.w < 1 || out.h < 1)
+        return false;
+    out.rings = n == 3 && std::strcmp(state, "rings") == 0;
+    return n == 2 || out.rings;
+}
+
+// Resident set and its peak, in MiB.
+std::array<double, 2> resident_mib()
+{
+    std::array<double, 2> out{-1.0, -1.0};
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
+                out[0] = static_cast<double>(kb) / 1024.0;
+            else if (std::sscanf(line, "VmHWM: %ld", &kb) == 1)
+                out[1] = static_cast<double>(kb) / 1024.0;
+        }
+        std::fclose(f);
+    }
+    return out;
+}
 
 // The frame has reached the X server: rendered, swapped and copied out.
 void wait_presented()
@@ -148,10 +180,14 @@ bool resize_to(int w, int h)
 }
 
 struct PictureCheck {
-    std::array<PictureDiff, 4> diff; // each variant against (a)
+    std::array<PictureDiff, kVariants> diff; // each variant against (a)
     bool agree = true;
-    std::array<float, 3> field_diff{}; // largest |x|, |y|, |z| difference of (c)'s field from (a)'s vbo
+    // Largest |x|, |y|, |z| difference of each variant's vbo from (a)'s, for
+    // those that fill vbo themselves ((c), (e), (f), (g)); -1 for the others.
+    std::array<std::array<float, 3>, kVariants> field_diff{};
 };
+
+bool fills_vbo(const Variant &v) { return std::strchr("cefg", v.key[0]) != nullptr; }
 
 // Every variant draws the frame that follows the same phase and ring angles.
 PictureCheck check_pictures(const Options &opt, const Config &cfg)
@@ -160,9 +196,13 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
     const float phase = current_ripple_phase();
     const RingAngles angles = current_ring_angles();
     std::vector<uint8_t> reference;
-    std::vector<float> field;
+    std::vector<float> field, other;
+    const GLsizeiptr field_bytes = static_cast<GLsizeiptr>(kFieldSize) * kFieldSize * 4 * sizeof(float);
     for (size_t i = 0; i < variants().size(); ++i) {
         const Variant &v = variants()[i];
+        check.field_diff[i].fill(-1.0f);
+        if (!variant_skipped(i).empty())
+            continue;
         set_ripple_phase(phase);
         set_ring_angles(angles);
         v.prepare();
@@ -173,16 +213,18 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
         }
         v.frame();
         wait_presented();
-        if (i == 0) {
-            field.resize(kFieldSize * kFieldSize * 4);
+        if (i == 0 || fills_vbo(v)) {
+            std::vector<float> &into = i == 0 ? field : other;
+            into.resize(static_cast<size_t>(field_bytes) / sizeof(float));
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            glGetBufferSubData(GL_ARRAY_BUFFER, 0, kFieldBytes, field.data());
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, field_bytes, into.data());
             glBindBuffer(GL_ARRAY_BUFFER, 0);
-        } else if (std::strcmp(v.key, "c") == 0) {
-            const std::span<const float> cpu = cpu_field_texels();
+        }
+        if (i != 0 && fills_vbo(v)) {
+            check.field_diff[i].fill(0.0f);
             for (size_t t = 0; t < field.size(); ++t)
                 if (t % 4 < 3)
-                    check.field_diff[t % 4] = std::max(check.field_diff[t % 4], std::fabs(cpu[t] - field[t]));
+                    check.field_diff[i][t % 4] = std::max(check.field_diff[i][t % 4], std::fabs(other[t] - field[t]));
         }
         std::vector<uint8_t> picture = read_presented();
         if (i == 0)
@@ -191,7 +233,7 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
         if (check.diff[i].share_over() > kShareLimit)
             check.agree = false;
         char path[512];
-        std::snprintf(path, sizeof path, "%s/picture-%dx%d-%s-%s.ppm", opt.out.c_str(), cfg.w, cfg.h,
+        std::snprintf(path, sizeof path, "%s/picture-%d-%dx%d-%s-%s.ppm", opt.out.c_str(), kFieldSize, cfg.w, cfg.h,
                       cfg.rings ? "rings" : "default", v.key);
         if (FILE *f = std::fopen(path, "wb")) {
             std::fprintf(f, "P6\n%d %d\n255\n", winwide, winhigh);
@@ -205,8 +247,8 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
 }
 
 struct Measured {
-    std::array<std::vector<double>, 4> frame_ms;
-    std::array<std::vector<double>, 4> cpu_ms; // CPU time of all the process's threads
+    std::array<std::vector<double>, kVariants> frame_ms;
+    std::array<std::vector<double>, kVariants> cpu_ms; // CPU time of all the process's threads
     std::array<std::vector<double>, kSplitPasses> pass_ms;
     std::vector<double> split_ms, split_share;
     unsigned long news_in_a = 0;
@@ -262,6 +304,8 @@ Measured measure(const Options &opt)
                 continue;
             }
             const Variant &v = variants()[slot];
+            if (!variant_skipped(slot).empty())
+                continue;
             v.prepare();
             glutDisplayFunc(v.frame);
             glutPostRedisplay();
@@ -316,8 +360,24 @@ int main(int argc, char **argv)
             opt.frames = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             opt.out = argv[++i];
+        else if (std::strcmp(argv[i], "--grid") == 0 && i + 1 < argc)
+            opt.grid = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
+            Config c{};
+            if (!parse_config(argv[++i], c)) {
+                std::fprintf(stderr, "ondalix-bench: --config takes WxH or WxH/rings, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            opt.configs.push_back(c);
+        }
         else
             glut_args.push_back(argv[i]);
+    }
+    if (opt.configs.empty())
+        opt.configs.assign(std::begin(kDefaultConfigs), std::end(kDefaultConfigs));
+    if (opt.grid != kFieldSize) {
+        std::fprintf(stderr, "ondalix-bench: this build's field is %d by %d\n", kFieldSize, kFieldSize);
+        return 2;
     }
     if (!opt.out.empty() && opt.out[0] != '/') {
         char cwd[1024];
@@ -355,6 +415,7 @@ int main(int argc, char **argv)
     const double t_first_frame = seconds_since(t_loop0);
     const double t_to_first = seconds_since(t_main);
     const double boot_to_first = boot_at_main + t_to_first - boot_at_start;
+    const std::array<double, 2> rss_first = resident_mib();
 
     // The start-up's parts on their own, five times each, after the fact.
     std::vector<double> compile_ms, index_ms, angle_ms, logo_ms, lists_ms;
@@ -408,6 +469,17 @@ int main(int argc, char **argv)
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples; load average %.1f\n",
                 renderer ? renderer : "?", version ? version : "?", cores, samples, load_average());
+    std::printf("Field %d by %d (%d vertices, %d indices)\n", kFieldSize, kFieldSize, kFieldSize * kFieldSize,
+                (kFieldSize - 1) * (kFieldSize - 1) * 6);
+    std::string skip_lines;
+    for (size_t i = 0; i < kVariants; ++i)
+        if (!variant_skipped(i).empty()) {
+            char line[160];
+            std::snprintf(line, sizeof line, "bench: (%s) %s skipped: %s\n", variants()[i].key, variants()[i].name,
+                          variant_skipped(i).c_str());
+            std::fputs(line, stdout);
+            skip_lines += line;
+        }
     std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
                 "so the picture has reached the X server (CPU ms: the CPU time of all the process's threads in it);\n%d rounds of %d frames per variant, after %d warm-up frames.\n",
                 opt.rounds, opt.frames, opt.warmup);
@@ -416,29 +488,45 @@ int main(int argc, char **argv)
                 kShareLimit * 100.0, kTolerance, kTolerance);
 
     FILE *csv = std::fopen((opt.out + "/results.csv").c_str(), "w");
-    FILE *dat = std::fopen((opt.out + "/chart.dat").c_str(), "w");
-    if (!csv || !dat) {
+    FILE *passes_csv = std::fopen((opt.out + "/passes.csv").c_str(), "w");
+    if (!csv || !passes_csv) {
         std::printf("bench: cannot write into %s\n", opt.out.c_str());
         return 1;
     }
-    std::fprintf(csv, "size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
+    std::fprintf(csv, "grid,size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
                       "cpu_median_ms,picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
-    std::fprintf(dat, "# config, then median p25 p75 (ms) of a, b, c, d\n");
+    std::fprintf(passes_csv, "grid,size,state,frame_ms");
+    for (const char *name : kSplitPassNames)
+        std::fprintf(passes_csv, ",%s", name);
+    std::fprintf(passes_csv, "\n");
 
     bool all_agree = true;
     std::string key_line = "key ratios (time / time of (a)):";
     std::string share_lines;
-    std::string table = "| size | state | variant | median ms | p25-p75 ms | fps | time / (a) | CPU ms |\n"
-                        "|---|---|---|---:|---:|---:|---:|---:|\n";
+    std::string table = "| N | size | state | variant | median ms | p25-p75 ms | fps | time / (a) | CPU ms |\n"
+                        "|---:|---|---|---|---:|---:|---:|---:|---:|\n";
     unsigned long news = 0;
     size_t news_frames = 0;
     std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
                 "fps", "vs (a)", "CPU ms", "picture");
-    for (const Config &cfg : kConfigs) {
+    Display *dpy = glXGetCurrentDisplay();
+    const int screen_w = DisplayWidth(dpy, DefaultScreen(dpy)), screen_h = DisplayHeight(dpy, DefaultScreen(dpy));
+    for (const Config &cfg : opt.configs) {
         rings = cfg.rings;
+        char line[256];
+        // Pixels off the screen cannot be read back from the X server.
+        if (cfg.w > screen_w || cfg.h > screen_h) {
+            std::snprintf(line, sizeof line, "bench: the screen is %dx%d, too small for a %dx%d window; %dx%d %s skipped\n",
+                          screen_w, screen_h, cfg.w, cfg.h, cfg.w, cfg.h, cfg.rings ? "rings" : "default");
+            std::fputs(line, stdout);
+            skip_lines += line;
+            continue;
+        }
         if (!resize_to(cfg.w, cfg.h)) {
-            std::printf("bench: the window could not be made %dx%d (it is %dx%d); skipped\n", cfg.w, cfg.h, winwide,
-                        winhigh);
+            std::snprintf(line, sizeof line, "bench: the window could not be made %dx%d (it is %dx%d); %s skipped\n",
+                          cfg.w, cfg.h, winwide, winhigh, cfg.rings ? "rings" : "default");
+            std::fputs(line, stdout);
+            skip_lines += line;
             continue;
         }
         const PictureCheck pics = check_pictures(opt, cfg);
@@ -452,10 +540,15 @@ int main(int argc, char **argv)
         const char *state = cfg.rings ? "rings" : "default";
         const double a_median = median_of(m.frame_ms[0]);
         const double share = median_of(m.split_share);
-        std::fprintf(dat, "\"%s %s\"", size, state);
-        std::array<double, 4> med{};
-        for (size_t i = 0; i < 4; ++i) {
+        std::fprintf(passes_csv, "%d,%s,%s,%.4f", kFieldSize, size, state, a_median);
+        for (size_t p = 0; p < kSplitPasses; ++p)
+            std::fprintf(passes_csv, ",%.4f", median_of(m.pass_ms[p]));
+        std::fprintf(passes_csv, "\n");
+        std::array<double, kVariants> med{};
+        for (size_t i = 0; i < kVariants; ++i) {
             const Variant &v = variants()[i];
+            if (!variant_skipped(i).empty())
+                continue;
             const Summary s = summarize(m.frame_ms[i]);
             const double cpu = median_of(m.cpu_ms[i]);
             med[i] = s.median;
@@ -464,23 +557,21 @@ int main(int argc, char **argv)
                           pics.diff[i].share_over() * 100.0);
             std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %7.1f %11s\n", size, state, v.key,
                         v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu, picture);
-            std::fprintf(csv, "%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", size, state,
-                         v.key, v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
+            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", kFieldSize,
+                         size, state, v.key, v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
                          s.median / a_median, cpu, pics.diff[i].max_diff, pics.diff[i].over,
                          i == 0 ? std::to_string(share).c_str() : "");
-            std::fprintf(dat, " %.4f %.4f %.4f", s.median, s.p25, s.p75);
             char row[256];
-            std::snprintf(row, sizeof row, "| %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f | %.1f |\n", size,
-                          state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
+            std::snprintf(row, sizeof row, "| %d | %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f | %.1f |\n",
+                          kFieldSize, size, state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
             table += row;
         }
-        std::fprintf(dat, "\n");
-        char line[256];
         std::snprintf(line, sizeof line, "  %s %s: height-field pass (render, rings, readback, with a glFinish) "
                                          "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
                       size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
         share_lines += line;
-        std::snprintf(line, sizeof line, "    (c)'s field computed on one core alone: %.2f ms\n", time_cpu_field());
+        std::snprintf(line, sizeof line, "    (c)'s field computed on one core alone: %.2f ms; (e)'s on %u threads: %.2f ms\n",
+                      time_cpu_field(), cpu_field_threads(), time_cpu_field_threads());
         share_lines += line;
         std::string passes = "    passes of (a), each timed to a glFinish (median ms):";
         for (size_t p = 0; p < kSplitPasses; ++p) {
@@ -488,17 +579,26 @@ int main(int argc, char **argv)
             passes += line;
         }
         share_lines += passes + "\n";
-        std::snprintf(line, sizeof line, " %s %s a/b %.3f c/a %.2f d/a %.2f;", size, state, med[0] / med[1],
-                      med[2] / med[0], med[3] / med[0]);
+        std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", kFieldSize, size, state, med[0] / med[1]);
         key_line += line;
-        std::printf("  (c)'s field against (a)'s vbo: largest difference x %.2g, y %.2g, z %.2g\n",
-                    static_cast<double>(pics.field_diff[0]), static_cast<double>(pics.field_diff[1]),
-                    static_cast<double>(pics.field_diff[2]));
+        for (size_t i = 2; i < kVariants; ++i)
+            if (variant_skipped(i).empty()) {
+                std::snprintf(line, sizeof line, " %s/a %.2f", variants()[i].key, med[i] / med[0]);
+                key_line += line;
+            }
+        key_line += ";";
+        for (size_t i = 1; i < kVariants; ++i)
+            if (pics.field_diff[i][0] >= 0.0f)
+                std::printf("  (%s)'s field against (a)'s vbo: largest difference x %.2g, y %.2g, z %.2g\n",
+                            variants()[i].key, static_cast<double>(pics.field_diff[i][0]),
+                            static_cast<double>(pics.field_diff[i][1]), static_cast<double>(pics.field_diff[i][2]));
         if (!pics.agree)
             std::printf("  pictures of %s %s DISAGREE (see %s/picture-*.ppm)\n", size, state, opt.out.c_str());
     }
     std::fclose(csv);
-    std::fclose(dat);
+    std::fclose(passes_csv);
+    stop_variants();
+    const std::array<double, 2> rss_end = resident_mib();
 
     std::printf("\n%s", share_lines.c_str());
     std::printf("\nStart-up, this run: process start to first presented frame %.1f ms (from main %.1f ms):\n"
@@ -508,16 +608,25 @@ int main(int argc, char **argv)
                 "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms,\n"
                 "  ring display lists %.2f ms\n",
                 median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms), median_of(lists_ms));
+    std::printf("  resident set at the first frame %.1f MiB (peak %.1f MiB); at the end %.1f MiB (peak %.1f MiB, "
+                "with the other kinds' objects)\n",
+                rss_first[0], rss_first[1], rss_end[0], rss_end[1]);
     std::printf("Allocations through operator new during %zu measured frames of (a): %lu\n", news_frames, news);
     std::printf("Load average at the end: %.1f on %u cores\n", load_average(), cores);
-    std::printf("Pictures: %s\n", all_agree ? "all four agree in every configuration" : "DISAGREE");
+    std::printf("Pictures: %s\n", all_agree ? "all kinds agree in every configuration" : "DISAGREE");
+    std::printf("Skipped: %s\n", skip_lines.empty() ? "nothing" : "see the lines above");
+    if (FILE *sk = std::fopen((opt.out + "/skipped.txt").c_str(), "w")) {
+        std::fputs(skip_lines.c_str(), sk);
+        std::fclose(sk);
+    }
     if (FILE *st = std::fopen((opt.out + "/startup.csv").c_str(), "w")) {
-        std::fprintf(st, "step,ms\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
+        std::fprintf(st, "step,ms\ngrid,%d\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
                          "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
-                         "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\n",
-                     boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
+                         "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\nrss_first_frame_mib,%.1f\n"
+                         "rss_peak_first_frame_mib,%.1f\n",
+                     kFieldSize, boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
                      median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms),
-                     median_of(lists_ms));
+                     median_of(lists_ms), rss_first[0], rss_first[1]);
         std::fclose(st);
     }
     if (FILE *md = std::fopen((opt.out + "/table.md").c_str(), "w")) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int N = kFieldSize;
-
 // Column-major 4 x 4, as the GL keeps its matrices.
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -138,15 +136,19 @@ bool top_left(float ax, float ay, float bx, float by)
 }
 
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
-// fragment's ((1 - depth) + 0.02) x 4 replaces the height.
-void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
+// fragment's ((1 - depth) + 0.02) x 4 replaces the height. Only rows
+// [row_begin, row_end) are touched, in the depth scratch as in `out`.
+void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_end)
 {
+    const int N = f.n;
+    const float half = static_cast<float>(N) * 0.5f;
     const RingAngles r = current_ring_angles();
     const Mat4 proj = perspective(perspective_aspect(N, N));
     Mat4 mv = translate(0.0f, 0.0f, -5.5f) * scale(2.5f) * rotate(r.rot1, 0, 1, 1) * rotate(r.rot2, 1, 0, 0);
     const std::array<Mat4, 3> turn = {Mat4{}, rotate(1.5f * r.rot1, -1, 1, 0) * rotate(1.5f * r.rot2, 0, 0, 1),
                                       rotate(2.0f * r.rot1, -1, 0, 1) * rotate(2.0f * r.rot2, 0, 1, 0)};
-    std::fill(f.depth.begin(), f.depth.end(), 1.0f);
+    std::fill(f.depth.begin() + static_cast<ptrdiff_t>(row_begin) * N,
+              f.depth.begin() + static_cast<ptrdiff_t>(row_end) * N, 1.0f);
     for (size_t ring = 0; ring < 3; ++ring) {
         mv = mv * turn[ring];
         const Mat4 pm = proj * mv;
@@ -159,8 +161,8 @@ void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
                 for (int row = 0; row < 4; ++row)
                     clip[row] = pm.m[static_cast<size_t>(row)] * v[0] + pm.m[static_cast<size_t>(4 + row)] * v[1] +
                                 pm.m[static_cast<size_t>(8 + row)] * v[2] + pm.m[static_cast<size_t>(12 + row)];
-                wx[k] = (clip[0] / clip[3]) * 64.0f + 64.0f;
-                wy[k] = (clip[1] / clip[3]) * 64.0f + 64.0f;
+                wx[k] = (clip[0] / clip[3]) * half + half;
+                wy[k] = (clip[1] / clip[3]) * half + half;
                 wz[k] = (clip[2] / clip[3]) * 0.5f + 0.5f;
             }
             float area = (wx[1] - wx[0]) * (wy[2] - wy[0]) - (wy[1] - wy[0]) * (wx[2] - wx[0]);
@@ -174,8 +176,8 @@ void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
             }
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min({wx[0], wx[1], wx[2]}))));
             const int x1 = std::min(N - 1, static_cast<int>(std::ceil(std::max({wx[0], wx[1], wx[2]}))));
-            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({wy[0], wy[1], wy[2]}))));
-            const int y1 = std::min(N - 1, static_cast<int>(std::ceil(std::max({wy[0], wy[1], wy[2]}))));
+            const int y0 = std::max(row_begin, static_cast<int>(std::floor(std::min({wy[0], wy[1], wy[2]}))));
+            const int y1 = std::min(row_end - 1, static_cast<int>(std::ceil(std::max({wy[0], wy[1], wy[2]}))));
             for (int py = y0; py <= y1; ++py)
                 for (int px = x0; px <= x1; ++px) {
                     const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
@@ -189,7 +191,7 @@ void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
                     if (!inside)
                         continue;
                     const float z = (e[0] * wz[0] + e[1] * wz[1] + e[2] * wz[2]) / area;
-                    const size_t at = static_cast<size_t>(py * N + px);
+                    const size_t at = static_cast<size_t>(py) * static_cast<size_t>(N) + static_cast<size_t>(px);
                     if (z < f.depth[at]) {
                         f.depth[at] = z;
                         out[at * 4 + 2] = ((1.0f - z) + 0.02f) * 4.0f;
@@ -201,11 +203,12 @@ void rasterise_rings(CpuField &f, std::span<float, 128 * 128 * 4> out)
 
 } // namespace
 
-void setup_cpu_field(CpuField &f, const char *logo_path)
+void setup_cpu_field(CpuField &f, int n, const char *logo_path)
 {
-    f.angle.resize(N * N);
+    f.n = n;
+    f.angle.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
     compute_angle_map(std::span<float, 128 * 128>(f.angle.data(), f.angle.size()));
-    f.depth.resize(N * N);
+    f.depth.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
 
     if (logo != 0) { // the GL samples nothing while the program has no logo
         const DecodedImage img = decode_png(logo_path);
@@ -226,11 +229,12 @@ void setup_cpu_field(CpuField &f, const char *logo_path)
         f.ring_triangles[i] = capture_triangles(dlist[i]);
 }
 
-void compute_cpu_field(CpuField &f, std::span<float, 128 * 128 * 4> out)
+void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row_end)
 {
+    const int N = f.n;
     const float x1 = center[0], y1 = center[1], x2 = center[2], y2 = center[3];
     const float phase = current_ripple_phase();
-    for (int r = 0; r < N; ++r) {
+    for (int r = row_begin; r < row_end; ++r) {
         const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
         for (int c = 0; c < N; ++c) {
             const float s = (static_cast<float>(c) + 0.5f) / static_cast<float>(N);
@@ -243,11 +247,11 @@ void compute_cpu_field(CpuField &f, std::span<float, 128 * 128 * 4> out)
             z = z + sample_logo_red(f, s, t) * logo_scale;
             const float dx = s - 0.5f, dy = t - 0.5f;
             const float distc = std::sqrt(dx * dx + dy * dy);
-            float a = f.angle[static_cast<size_t>(r * N + c)];
+            float a = f.angle[static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)];
             a = a - 0.5f;
             a = a * 6.28318530718f;
             a = a + twirl_angle * (1.0f - distc);
-            float *texel = &out[static_cast<size_t>(r * N + c) * 4];
+            float *texel = &out[(static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)) * 4];
             texel[0] = 0.5f + distc * std::sin(a);
             texel[1] = 0.5f + distc * std::cos(a);
             texel[2] = z;
@@ -255,5 +259,5 @@ void compute_cpu_field(CpuField &f, std::span<float, 128 * 128 * 4> out)
         }
     }
     if (rings)
-        rasterise_rings(f, out);
+        rasterise_rings(f, out, row_begin, row_end);
 }

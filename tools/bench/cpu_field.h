@@ -8,17 +8,20 @@
 #include <vector>
 
 struct CpuField {
-    std::vector<float> angle;      // the angle map, 128 x 128
+    int n = 0;                     // the field is n x n
+    std::vector<float> angle;      // the angle map, n x n
     uint32_t logo_width = 0, logo_height = 0;
     std::vector<float> logo_red;   // premultiplied red in 0..1, top row first; empty without a logo
     std::array<std::vector<std::array<float, 3>>, 3> ring_triangles; // object space, three vertices each
-    std::vector<float> depth;      // scratch of the ring rasteriser, 128 x 128
+    std::vector<float> depth;      // scratch of the ring rasteriser, n x n
 };
 
 // Reads the logo file and captures the rings' triangles from their display
 // lists (feedback mode); needs the context and initGL's objects.
-void setup_cpu_field(CpuField &field, const char *logo_path);
+void setup_cpu_field(CpuField &field, int n, const char *logo_path);
 
-// This frame's texels (x, y, z, w), row by row from row 0, from the demo state,
-// the current ripple phase and, when rings are on, the current ring angles.
-void compute_cpu_field(CpuField &field, std::span<float, 128 * 128 * 4> out);
+// This frame's texels (x, y, z, w) of rows [row_begin, row_end), from the demo
+// state, the current ripple phase and, when rings are on, the current ring
+// angles. `out` holds the whole field, row by row from row 0; bands of rows may
+// be computed at the same time on different threads.
+void compute_cpu_field(CpuField &field, std::span<float> out, int row_begin, int row_end);

@@ -1,5 +1,6 @@
-// The four frames: the system's own, the floor, the CPU upload and the vertex
-// texture fetch, made from the system's own passes wherever they are the same.
+// The frames: the system's own, the floor, the CPU upload on one core and on
+// all, the vertex texture fetch, transform feedback and a compute shader, made
+// from the system's own passes wherever they are the same.
 #include "tools/bench/variants.h"
 
 #include "app/frame.h"
@@ -16,16 +17,122 @@
 #include <GL/freeglut.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
+int field_n() { return kFieldSize; }
+size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
+
 CpuField cpu_field;
-std::vector<float> cpu_texels; // one frame of (c), made once
-GLuint grid = 0;               // (d): texel coordinates of every grid point
+std::vector<float> cpu_texels; // one frame of (c) or (e), made once
+GLuint grid = 0;               // (d), (f): texel coordinates of every grid point
 GLhandleARB fetch_pr = 0;
 constexpr GLenum kFetchUnit = GL_TEXTURE2; // tx for the vertex stage, apart from unit 0's 1-D ramp
+GLuint feedback_pr = 0, compute_pr = 0;
+GLuint ring_fb = 0, ring_depth = 0; // (f), (g): the rings' nearest depth, rasterised as the rings pass does
+constexpr GLenum kRingDepthUnit = GL_TEXTURE3;
+std::array<std::string, kVariants> skipped;
+
+// (e): worker threads over bands of rows, started once; the caller computes band 0.
+struct RowPool {
+    std::vector<std::thread> threads;
+    std::mutex lock;
+    std::condition_variable go, done;
+    unsigned generation = 0, pending = 0, bands = 1;
+    bool quit = false;
+};
+RowPool pool;
+
+void compute_band(unsigned band)
+{
+    const int n = field_n();
+    const int begin = static_cast<int>(static_cast<long>(n) * band / pool.bands);
+    const int end = static_cast<int>(static_cast<long>(n) * (band + 1) / pool.bands);
+    compute_cpu_field(cpu_field, cpu_texels, begin, end);
+}
+
+void pool_worker(unsigned band)
+{
+    unsigned seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(pool.lock);
+            pool.go.wait(hold, [&] { return pool.quit || pool.generation != seen; });
+            if (pool.quit)
+                return;
+            seen = pool.generation;
+        }
+        compute_band(band);
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (--pool.pending == 0)
+            pool.done.notify_one();
+    }
+}
+
+void start_pool()
+{
+    pool.bands = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned band = 1; band < pool.bands; ++band)
+        pool.threads.emplace_back(pool_worker, band);
+}
+
+void compute_cpu_field_threads()
+{
+    {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        pool.pending = pool.bands - 1;
+        ++pool.generation;
+    }
+    pool.go.notify_all();
+    compute_band(0);
+    std::unique_lock<std::mutex> hold(pool.lock);
+    pool.done.wait(hold, [] { return pool.pending == 0; });
+}
+
+// The per-vertex field of (f) and (g): the ripple program's arithmetic for one
+// grid point `cr`, with the rings' height where their depth pass left a fragment.
+const char *const field_uniforms = R"(
+uniform sampler2D unit0;
+uniform sampler2DRect unit1;
+uniform sampler2D ringdepth;
+uniform vec4 centers;
+uniform float ripple_scale;
+uniform float ripple_freq;
+uniform float ripple_xlate;
+uniform float logo_scale;
+uniform float twirl_angle;
+uniform float fieldsize;
+uniform bool rings;
+)";
+
+const char *const field_point_body = R"(
+    vec2 st = (vec2(cr) + 0.5) / fieldsize;
+    vec4 deltas = st.stst - centers;
+    vec2 deltac = st - 0.5;
+    vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
+    vec2 damp = 1.0 - dist;
+    vec2 damp2 = damp * damp;
+    vec2 wave = sin(dist * ripple_freq + ripple_xlate) * damp2;
+    float z = (wave.x + wave.y) * ripple_scale;
+    float logo = textureLod(unit0, st, 0.0).r;
+    z = z + logo * logo_scale;
+    float distc = length(deltac);
+    float a = ANGLE_AT(cr);
+    a = a - 0.5;
+    a = a * 6.28318530718;
+    a = a + twirl_angle * (1.0 - distc);
+    if (rings) {
+        float d = texelFetch(ringdepth, cr, 0).r;
+        if (d < 1.0)
+            z = ((1.0 - d) + 0.02) * 4.0;
+    }
+    vec4 point = vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
+)";
 
 // The mesh reads its point from tx; texture coordinate and fog coordinate are
 // what the fixed-function path derives from that point (s = z, depth in the eye).
@@ -41,6 +148,27 @@ void main()
     gl_FrontColor = gl_Color;
 }
 )";
+
+// (f): one point per grid point, captured into vbo; nothing is rasterised.
+std::string feedback_source()
+{
+    return std::string("#version 130\n#extension GL_ARB_texture_rectangle : require\n"
+                       "#define ANGLE_AT(p) texture2DRect(unit1, vec2(p) + 0.5).r\n") +
+           field_uniforms + "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" +
+           field_point_body + "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
+}
+
+// (g): one invocation per grid point, writing vbo as a storage buffer.
+std::string compute_source()
+{
+    return std::string("#version 430\n#define ANGLE_AT(p) texelFetch(unit1, p).r\n"
+                       "layout(local_size_x = 8, local_size_y = 8) in;\n"
+                       "layout(std430, binding = 0) writeonly buffer Field { vec4 field[]; };\n") +
+           field_uniforms +
+           "\nvoid main()\n{\n    ivec2 cr = ivec2(gl_GlobalInvocationID.xy);\n"
+           "    if (cr.x >= int(fieldsize) || cr.y >= int(fieldsize))\n        return;" +
+           field_point_body + "    field[cr.y * int(fieldsize) + cr.x] = point;\n}\n";
+}
 
 void finish_frame()
 {
@@ -63,20 +191,103 @@ void frame_floor()
     finish_frame();
 }
 
+// The preview shows the same field: tx is filled from vbo on the GL's side.
+void preview_from_vbo()
+{
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, vbo);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, field_n(), field_n(), GL_RGBA, GL_FLOAT, nullptr);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+}
+
+void upload_cpu_texels()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),
+                    cpu_texels.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    preview_from_vbo();
+}
+
 void frame_cpu()
 {
     step_ripple_phase();
     if (rings)
         set_ring_angles(next_ring_angles(current_ring_angles()));
-    compute_cpu_field(cpu_field, std::span<float, 128 * 128 * 4>(cpu_texels.data(), cpu_texels.size()));
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, kFieldBytes, cpu_texels.data());
+    compute_cpu_field(cpu_field, cpu_texels, 0, field_n());
+    upload_cpu_texels();
+    frame_floor();
+}
+
+void frame_cpu_threads()
+{
+    step_ripple_phase();
+    if (rings)
+        set_ring_angles(next_ring_angles(current_ring_angles()));
+    compute_cpu_field_threads();
+    upload_cpu_texels();
+    frame_floor();
+}
+
+// (f), (g): the rings pass of the program, into a depth texture of their own.
+void draw_ring_depth()
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ring_fb);
+    draw_rings();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void set_field_uniforms(GLuint program)
+{
+    glUniform4fv(glGetUniformLocation(program, "centers"), 1, center.data());
+    glUniform1f(glGetUniformLocation(program, "ripple_freq"), ripple_freq);
+    glUniform1f(glGetUniformLocation(program, "ripple_scale"), ripple_scale);
+    glUniform1f(glGetUniformLocation(program, "ripple_xlate"), current_ripple_phase());
+    glUniform1f(glGetUniformLocation(program, "logo_scale"), logo_scale);
+    glUniform1f(glGetUniformLocation(program, "twirl_angle"), twirl_angle);
+    glUniform1i(glGetUniformLocation(program, "rings"), rings);
+}
+
+void frame_feedback()
+{
+    step_ripple_phase();
+    if (rings)
+        draw_ring_depth();
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgram(feedback_pr);
+    set_field_uniforms(feedback_pr);
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, grid);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    glBeginTransformFeedback(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(field_points()));
+    glEndTransformFeedback();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // The preview shows the same field: tx is filled from the buffer on the GL's side.
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, vbo);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
-    glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, kFieldSize, kFieldSize, GL_RGBA, GL_FLOAT, nullptr);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glUseProgram(0);
+    preview_from_vbo();
+    frame_floor();
+}
+
+void frame_compute()
+{
+    step_ripple_phase();
+    if (rings)
+        draw_ring_depth();
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgram(compute_pr);
+    set_field_uniforms(compute_pr);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, vbo);
+    const GLuint groups = static_cast<GLuint>((field_n() + 7) / 8);
+    glDispatchCompute(groups, groups, 1);
+    glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_PIXEL_BUFFER_BARRIER_BIT);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+    glUseProgram(0);
+    preview_from_vbo();
     frame_floor();
 }
 
@@ -101,24 +312,89 @@ void frame_fetch()
 using Clock = std::chrono::steady_clock;
 std::array<double, kSplitPasses> split_seconds{};
 
-const std::array<Variant, 4> kVariants = {{
+const std::array<Variant, kVariants> kVariantTable = {{
     {"a", "render to vertex array", no_prepare, display},
     {"b", "floor (field drawn once)", prepare_floor, frame_floor},
     {"c", "CPU field + glBufferSubData", no_prepare, frame_cpu},
     {"d", "vertex texture fetch", no_prepare, frame_fetch},
+    {"e", "CPU field on all cores", no_prepare, frame_cpu_threads},
+    {"f", "transform feedback", no_prepare, frame_feedback},
+    {"g", "compute shader", no_prepare, frame_compute},
 }};
+
+// A program of the GL 2.0 entry points; `before_link` may name captured outputs.
+GLuint build_program(GLenum stage, const char *source, const char *what, void (*before_link)(GLuint))
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, shader);
+    if (before_link)
+        before_link(program);
+    glLinkProgram(program);
+    glDeleteShader(shader);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[4096] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::printf("bench: the %s program does not build:\n%s\n", what, log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "unit0"), 0);
+    glUniform1i(glGetUniformLocation(program, "unit1"), 1);
+    glUniform1i(glGetUniformLocation(program, "ringdepth"), static_cast<GLint>(kRingDepthUnit - GL_TEXTURE0));
+    glUniform1f(glGetUniformLocation(program, "fieldsize"), static_cast<float>(field_n()));
+    glUseProgram(0);
+    return program;
+}
+
+void capture_field_point(GLuint program)
+{
+    const char *const names[] = {"field_point"};
+    glTransformFeedbackVaryings(program, 1, names, GL_INTERLEAVED_ATTRIBS);
+}
+
+bool setup_ring_depth()
+{
+    glGenTextures(1, &ring_depth);
+    glActiveTexture(kRingDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, ring_depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, field_n(), field_n(), 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glActiveTexture(GL_TEXTURE0);
+    glGenFramebuffersEXT(1, &ring_fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ring_fb);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, ring_depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
+        std::printf("bench: the rings' depth target is incomplete (status %04x)\n", static_cast<unsigned>(status));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 bool setup_variants(const char *logo_path)
 {
-    setup_cpu_field(cpu_field, logo_path);
-    cpu_texels.assign(kFieldSize * kFieldSize * 4, 0.0f);
+    setup_cpu_field(cpu_field, field_n(), logo_path);
+    cpu_texels.assign(field_points() * 4, 0.0f);
+    start_pool();
 
     std::vector<float> coords;
-    coords.reserve(kFieldSize * kFieldSize * 2);
-    for (int r = 0; r < kFieldSize; ++r)
-        for (int c = 0; c < kFieldSize; ++c) {
+    coords.reserve(field_points() * 2);
+    for (int r = 0; r < field_n(); ++r)
+        for (int c = 0; c < field_n(); ++c) {
             coords.push_back(static_cast<float>(c) + 0.5f);
             coords.push_back(static_cast<float>(r) + 0.5f);
         }
@@ -144,23 +420,63 @@ bool setup_variants(const char *logo_path)
     glActiveTexture(kFetchUnit);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
     glActiveTexture(GL_TEXTURE0);
+
+    const int version = epoxy_gl_version();
+    if (version < 30) {
+        skipped[5] = "transform feedback needs OpenGL 3.0";
+    } else {
+        feedback_pr = build_program(GL_VERTEX_SHADER, feedback_source().c_str(), "transform feedback", capture_field_point);
+        if (!feedback_pr)
+            return false;
+    }
+    if (version < 43) {
+        skipped[6] = "a compute shader needs OpenGL 4.3";
+    } else {
+        compute_pr = build_program(GL_COMPUTE_SHADER, compute_source().c_str(), "compute shader", nullptr);
+        if (!compute_pr)
+            return false;
+    }
+    if (version >= 30 && !setup_ring_depth())
+        return false;
     return true;
 }
 
-const std::array<Variant, 4> &variants() { return kVariants; }
+void stop_variants()
+{
+    {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        pool.quit = true;
+    }
+    pool.go.notify_all();
+    for (std::thread &t : pool.threads)
+        t.join();
+    pool.threads.clear();
+}
+
+const std::array<Variant, kVariants> &variants() { return kVariantTable; }
+
+const std::string &variant_skipped(size_t i) { return skipped[i]; }
 
 std::span<const float> cpu_field_texels() { return cpu_texels; }
 
-double time_cpu_field()
+unsigned cpu_field_threads() { return pool.bands; }
+
+namespace {
+double median_ms_of(void (*compute)())
 {
     std::vector<double> ms;
     for (int i = 0; i < 21; ++i) {
         const Clock::time_point t = Clock::now();
-        compute_cpu_field(cpu_field, std::span<float, 128 * 128 * 4>(cpu_texels.data(), cpu_texels.size()));
+        compute();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     }
     return summarize(ms).median;
 }
+void compute_cpu_field_once() { compute_cpu_field(cpu_field, cpu_texels, 0, field_n()); }
+} // namespace
+
+double time_cpu_field() { return median_ms_of(compute_cpu_field_once); }
+double time_cpu_field_threads() { return median_ms_of(compute_cpu_field_threads); }
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
                                                                "clear and preview", "mesh", "help and swap"};

@@ -1,27 +1,38 @@
-// The four frames the benchmark compares. Each is a display callback that
-// presents its frame and asks for the next one, as the system's own does.
+// The frames the benchmark compares. Each is a display callback that presents
+// its frame and asks for the next one, as the system's own does.
 #pragma once
 
 #include <array>
 #include <span>
+#include <string>
 
 struct Variant {
-    const char *key;   // "a" .. "d"
+    const char *key;   // "a" .. "g"
     const char *name;
     void (*prepare)(); // once before a run of frames of this variant
     void (*frame)();   // the display callback
 };
 
-// Makes the objects of (c) and (d); needs initGL's objects. Returns false with
-// a message when the vertex texture fetch program does not link.
+constexpr size_t kVariants = 7;
+
+// Makes the objects of (c) to (g); needs initGL's objects. Returns false with
+// a message when a program the renderer should run does not build.
 bool setup_variants(const char *logo_path);
 
-const std::array<Variant, 4> &variants();
+const std::array<Variant, kVariants> &variants();
+// Joins (e)'s worker threads.
+void stop_variants();
 
-// Median milliseconds of (c)'s field computation alone, in the current state.
+// Empty when the renderer runs variant i, else why it does not.
+const std::string &variant_skipped(size_t i);
+
+// Median milliseconds of (c)'s field computation alone, in the current state,
+// on one core and on all of them ((e)'s threads).
 double time_cpu_field();
+double time_cpu_field_threads();
+unsigned cpu_field_threads();
 
-// The texels (x, y, z, w) of the last frame of (c).
+// The texels (x, y, z, w) of the last frame of (c) or (e).
 std::span<const float> cpu_field_texels();
 
 // (a) with a glFinish after each of its passes, for the time of each.
