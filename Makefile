@@ -44,12 +44,15 @@ package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/ondalix_*.deb
 
-# The frame against its alternatives: a table, build/bench/results.csv and docs/bench.png.
+# The frame against its alternatives over the sizes of the field, in a release
+# build of its own: tables, $(BENCH_BUILD)/bench/results.csv and the charts,
+# copied into docs/ only when every configuration was measured.
+BENCH_BUILD ?= build-bench
 bench:
 	@sh tools/install-deps.sh --bench
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target ondalix-bench
-	@sh tools/bench/run.sh $(BUILD)/ondalix-bench docs/bench.png
+	@cmake -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release -DONDALIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target ondalix-bench
+	@sh tools/bench/run.sh "$(BENCH_BUILD)/ondalix-bench" "$(BENCH_BUILD)/bench" docs
 
 # The PNG decoder under libFuzzer for FUZZ_SECONDS, in a clang build of its own;
 # new inputs it finds go to $(FUZZ_BUILD)/corpus, the test files seed it.

@@ -1,18 +1,42 @@
-# Chart of the benchmark: median milliseconds per presented frame of the four
-# variants in each configuration, with bars from the 25th to the 75th percentile.
-# gnuplot -e "data='chart.dat'; output='bench.png'" chart.gp
-set terminal pngcairo size 960,540 font "DejaVu Sans,11"
-set output output
-set title "Ondalix: time per presented frame (llvmpipe, no GPU)"
-set ylabel "ms per frame (median, bars: 25th to 75th percentile)"
+# Charts of the benchmark's sweep over the size of the field (800 by 600, default state).
+# gnuplot -e "dir='build-bench/bench'" chart.gp
+#   chart.dat:  N, then the median ms of (a) .. (g)
+#   passes.dat: N, (a)'s median frame ms, then its passes' ms
+set terminal pngcairo size 960,600 font "DejaVu Sans,11"
+set grid
+set key outside right top
+names = "'(a) render to vertex array' '(b) floor: field drawn once' '(c) CPU field, one core' '(d) vertex texture fetch' '(e) CPU field, all cores' '(f) transform feedback' '(g) compute shader'"
+colors = "#2060c0 #909090 #d08020 #40a040 #c03030 #8040b0 #20a0a0"
+
+set output dir."/bench.png"
+set title "Ondalix: time per presented frame against the field's size (llvmpipe, no GPU, 800x600)"
+set xlabel "N (field of N x N points)"
+set ylabel "ms per frame (median)"
+set logscale xy 2
+set xtics (64, 128, 256, 512, 1024, 2048)
+plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
+     lc rgb word(colors, i) title word(names, i)
+
+set output dir."/bench-floor.png"
+set title "Each kind's time over the floor's (b)"
+set ylabel "time / time of (b)"
+unset logscale y
+set logscale x 2
+plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw 2 pt 7 \
+     lc rgb word(colors, i) title word(names, i)
+
+set output dir."/bench-passes.png"
+set title "Where (a)'s frame goes: each pass timed to a glFinish, share of the frame"
+set ylabel "share of (a)'s frame"
+unset logscale
 set yrange [0:*]
-set grid ytics
-set key below horizontal
 set style data histogram
-set style histogram errorbars gap 2 lw 1
+set style histogram rowstacked
 set style fill solid 0.8 border -1
-set boxwidth 0.9
-plot data using 2:3:4:xtic(1) title "(a) render to vertex array" lc rgb "#2060c0", \
-     '' using 5:6:7 title "(b) floor: field drawn once" lc rgb "#909090", \
-     '' using 8:9:10 title "(c) CPU field + glBufferSubData" lc rgb "#d08020", \
-     '' using 11:12:13 title "(d) vertex texture fetch" lc rgb "#40a040"
+set boxwidth 0.7
+set xlabel "N"
+set xtics auto
+plot dir."/passes.dat" using ($3/$2):xtic(1) title "field pass (ripples, rings)" lc rgb "#2060c0", \
+     '' using ($4/$2) title "transfer (readback into vbo)" lc rgb "#c03030", \
+     '' using ($6/$2) title "mesh" lc rgb "#40a040", \
+     '' using (($5 + $7)/$2) title "clear, preview, help and swap" lc rgb "#909090"

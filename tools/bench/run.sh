@@ -1,20 +1,66 @@
 #!/bin/sh
-# Runs the benchmark, on a private Xvfb display large enough for 1920 by 1080
-# when there is no display, and draws its chart with gnuplot.
-#   run.sh BENCH CHART.png [BENCH OPTIONS...]
+# Runs the benchmark over the sizes of the field, one process and one
+# interleaved run per size, on a private Xvfb display large enough for
+# 1920 by 1080 when there is no display; gathers the figures and draws the
+# charts into OUT. The charts in DOCS are replaced only by a complete run:
+# every configuration of every size measured and every picture in agreement.
+#   run.sh BENCH OUT DOCS
+# ONDALIX_BENCH_SWEEP replaces the sweep: words N:ROUNDS:FRAMES:CONFIG[,CONFIG...].
 set -eu
-bench=$1
-chart=$2
-shift 2
-here=$(dirname "$0")
-out=$(dirname "$bench")/bench
-status=0
-if [ -n "${DISPLAY:-}" ]; then
-    "$bench" --out "$out" "$@" || status=$?
-else
-    ONDALIX_XVFB_SCREEN=${ONDALIX_XVFB_SCREEN:-1920x1200x24} "$here/../with-xvfb.sh" "$bench" --out "$out" "$@" || status=$?
+if [ -z "${DISPLAY:-}" ]; then
+    ONDALIX_XVFB_SCREEN=${ONDALIX_XVFB_SCREEN:-1920x1200x24} exec "$(dirname "$0")/../with-xvfb.sh" sh "$0" "$@"
 fi
-[ -s "$out/chart.dat" ] || exit "$status"
-gnuplot -e "data='$out/chart.dat'; output='$chart'" "$here/chart.gp"
-echo "Wrote $out/results.csv and $chart"
-exit "$status"
+bench=$1
+out=$2
+docs=$3
+here=$(dirname "$0")
+sweep=${ONDALIX_BENCH_SWEEP:-"64:30:8:800x600 128:30:8:800x600,800x600/rings,1920x1080,1920x1080/rings 256:30:8:800x600 512:20:6:800x600 1024:12:4:800x600,800x600/rings 2048:6:3:800x600"}
+
+rm -rf "$out"
+mkdir -p "$out"
+complete=yes
+first=yes
+for run in $sweep; do
+    n=${run%%:*}; rest=${run#*:}
+    rounds=${rest%%:*}; rest=${rest#*:}
+    frames=${rest%%:*}; configs=${rest#*:}
+    dir="$out/grid-$n"
+    mkdir -p "$dir"
+    set -- --grid "$n" --rounds "$rounds" --frames "$frames" --out "$dir"
+    for config in $(echo "$configs" | tr ',' ' '); do
+        set -- "$@" --config "$config"
+    done
+    echo "== field $n by $n: $rounds rounds of $frames frames; $configs"
+    status=0
+    "$bench" "$@" >"$dir/stdout.txt" 2>&1 || status=$?
+    cat "$dir/stdout.txt"
+    [ "$status" -eq 0 ] || { complete=no; echo "run.sh: the bench at $n ended with status $status"; }
+    [ ! -s "$dir/skipped.txt" ] || complete=no
+    [ -s "$dir/results.csv" ] || { complete=no; continue; }
+    if [ "$first" = yes ]; then
+        head -n 1 "$dir/results.csv" >"$out/results.csv"
+        head -n 1 "$dir/passes.csv" >"$out/passes.csv"
+        first=no
+    fi
+    tail -n +2 "$dir/results.csv" >>"$out/results.csv"
+    tail -n +2 "$dir/passes.csv" >>"$out/passes.csv"
+    cat "$dir/table.md" >>"$out/table.md"
+done
+[ -s "$out/results.csv" ] || { echo "run.sh: no figures"; exit 1; }
+
+# Chart data of the 800 by 600 default state: one row a size, the kinds' medians in columns.
+awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $4] = $7; g[$1] = 1 }
+    END { for (n in g) { line = n; split("a b c d e f g", k, " ");
+              for (i = 1; i <= 7; ++i) line = line " " ((n SUBSEP k[i]) in m ? m[n, k[i]] : "NaN");
+              print line } }' "$out/results.csv" | sort -n >"$out/chart.dat"
+awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { print $1, $4, $5, $6, $7, $8, $9 }' \
+    "$out/passes.csv" | sort -n >"$out/passes.dat"
+gnuplot -e "dir='$out'" "$here/chart.gp"
+
+if [ "$complete" = yes ]; then
+    cp "$out/bench.png" "$out/bench-floor.png" "$out/bench-passes.png" "$docs/"
+    echo "Wrote $out/results.csv and the charts in $docs"
+    exit 0
+fi
+echo "Incomplete run (see the lines above): the charts in $docs are left as they were; this run's are in $out"
+exit 1
