@@ -2,6 +2,7 @@
 // the buffer it was read into.
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/state.h"
 
 #include <GL/freeglut.h>
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     case OptionAction::run: break;
     }
 
+    fieldsize = options.grid;
     create_window(&argc, argv);
     setcwd();
     initGL();

@@ -70,7 +70,7 @@ void setcwd()
 
 void initGL()
 {
-    if (!check_renderer()) // 1
+    if (!check_renderer() || !check_field_limits()) // 1
         stop_start_up();
     glClearColor(0.3f, 0.4f, 0.5f, 1.0f); // 2
     setup_mesh_state();                    // 3, 4
@@ -79,6 +79,8 @@ void initGL()
         stop_start_up();
     setup_transfer_buffer(); // 7
     setup_index_buffer();    // 8
+    if (!check_field_memory())
+        stop_start_up();
     setup_ring_lists();      // 9
     setup_ripple_program();  // 10, 11
     setup_rings_program();   // 12

@@ -38,3 +38,5 @@ GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, hmap = 0, atanmap = 0, logo = 0
 GLhandleARB ripple_vs = 0, ripple_fs = 0, ripple_pr = 0;
 GLhandleARB blue_fs = 0, blue_pr = 0;
 std::array<GLuint, 3> dlist = {0, 0, 0};
+
+int fieldsize = 128;

@@ -50,3 +50,6 @@ extern std::array<GLuint, 3> dlist;
 
 // The height field is 128 by 128 everywhere.
 constexpr int kFieldSize = 128;
+// The height field is fieldsize by fieldsize points everywhere (--grid, 128 by
+// default); set once before initGL and never changed.
+extern int fieldsize;

@@ -6,6 +6,7 @@
 #include "heightfield/rings.h"
 #include "heightfield/ripple.h"
 
+#include <algorithm>
 #include <cstdio>
 
 FormatStep completeness_step(int pass, GLenum status, GLint internal_format)
@@ -24,6 +25,63 @@ std::string fbo_status_message(GLenum status)
     return message;
 }
 
+std::string field_limit_message(int n, const FieldLimits &limits)
+{
+    const struct {
+        GLint limit;
+        const char *what;
+    } checks[] = {{limits.max_rectangle_texture, "rectangle texture"},
+                  {limits.max_renderbuffer, "renderbuffer"},
+                  {std::min(limits.max_viewport[0], limits.max_viewport[1]), "viewport"}};
+    for (const auto &check : checks)
+        if (n > check.limit) {
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "The field of %d by %d points does not fit this renderer: its largest %s is %d by %d", n, n,
+                          check.what, static_cast<int>(check.limit), static_cast<int>(check.limit));
+            return message;
+        }
+    return {};
+}
+
+std::string out_of_memory_message(int n, bool out_of_memory)
+{
+    if (!out_of_memory)
+        return {};
+    char message[128];
+    std::snprintf(message, sizeof message, "The renderer has not enough memory for the field of %d by %d points", n,
+                  n);
+    return message;
+}
+
+bool check_field_limits()
+{
+    FieldLimits limits{};
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &limits.max_rectangle_texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &limits.max_renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits.max_viewport);
+    const std::string message = field_limit_message(fieldsize, limits);
+    if (!message.empty())
+        std::puts(message.c_str());
+    return message.empty();
+}
+
+bool check_field_memory()
+{
+    // Every flag that is set, not only the first: an earlier error must not hide this one.
+    bool out_of_memory = false;
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        out_of_memory = out_of_memory || error == GL_OUT_OF_MEMORY;
+    }
+    const std::string message = out_of_memory_message(fieldsize, out_of_memory);
+    if (!message.empty())
+        std::puts(message.c_str());
+    return message.empty();
+}
+
 bool setup_heightfield_target()
 {
     const GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
@@ -34,7 +92,7 @@ bool setup_heightfield_target()
 
     glGenRenderbuffersEXT(1, &rb);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, kFieldSize, kFieldSize);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, fieldsize, fieldsize);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, rb);
 
     glGenTextures(1, &tx);
@@ -46,7 +104,7 @@ bool setup_heightfield_target()
 
     // The pixel type stays that of the float flag after a fall-back: no data is passed.
     const TargetFormat format = complete_target(internal_format, [&](GLint candidate) {
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, kFieldSize, kFieldSize, 0, GL_RGBA, pixel_type, nullptr);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, fieldsize, fieldsize, 0, GL_RGBA, pixel_type, nullptr);
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
         return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     });
@@ -63,7 +121,7 @@ void setup_transfer_buffer()
 {
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, kFieldBytes, nullptr, GL_STREAM_COPY);
+    glBufferData(GL_ARRAY_BUFFER, field_bytes(fieldsize), nullptr, GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -72,7 +130,7 @@ void draw_heightfield()
     step_ripple_phase();
 
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
-    reshape(kFieldSize, kFieldSize, 1);
+    reshape(fieldsize, fieldsize, 1);
     glLoadIdentity();
 
     draw_ripples();
@@ -85,7 +143,7 @@ void read_heightfield()
     // The pixels go straight into the vertex buffer: the read is queued on the
     // GL's command stream, ahead of the mesh draw that fetches from it.
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
-    glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, GL_FLOAT, nullptr);
+    glReadPixels(0, 0, fieldsize, fieldsize, GL_RGBA, GL_FLOAT, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
 }
 

@@ -6,8 +6,21 @@
 
 #include <string>
 
-// Byte size of one readback of the whole 128 x 128 target as four floats a texel.
-constexpr GLsizeiptr kFieldBytes = 128 * 128 * 4 * 4;
+// Byte size of one readback of the whole n x n target as four floats a texel.
+constexpr GLsizeiptr field_bytes(int n) { return static_cast<GLsizeiptr>(n) * n * 4 * 4; }
+
+// The renderer's limits that the field's size must keep.
+struct FieldLimits {
+    GLint max_rectangle_texture; // GL_MAX_RECTANGLE_TEXTURE_SIZE
+    GLint max_renderbuffer;      // GL_MAX_RENDERBUFFER_SIZE
+    GLint max_viewport[2];       // GL_MAX_VIEWPORT_DIMS
+};
+
+// Empty when an n x n field fits the limits, else the line that says why not.
+std::string field_limit_message(int n, const FieldLimits &limits);
+
+// "Not enough memory ..." when the GL ran out of memory since the last check, else empty.
+std::string out_of_memory_message(int n, bool out_of_memory);
 
 // One decision of the two-pass completeness loop.
 enum class FormatStep { next_pass, fall_back_to_rgba8, fail };
@@ -43,9 +56,17 @@ TargetFormat complete_target(GLint internal_format, StatusQuery &&status_of)
     return {true, internal_format, {}};
 }
 
+// Checks the field's size against the renderer's limits. Returns false after
+// printing the message when the renderer cannot hold it.
+bool check_field_limits();
+
 // Creates fb, rb and tx. Returns false (after printing the message) when no
 // format completes the target.
 bool setup_heightfield_target();
+
+// After the field's objects are made: returns false after printing the message
+// when the GL reported that it ran out of memory for them.
+bool check_field_memory();
 
 // Creates vbo, the pixel-pack target of the readback and the mesh's vertex array.
 void setup_transfer_buffer();

@@ -27,10 +27,12 @@ struct Logo {
     std::vector<float> red;
 };
 
-// The stored angle fraction of texel (c, r): a float, or 8 bits on the fallback.
-inline double angle_fraction(int c, int r, bool eight_bit)
+// The stored angle fraction of texel (c, r) of an n by n field, about the point
+// (n/2, n/2): a float, or 8 bits on the fallback.
+inline double angle_fraction(int c, int r, bool eight_bit, int n = 128)
 {
-    const double v = static_cast<float>((std::atan2(c - 64.0, r - 64.0) + kPi) / (2.0 * kPi));
+    const double mid = n / 2;
+    const double v = static_cast<float>((std::atan2(c - mid, r - mid) + kPi) / (2.0 * kPi));
     return eight_bit ? std::nearbyint(v * 255.0) / 255.0 : v;
 }
 
@@ -51,11 +53,11 @@ inline double logo_red(const Logo &logo, double s, double t)
            a * b * texel(i + 1, j + 1);
 }
 
-// x, y, z, w of texel (c, r) as the float target holds it.
+// x, y, z, w of texel (c, r) of an n by n field as the float target holds it.
 inline std::array<double, 4> texel(const Field &f, int c, int r, bool eight_bit_angles = false,
-                                   const Logo &logo = {})
+                                   const Logo &logo = {}, int n = 128)
 {
-    const double s = (c + 0.5) / 128.0, t = (r + 0.5) / 128.0;
+    const double s = (c + 0.5) / n, t = (r + 0.5) / n;
     double z = 0.0;
     for (int k = 0; k < 2; ++k) {
         const double d = std::hypot(s - f.centers[2 * k], t - f.centers[2 * k + 1]);
@@ -63,7 +65,7 @@ inline std::array<double, 4> texel(const Field &f, int c, int r, bool eight_bit_
     }
     z = z * f.scale + logo_red(logo, s, t) * f.logo_scale;
     const double distc = std::hypot(s - 0.5, t - 0.5);
-    const double a = (angle_fraction(c, r, eight_bit_angles) - 0.5) * 2.0 * kPi + f.twirl * (1.0 - distc);
+    const double a = (angle_fraction(c, r, eight_bit_angles, n) - 0.5) * 2.0 * kPi + f.twirl * (1.0 - distc);
     return {0.5 + distc * std::sin(a), 0.5 + distc * std::cos(a), z, 1.0};
 }
 

@@ -4,6 +4,7 @@
 // passes, in one process, for one size of the field.
 //   ondalix-bench [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]
 #include "app/frame.h"
+#include "app/options.h"
 #include "app/projection.h"
 #include "app/startup.h"
 #include "app/state.h"
@@ -67,11 +68,11 @@ struct Config {
 };
 constexpr Config kDefaultConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
 
-struct Options {
+struct BenchOptions {
     int rounds = 30;
     int frames = 8;
     int warmup = 2;
-    int grid = 128;
+    int grid = kDefaultGrid;
     std::vector<Config> configs;
     std::string out;
 };
@@ -190,14 +191,14 @@ struct PictureCheck {
 bool fills_vbo(const Variant &v) { return std::strchr("cefg", v.key[0]) != nullptr; }
 
 // Every variant draws the frame that follows the same phase and ring angles.
-PictureCheck check_pictures(const Options &opt, const Config &cfg)
+PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
 {
     PictureCheck check;
     const float phase = current_ripple_phase();
     const RingAngles angles = current_ring_angles();
     std::vector<uint8_t> reference;
     std::vector<float> field, other;
-    const GLsizeiptr field_bytes = static_cast<GLsizeiptr>(kFieldSize) * kFieldSize * 4 * sizeof(float);
+    const GLsizeiptr field_bytes = static_cast<GLsizeiptr>(fieldsize) * fieldsize * 4 * sizeof(float);
     for (size_t i = 0; i < variants().size(); ++i) {
         const Variant &v = variants()[i];
         check.field_diff[i].fill(-1.0f);
@@ -233,7 +234,7 @@ PictureCheck check_pictures(const Options &opt, const Config &cfg)
         if (check.diff[i].share_over() > kShareLimit)
             check.agree = false;
         char path[512];
-        std::snprintf(path, sizeof path, "%s/picture-%d-%dx%d-%s-%s.ppm", opt.out.c_str(), kFieldSize, cfg.w, cfg.h,
+        std::snprintf(path, sizeof path, "%s/picture-%d-%dx%d-%s-%s.ppm", opt.out.c_str(), fieldsize, cfg.w, cfg.h,
                       cfg.rings ? "rings" : "default", v.key);
         if (FILE *f = std::fopen(path, "wb")) {
             std::fprintf(f, "P6\n%d %d\n255\n", winwide, winhigh);
@@ -281,7 +282,7 @@ void run_frames(int count, std::vector<double> *out, unsigned long *news, std::v
 }
 
 // Rounds in rotating order, so the machine's drift falls on every variant alike.
-Measured measure(const Options &opt)
+Measured measure(const BenchOptions &opt)
 {
     Measured m;
     const size_t nv = variants().size();
@@ -342,7 +343,7 @@ int main(int argc, char **argv)
     const double boot_at_start = process_start_boot_seconds();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    Options opt;
+    BenchOptions opt;
     {
         char exe[1024];
         const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -375,10 +376,11 @@ int main(int argc, char **argv)
     }
     if (opt.configs.empty())
         opt.configs.assign(std::begin(kDefaultConfigs), std::end(kDefaultConfigs));
-    if (opt.grid != kFieldSize) {
-        std::fprintf(stderr, "ondalix-bench: this build's field is %d by %d\n", kFieldSize, kFieldSize);
+    if (opt.grid < kMinGrid || opt.grid > kMaxGrid) {
+        std::fprintf(stderr, "ondalix-bench: --grid takes a whole number from %d to %d\n", kMinGrid, kMaxGrid);
         return 2;
     }
+    fieldsize = opt.grid;
     if (!opt.out.empty() && opt.out[0] != '/') {
         char cwd[1024];
         if (getcwd(cwd, sizeof cwd))
@@ -441,7 +443,7 @@ int main(int argc, char **argv)
         fill_grid_indices(std::span<uint32_t, kMeshIndices>(indices.data(), indices.size()));
         index_ms.push_back(seconds_since(t) * 1e3);
 
-        std::vector<float> angles(kFieldSize * kFieldSize);
+        std::vector<float> angles(fieldsize * fieldsize);
         t = Clock::now();
         compute_angle_map(std::span<float, 128 * 128>(angles.data(), angles.size()));
         angle_ms.push_back(seconds_since(t) * 1e3);
@@ -469,8 +471,8 @@ int main(int argc, char **argv)
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples; load average %.1f\n",
                 renderer ? renderer : "?", version ? version : "?", cores, samples, load_average());
-    std::printf("Field %d by %d (%d vertices, %d indices)\n", kFieldSize, kFieldSize, kFieldSize * kFieldSize,
-                (kFieldSize - 1) * (kFieldSize - 1) * 6);
+    std::printf("Field %d by %d (%d vertices, %d indices)\n", fieldsize, fieldsize, fieldsize * fieldsize,
+                (fieldsize - 1) * (fieldsize - 1) * 6);
     std::string skip_lines;
     for (size_t i = 0; i < kVariants; ++i)
         if (!variant_skipped(i).empty()) {
@@ -540,7 +542,7 @@ int main(int argc, char **argv)
         const char *state = cfg.rings ? "rings" : "default";
         const double a_median = median_of(m.frame_ms[0]);
         const double share = median_of(m.split_share);
-        std::fprintf(passes_csv, "%d,%s,%s,%.4f", kFieldSize, size, state, a_median);
+        std::fprintf(passes_csv, "%d,%s,%s,%.4f", fieldsize, size, state, a_median);
         for (size_t p = 0; p < kSplitPasses; ++p)
             std::fprintf(passes_csv, ",%.4f", median_of(m.pass_ms[p]));
         std::fprintf(passes_csv, "\n");
@@ -557,13 +559,13 @@ int main(int argc, char **argv)
                           pics.diff[i].share_over() * 100.0);
             std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %7.1f %11s\n", size, state, v.key,
                         v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu, picture);
-            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", kFieldSize,
+            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", fieldsize,
                          size, state, v.key, v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
                          s.median / a_median, cpu, pics.diff[i].max_diff, pics.diff[i].over,
                          i == 0 ? std::to_string(share).c_str() : "");
             char row[256];
             std::snprintf(row, sizeof row, "| %d | %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f | %.1f |\n",
-                          kFieldSize, size, state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
+                          fieldsize, size, state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
             table += row;
         }
         std::snprintf(line, sizeof line, "  %s %s: height-field pass (render, rings, readback, with a glFinish) "
@@ -579,7 +581,7 @@ int main(int argc, char **argv)
             passes += line;
         }
         share_lines += passes + "\n";
-        std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", kFieldSize, size, state, med[0] / med[1]);
+        std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", fieldsize, size, state, med[0] / med[1]);
         key_line += line;
         for (size_t i = 2; i < kVariants; ++i)
             if (variant_skipped(i).empty()) {
@@ -624,7 +626,7 @@ int main(int argc, char **argv)
                          "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
                          "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\nrss_first_frame_mib,%.1f\n"
                          "rss_peak_first_frame_mib,%.1f\n",
-                     kFieldSize, boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
+                     fieldsize, boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
                      median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms),
                      median_of(lists_ms), rss_first[0], rss_first[1]);
         std::fclose(st);

@@ -25,7 +25,7 @@
 
 namespace {
 
-int field_n() { return kFieldSize; }
+int field_n() { return fieldsize; }
 size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
 
 CpuField cpu_field;
