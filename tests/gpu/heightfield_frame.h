@@ -43,9 +43,9 @@ inline model::Field used_by_frame()
 inline Frame frame_with(const model::Field &f)
 {
     set_state(f);
-    std::vector<unsigned char> nan_bytes(static_cast<size_t>(kFieldBytes), 0xff);
+    std::vector<unsigned char> nan_bytes(static_cast<size_t>(field_bytes(fieldsize)), 0xff);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, kFieldBytes, nan_bytes.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, field_bytes(fieldsize), nan_bytes.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     run_frame();
     return {read_vbo(), used_by_frame()};

@@ -67,7 +67,7 @@ Picture run_frame_picture()
 
 std::vector<std::array<float, 4>> read_vbo()
 {
-    std::vector<std::array<float, 4>> out(kFieldSize * kFieldSize);
+    std::vector<std::array<float, 4>> out(static_cast<size_t>(fieldsize) * static_cast<size_t>(fieldsize));
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(out.size() * sizeof out[0]), out.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
