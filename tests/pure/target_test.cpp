@@ -68,3 +68,32 @@ TEST(CompletenessLoop, StatusIsLowerCaseHexOfAtLeastFourDigits)
     EXPECT_EQ(fbo_status_message(0), "Error, FBO status 0000");
     EXPECT_EQ(fbo_status_message(0x1abcd), "Error, FBO status 1abcd");
 }
+
+// The field's size against the renderer's limits: the first limit it passes names itself.
+TEST(FieldLimits, SizeAgainstEachLimit)
+{
+    struct Case {
+        int n;
+        FieldLimits limits;
+        const char *message;
+    } cases[] = {
+        {2048, {2048, 2048, {2048, 2048}}, ""},
+        {128, {16384, 16384, {16384, 16384}}, ""},
+        {2048, {1024, 16384, {16384, 16384}},
+         "The field of 2048 by 2048 points does not fit this renderer: its largest rectangle texture is 1024 by 1024"},
+        {200, {16384, 199, {16384, 16384}},
+         "The field of 200 by 200 points does not fit this renderer: its largest renderbuffer is 199 by 199"},
+        {512, {4096, 4096, {4096, 256}},
+         "The field of 512 by 512 points does not fit this renderer: its largest viewport is 256 by 256"},
+        {4096, {2048, 2048, {2048, 2048}},
+         "The field of 4096 by 4096 points does not fit this renderer: its largest rectangle texture is 2048 by 2048"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(field_limit_message(c.n, c.limits), c.message) << c.n;
+}
+
+TEST(FieldLimits, OutOfMemory)
+{
+    EXPECT_EQ(out_of_memory_message(2048, true), "The renderer has not enough memory for the field of 2048 by 2048 points");
+    EXPECT_EQ(out_of_memory_message(2048, false), "");
+}
