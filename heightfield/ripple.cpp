@@ -51,14 +51,6 @@ namespace {
 float ripple_xlate = 0.0f;
 } // namespace
 
-float next_ripple_phase(float phase)
-{
-    double next = static_cast<double>(phase) - 0.1;
-    if (next < -kPhaseWrapBound)
-        next += kPhaseWrapBound;
-    return static_cast<float>(next);
-}
-
 float current_ripple_phase() { return ripple_xlate; }
 void set_ripple_phase(float phase) { ripple_xlate = phase; }
 void step_ripple_phase() { ripple_xlate = next_ripple_phase(ripple_xlate); }
@@ -75,7 +67,7 @@ void setup_ripple_program()
     glUseProgramObjectARB(ripple_pr);
     glUniform1iARB(get_location(ripple_pr, "unit0"), 0);
     glUniform1iARB(get_location(ripple_pr, "unit1"), 1);
-    glUniform1fARB(get_location(ripple_pr, "fieldsize"), static_cast<float>(kFieldSize));
+    glUniform1fARB(get_location(ripple_pr, "fieldsize"), static_cast<float>(fieldsize));
     glUseProgramObjectARB(0);
 
     center.fill(0.5f);
@@ -92,7 +84,7 @@ void draw_ripples()
     glUniform1fARB(get_location(ripple_pr, "logo_scale"), logo_scale);
     glUniform1fARB(get_location(ripple_pr, "twirl_angle"), twirl_angle);
 
-    constexpr float n = kFieldSize;
+    const float n = static_cast<float>(fieldsize);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(0.0f, 0.0f);

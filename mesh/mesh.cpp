@@ -6,21 +6,6 @@
 
 #include <vector>
 
-void fill_grid_indices(std::span<uint32_t, kMeshIndices> out)
-{
-    size_t i = 0;
-    for (uint32_t b = 0; b <= 126 * 128; b += 128) {
-        for (uint32_t v = b; v <= b + 126; ++v) {
-            out[i++] = v;
-            out[i++] = v + 1;
-            out[i++] = v + 128;
-            out[i++] = v + 1;
-            out[i++] = v + 129;
-            out[i++] = v + 128;
-        }
-    }
-}
-
 void setup_mesh_state()
 {
     static const GLfloat fog_color[4] = {0.3f, 0.4f, 0.5f, 1.0f};
@@ -35,8 +20,8 @@ void setup_mesh_state()
 
 void setup_index_buffer()
 {
-    std::vector<uint32_t> scratch(kMeshIndices);
-    fill_grid_indices(std::span<uint32_t, kMeshIndices>(scratch.data(), scratch.size()));
+    std::vector<uint32_t> scratch(grid_index_count(fieldsize));
+    fill_grid_indices(fieldsize, scratch);
     glGenBuffers(1, &ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(uint32_t)), scratch.data(),
@@ -87,7 +72,7 @@ void draw_grid(GLuint buffer, GLint components)
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glVertexPointer(components, GL_FLOAT, 0, nullptr);
-    glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grid_index_count(fieldsize)), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);

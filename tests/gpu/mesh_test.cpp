@@ -245,9 +245,9 @@ Frame draw(double height)
     Frame f;
     f.picture = run_frame_picture();
     const std::vector<std::array<float, 4>> v = read_vbo();
-    auto at = [&](int row, int col) { return v[static_cast<size_t>(row) * kFieldSize + col]; };
+    auto at = [&](int row, int col) { return v[static_cast<size_t>(row) * fieldsize + col]; };
     Box inner = {-1e9, 1e9, -1e9, 1e9}, outer = {1e9, -1e9, 1e9, -1e9};
-    for (int k = 0; k < kFieldSize; ++k) {
+    for (int k = 0; k < fieldsize; ++k) {
         inner.x0 = std::max<double>(inner.x0, at(k, 0)[0]);
         outer.x0 = std::min<double>(outer.x0, at(k, 0)[0]);
         inner.x1 = std::min<double>(inner.x1, at(k, 127)[0]);
@@ -260,7 +260,7 @@ Frame draw(double height)
     for (const auto &p : v)
         EXPECT_NEAR(p[2], height, 1e-6) << "the field is not flat at the intended height";
     f.scene = {tilt, height, f.picture.width, f.picture.height, inner, outer};
-    for (int c = 0; c < kFieldSize; ++c)
+    for (int c = 0; c < fieldsize; ++c)
         f.far_row.push_back({at(127, c)[0], at(127, c)[1], at(127, c)[2]});
     return f;
 }

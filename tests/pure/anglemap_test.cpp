@@ -1,4 +1,4 @@
-// The twirl angle map: the angle of (c - 64, r - 64) as a fraction of a turn.
+// The twirl angle map: the angle of (c - n/2, r - n/2) as a fraction of a turn.
 #include "heightfield/anglemap.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,14 @@
 
 namespace {
 
-std::vector<float> angle_map()
+std::vector<float> angle_map(int n = 128)
 {
-    std::vector<float> map(128 * 128, -1.0f);
-    compute_angle_map(std::span<float, 128 * 128>(map.data(), map.size()));
+    std::vector<float> map(static_cast<size_t>(n) * static_cast<size_t>(n), -1.0f);
+    compute_angle_map(n, map);
     return map;
 }
 
-float at(const std::vector<float> &map, int c, int r) { return map[static_cast<size_t>(128 * r + c)]; }
+float at(const std::vector<float> &map, int c, int r, int n = 128) { return map[static_cast<size_t>(n * r + c)]; }
 
 } // namespace
 
@@ -38,21 +38,26 @@ TEST(AngleMap, ValuesOfNote)
 }
 
 // Every texel against the angle computed here from its own offsets: the unit
-// direction (sin, cos) of the stored fraction is that of (c - 64, r - 64).
+// direction (sin, cos) of the stored fraction is that of (c - m, r - m), m = n/2
+// rounded down; the smallest field, odd sizes and the largest.
 TEST(AngleMap, EveryTexelPointsAlongItsOffset)
 {
-    const std::vector<float> map = angle_map();
-    for (int r = 0; r < 128; ++r)
-        for (int c = 0; c < 128; ++c) {
-            const double v = at(map, c, r);
-            ASSERT_GT(v, 0.0) << c << "," << r;
-            ASSERT_LE(v, 1.0) << c << "," << r;
-            if (c == 64 && r == 64)
-                continue;
-            const double a = (v - 0.5) * 2.0 * 3.141592653589793;
-            const double len = std::hypot(c - 64.0, r - 64.0);
-            // float storage: 2^-24 of a turn at most
-            EXPECT_NEAR(std::sin(a), (c - 64) / len, 4e-7) << c << "," << r;
-            EXPECT_NEAR(std::cos(a), (r - 64) / len, 4e-7) << c << "," << r;
-        }
+    for (const int n : {128, 16, 17, 200, 2048}) {
+        const std::vector<float> map = angle_map(n);
+        const int m = n / 2;
+        EXPECT_EQ(at(map, m, m, n), 0.5f) << n;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const double v = at(map, c, r, n);
+                ASSERT_GT(v, 0.0) << n << ": " << c << "," << r;
+                ASSERT_LE(v, 1.0) << n << ": " << c << "," << r;
+                if (c == m && r == m)
+                    continue;
+                const double a = (v - 0.5) * 2.0 * 3.141592653589793;
+                const double len = std::hypot(c - m, r - m);
+                // float storage: 2^-24 of a turn at most
+                ASSERT_NEAR(std::sin(a), (c - m) / len, 4e-7) << n << ": " << c << "," << r;
+                ASSERT_NEAR(std::cos(a), (r - m) / len, 4e-7) << n << ": " << c << "," << r;
+            }
+    }
 }

@@ -8,10 +8,14 @@
 
 namespace {
 
-std::vector<uint32_t> grid_indices()
+// One slot beyond the end, which must stay untouched.
+constexpr uint32_t kUntouched = 0xdeadbeef;
+std::vector<uint32_t> grid_indices(int n = 128)
 {
-    std::vector<uint32_t> out(kMeshIndices);
-    fill_grid_indices(std::span<uint32_t, kMeshIndices>(out.data(), out.size()));
+    std::vector<uint32_t> out(grid_index_count(n) + 1, kUntouched);
+    fill_grid_indices(n, std::span<uint32_t>(out.data(), out.size() - 1));
+    EXPECT_EQ(out.back(), kUntouched) << n;
+    out.pop_back();
     return out;
 }
 
@@ -42,34 +46,51 @@ TEST(GridIndices, Landmarks)
 }
 
 // Seen as grid points (column, row): every triangle is half a unit cell, counter-
-// clockwise, and each quad's first index is its lower-left corner, never in row or
-// column 127.
+// clockwise, and each quad's first index is its lower-left corner, never in the
+// last row or column; for the default, the smallest, an odd and the largest field.
 TEST(GridIndices, TrianglesAreCounterClockwiseHalfCells)
 {
-    const std::vector<uint32_t> idx = grid_indices();
-    std::vector<int> uses(128 * 128, 0);
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const long c0 = idx[t] % 128, r0 = idx[t] / 128;
-        const long c1 = idx[t + 1] % 128, r1 = idx[t + 1] / 128;
-        const long c2 = idx[t + 2] % 128, r2 = idx[t + 2] / 128;
-        const long twice_area = (c1 - c0) * (r2 - r0) - (c2 - c0) * (r1 - r0);
-        ASSERT_EQ(twice_area, 1) << "triangle " << t / 3;
-        ASSERT_LE(std::max({c0, c1, c2}) - std::min({c0, c1, c2}), 1);
-        ASSERT_LE(std::max({r0, r1, r2}) - std::min({r0, r1, r2}), 1);
-        if (t % 6 == 0) {
-            EXPECT_LT(c0, 127);
-            EXPECT_LT(r0, 127);
-            EXPECT_EQ(static_cast<size_t>(r0 * 127 + c0) * 6, t) << "quad order";
+    for (const long n : {128L, 16L, 201L, 2048L}) {
+        const std::vector<uint32_t> idx = grid_indices(static_cast<int>(n));
+        ASSERT_EQ(idx.size(), static_cast<size_t>((n - 1) * (n - 1) * 6)) << n;
+        std::vector<int> uses(static_cast<size_t>(n * n), 0);
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            const long c0 = idx[t] % n, r0 = idx[t] / n;
+            const long c1 = idx[t + 1] % n, r1 = idx[t + 1] / n;
+            const long c2 = idx[t + 2] % n, r2 = idx[t + 2] / n;
+            const long twice_area = (c1 - c0) * (r2 - r0) - (c2 - c0) * (r1 - r0);
+            ASSERT_EQ(twice_area, 1) << n << ": triangle " << t / 3;
+            ASSERT_LE(std::max({c0, c1, c2}) - std::min({c0, c1, c2}), 1);
+            ASSERT_LE(std::max({r0, r1, r2}) - std::min({r0, r1, r2}), 1);
+            if (t % 6 == 0) {
+                ASSERT_LT(c0, n - 1);
+                ASSERT_LT(r0, n - 1);
+                ASSERT_EQ(static_cast<size_t>(r0 * (n - 1) + c0) * 6, t) << n << ": quad order";
+            }
+            for (size_t k = 0; k < 3; ++k)
+                ++uses[idx[t + k]];
         }
-        for (size_t k = 0; k < 3; ++k)
-            ++uses[idx[t + k]];
+        // Corners are shared by 1 (two corners), 2 (the other two) or 3 triangles on the
+        // border, 6 inside: the 2 (n - 1)^2 triangles tile the square without gaps.
+        const auto at = [&](long c, long r) { return uses[static_cast<size_t>(r * n + c)]; };
+        EXPECT_EQ(at(0, 0), 1) << n;
+        EXPECT_EQ(at(n - 1, 0), 2) << n;
+        EXPECT_EQ(at(0, n - 1), 2) << n;
+        EXPECT_EQ(at(n - 1, n - 1), 1) << n;
+        EXPECT_EQ(at(n / 2, 0), 3) << n;
+        EXPECT_EQ(at(n / 2, n / 2), 6) << n;
     }
-    // Corners are shared by 1 (two corners), 2 (the other two) or 3 triangles on the
-    // border, 6 inside: the 2 x 127 x 127 triangles tile the square without gaps.
-    EXPECT_EQ(uses[0], 1);
-    EXPECT_EQ(uses[127], 2);
-    EXPECT_EQ(uses[127 * 128], 2);
-    EXPECT_EQ(uses[128 * 128 - 1], 1);
-    EXPECT_EQ(uses[64], 3);
-    EXPECT_EQ(uses[64 * 128 + 64], 6);
+}
+
+// The smallest grid written out: 16 x 16 points, 15 x 15 quads.
+TEST(GridIndices, SmallestGridLandmarks)
+{
+    const std::vector<uint32_t> idx = grid_indices(16);
+    ASSERT_EQ(idx.size(), 1350u);
+    const std::vector<uint32_t> first(idx.begin(), idx.begin() + 12);
+    EXPECT_EQ(first, (std::vector<uint32_t>{0, 1, 16, 1, 17, 16, 1, 2, 17, 2, 18, 17}));
+    const std::vector<uint32_t> row1(idx.begin() + 90, idx.begin() + 96);
+    EXPECT_EQ(row1, (std::vector<uint32_t>{16, 17, 32, 17, 33, 32}));
+    const std::vector<uint32_t> last(idx.end() - 6, idx.end());
+    EXPECT_EQ(last, (std::vector<uint32_t>{238, 239, 254, 239, 255, 254}));
 }

@@ -438,14 +438,14 @@ int main(int argc, char **argv)
         for (GLhandleARB h : {vs, fs, pr, bfs, bpr})
             glDeleteObjectARB(h);
 
-        std::vector<uint32_t> indices(kMeshIndices);
+        std::vector<uint32_t> indices(grid_index_count(fieldsize));
         t = Clock::now();
-        fill_grid_indices(std::span<uint32_t, kMeshIndices>(indices.data(), indices.size()));
+        fill_grid_indices(fieldsize, indices);
         index_ms.push_back(seconds_since(t) * 1e3);
 
-        std::vector<float> angles(fieldsize * fieldsize);
+        std::vector<float> angles(static_cast<size_t>(fieldsize) * static_cast<size_t>(fieldsize));
         t = Clock::now();
-        compute_angle_map(std::span<float, 128 * 128>(angles.data(), angles.size()));
+        compute_angle_map(fieldsize, angles);
         angle_ms.push_back(seconds_since(t) * 1e3);
 
         t = Clock::now();

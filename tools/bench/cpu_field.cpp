@@ -207,7 +207,7 @@ void setup_cpu_field(CpuField &f, int n, const char *logo_path)
 {
     f.n = n;
     f.angle.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
-    compute_angle_map(std::span<float, 128 * 128>(f.angle.data(), f.angle.size()));
+    compute_angle_map(n, f.angle);
     f.depth.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
 
     if (logo != 0) { // the GL samples nothing while the program has no logo

@@ -1,0 +1,15 @@
+// Preview placement.
+#include "common/preview.h"
+
+std::array<PreviewCorner, 4> preview_corners(int w, int h, int n)
+{
+    const float side = static_cast<float>(n);
+    const float left = static_cast<float>(w * 0.5 - 128.0);
+    const float right = static_cast<float>(w * 0.5 + 128.0);
+    const float bottom = static_cast<float>(h * 0.7 - 128.0);
+    const float top = static_cast<float>(h * 0.7 + 128.0);
+    return {{{0.0f, 0.0f, left, bottom},
+             {side, 0.0f, right, bottom},
+             {side, side, right, top},
+             {0.0f, side, left, top}}};
+}
