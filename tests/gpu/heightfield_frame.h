@@ -53,7 +53,7 @@ inline Frame frame_with(const model::Field &f)
 
 inline float texel_at(const Frame &frame, int c, int r, int k)
 {
-    return frame.texels[static_cast<size_t>(128 * r + c)][static_cast<size_t>(k)];
+    return frame.texels[static_cast<size_t>(fieldsize * r + c)][static_cast<size_t>(k)];
 }
 
 // The four objects as the GL holds them: the internal formats of tx and of the
@@ -62,7 +62,7 @@ struct FieldObjects {
     GLint target_format = 0;
     GLuint unit1_map = 0;
     GLint angle_format = 0;
-    std::vector<float> angles = std::vector<float>(128 * 128);
+    std::vector<float> angles = std::vector<float>(static_cast<size_t>(fieldsize) * static_cast<size_t>(fieldsize));
     GLint buffer_size = 0;
     GLint buffer_usage = 0;
 };
