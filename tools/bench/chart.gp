@@ -1,7 +1,7 @@
 # Charts of the benchmark's sweep over the size of the field (800 by 600, default state).
 # gnuplot -e "dir='build-bench/bench'" chart.gp
 #   chart.dat:  N, then the median ms of (a) .. (g)
-#   passes.dat: N, (a)'s median frame ms, then its passes' ms
+#   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart
 set terminal pngcairo size 960,600 font "DejaVu Sans,11"
 set grid
 set key outside right top
@@ -26,17 +26,18 @@ plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw
      lc rgb word(colors, i) title word(names, i)
 
 set output dir."/bench-passes.png"
-set title "Where (a)'s frame goes: each pass timed to a glFinish, share of the frame"
-set ylabel "share of (a)'s frame"
+set title "Where (a)'s frame goes: each pass timed to a glFinish, as a share of their sum"
+set ylabel "share of (a)'s frame, passes timed apart"
 unset logscale
-set yrange [0:*]
+set yrange [0:1]
 set style data histogram
 set style histogram rowstacked
 set style fill solid 0.8 border -1
 set boxwidth 0.7
 set xlabel "N"
 set xtics auto
-plot dir."/passes.dat" using ($3/$2):xtic(1) title "field pass (ripples, rings)" lc rgb "#2060c0", \
-     '' using ($4/$2) title "transfer (readback into vbo)" lc rgb "#c03030", \
-     '' using ($6/$2) title "mesh" lc rgb "#40a040", \
-     '' using (($5 + $7)/$2) title "clear, preview, help and swap" lc rgb "#909090"
+total(c) = column(3) + column(4) + column(5) + column(6) + column(7)
+plot dir."/passes.dat" using ($3/total(0)):xtic(1) title "field pass (ripples, rings)" lc rgb "#2060c0", \
+     '' using ($4/total(0)) title "transfer (readback into vbo)" lc rgb "#c03030", \
+     '' using ($6/total(0)) title "mesh" lc rgb "#40a040", \
+     '' using (($5 + $7)/total(0)) title "clear, preview, help and swap" lc rgb "#909090"
