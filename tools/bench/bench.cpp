@@ -491,7 +491,8 @@ int main(int argc, char **argv)
 
     FILE *csv = std::fopen((opt.out + "/results.csv").c_str(), "w");
     FILE *passes_csv = std::fopen((opt.out + "/passes.csv").c_str(), "w");
-    if (!csv || !passes_csv) {
+    FILE *fields_csv = std::fopen((opt.out + "/fields.csv").c_str(), "w");
+    if (!csv || !passes_csv || !fields_csv) {
         std::printf("bench: cannot write into %s\n", opt.out.c_str());
         return 1;
     }
@@ -501,6 +502,11 @@ int main(int argc, char **argv)
     for (const char *name : kSplitPassNames)
         std::fprintf(passes_csv, ",%s", name);
     std::fprintf(passes_csv, "\n");
+    std::fprintf(fields_csv, "grid,size,state");
+    for (const Variant &v : variants())
+        if (v.field)
+            std::fprintf(fields_csv, ",%s_ms", v.key);
+    std::fprintf(fields_csv, "\n");
 
     bool all_agree = true;
     std::string key_line = "key ratios (time / time of (a)):";
@@ -575,6 +581,22 @@ int main(int argc, char **argv)
         std::snprintf(line, sizeof line, "    (c)'s field computed on one core alone: %.2f ms; (e)'s on %u threads: %.2f ms\n",
                       time_cpu_field(), cpu_field_threads(), time_cpu_field_threads());
         share_lines += line;
+        const std::array<double, kVariants> fields = time_fields();
+        std::string own = "    each kind's own part (the field into vbo and tx), timed to a glFinish (median ms):";
+        std::fprintf(fields_csv, "%d,%s,%s", fieldsize, size, state);
+        for (size_t i = 0; i < kVariants; ++i) {
+            if (!variants()[i].field)
+                continue;
+            if (fields[i] >= 0.0) {
+                std::snprintf(line, sizeof line, " (%s) %.2f", variants()[i].key, fields[i]);
+                own += line;
+                std::fprintf(fields_csv, ",%.4f", fields[i]);
+            } else {
+                std::fprintf(fields_csv, ",");
+            }
+        }
+        std::fprintf(fields_csv, "\n");
+        share_lines += own + "\n";
         std::string passes = "    passes of (a), each timed to a glFinish (median ms):";
         for (size_t p = 0; p < kSplitPasses; ++p) {
             std::snprintf(line, sizeof line, "%s %s %.2f", p ? "," : "", kSplitPassNames[p], median_of(m.pass_ms[p]));
@@ -599,6 +621,7 @@ int main(int argc, char **argv)
     }
     std::fclose(csv);
     std::fclose(passes_csv);
+    std::fclose(fields_csv);
     stop_variants();
     const std::array<double, 2> rss_end = resident_mib();
 

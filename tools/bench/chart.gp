@@ -2,6 +2,7 @@
 # gnuplot -e "dir='build-bench/bench'" chart.gp
 #   chart.dat:  N, then the median ms of (a) .. (g)
 #   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart
+#   fields.dat: N, then the median ms of the own part of (a), (c), (d), (e), (f), (g)
 set terminal pngcairo size 960,600 font "DejaVu Sans,11"
 set grid
 set key outside right top
@@ -25,6 +26,15 @@ set logscale x 2
 plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw 2 pt 7 \
      lc rgb word(colors, i) title word(names, i)
 
+set output dir."/bench-fields.png"
+set title "Each kind's own part of the frame (the field into vbo), timed to a glFinish"
+set ylabel "ms (median)"
+set logscale xy 2
+fieldcols = "1 3 4 5 6 7"
+plot for [i=1:6] dir."/fields.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
+     lc rgb word(colors, word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)
+
+unset logscale
 set output dir."/bench-passes.png"
 set title "Where (a)'s frame goes: each pass timed to a glFinish, as a share of their sum"
 set ylabel "share of (a)'s frame, passes timed apart"

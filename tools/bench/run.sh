@@ -40,10 +40,12 @@ for run in $sweep; do
     if [ "$first" = yes ]; then
         head -n 1 "$dir/results.csv" >"$out/results.csv"
         head -n 1 "$dir/passes.csv" >"$out/passes.csv"
+        head -n 1 "$dir/fields.csv" >"$out/fields.csv"
         first=no
     fi
     tail -n +2 "$dir/results.csv" >>"$out/results.csv"
     tail -n +2 "$dir/passes.csv" >>"$out/passes.csv"
+    tail -n +2 "$dir/fields.csv" >>"$out/fields.csv"
     cat "$dir/table.md" >>"$out/table.md"
 done
 [ -s "$out/results.csv" ] || { echo "run.sh: no figures"; exit 1; }
@@ -55,10 +57,12 @@ awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $4] = $7; g[$1] = 
               print line } }' "$out/results.csv" | sort -n >"$out/chart.dat"
 awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { print $1, $4, $5, $6, $7, $8, $9 }' \
     "$out/passes.csv" | sort -n >"$out/passes.dat"
+awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { line = $1; for (i = 4; i <= NF; ++i) line = line " " ($i == "" ? "NaN" : $i); print line }' \
+    "$out/fields.csv" | sort -n >"$out/fields.dat"
 gnuplot -e "dir='$out'" "$here/chart.gp"
 
 if [ "$complete" = yes ]; then
-    cp "$out/bench.png" "$out/bench-floor.png" "$out/bench-passes.png" "$docs/"
+    cp "$out/bench.png" "$out/bench-floor.png" "$out/bench-passes.png" "$out/bench-fields.png" "$docs/"
     echo "Wrote $out/results.csv and the charts in $docs"
     exit 0
 fi

@@ -209,24 +209,24 @@ void upload_cpu_texels()
     preview_from_vbo();
 }
 
-void frame_cpu()
+// Each kind's own part of the frame: the field into vbo (and tx for the
+// preview); the rest of the frame is the floor's.
+void field_cpu()
 {
     step_ripple_phase();
     if (rings)
         set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field(cpu_field, cpu_texels, 0, field_n());
     upload_cpu_texels();
-    frame_floor();
 }
 
-void frame_cpu_threads()
+void field_cpu_threads()
 {
     step_ripple_phase();
     if (rings)
         set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field_threads();
     upload_cpu_texels();
-    frame_floor();
 }
 
 // (f), (g): the rings pass of the program, into a depth texture of their own.
@@ -248,7 +248,7 @@ void set_field_uniforms(GLuint program)
     glUniform1i(glGetUniformLocation(program, "rings"), rings);
 }
 
-void frame_feedback()
+void field_feedback()
 {
     step_ripple_phase();
     if (rings)
@@ -270,10 +270,9 @@ void frame_feedback()
     glDisable(GL_RASTERIZER_DISCARD);
     glUseProgram(0);
     preview_from_vbo();
-    frame_floor();
 }
 
-void frame_compute()
+void field_compute()
 {
     step_ripple_phase();
     if (rings)
@@ -288,6 +287,29 @@ void frame_compute()
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
     glUseProgram(0);
     preview_from_vbo();
+}
+
+void frame_cpu()
+{
+    field_cpu();
+    frame_floor();
+}
+
+void frame_cpu_threads()
+{
+    field_cpu_threads();
+    frame_floor();
+}
+
+void frame_feedback()
+{
+    field_feedback();
+    frame_floor();
+}
+
+void frame_compute()
+{
+    field_compute();
     frame_floor();
 }
 
@@ -312,14 +334,16 @@ void frame_fetch()
 using Clock = std::chrono::steady_clock;
 std::array<double, kSplitPasses> split_seconds{};
 
+// (d)'s own part is the ripple pass without the readback; its other cost, the
+// texture fetch of every vertex, falls in its mesh draw.
 const std::array<Variant, kVariants> kVariantTable = {{
-    {"a", "render to vertex array", no_prepare, display},
-    {"b", "floor (field drawn once)", prepare_floor, frame_floor},
-    {"c", "CPU field + glBufferSubData", no_prepare, frame_cpu},
-    {"d", "vertex texture fetch", no_prepare, frame_fetch},
-    {"e", "CPU field on all cores", no_prepare, frame_cpu_threads},
-    {"f", "transform feedback", no_prepare, frame_feedback},
-    {"g", "compute shader", no_prepare, frame_compute},
+    {"a", "render to vertex array", no_prepare, display, renderheightfield},
+    {"b", "floor (field drawn once)", prepare_floor, frame_floor, nullptr},
+    {"c", "CPU field + glBufferSubData", no_prepare, frame_cpu, field_cpu},
+    {"d", "vertex texture fetch", no_prepare, frame_fetch, draw_heightfield},
+    {"e", "CPU field on all cores", no_prepare, frame_cpu_threads, field_cpu_threads},
+    {"f", "transform feedback", no_prepare, frame_feedback, field_feedback},
+    {"g", "compute shader", no_prepare, frame_compute, field_compute},
 }};
 
 // A program of the GL 2.0 entry points; `before_link` may name captured outputs.
@@ -476,6 +500,28 @@ void compute_cpu_field_once() { compute_cpu_field(cpu_field, cpu_texels, 0, fiel
 } // namespace
 
 double time_cpu_field() { return median_ms_of(compute_cpu_field_once); }
+
+std::array<double, kVariants> time_fields()
+{
+    std::array<double, kVariants> out;
+    out.fill(-1.0);
+    for (size_t i = 0; i < kVariants; ++i) {
+        const Variant &v = kVariantTable[i];
+        if (!v.field || !skipped[i].empty())
+            continue;
+        std::vector<double> ms;
+        for (int k = 0; k < 11; ++k) {
+            glFinish();
+            const Clock::time_point t = Clock::now();
+            v.field();
+            glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        }
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        out[i] = summarize(ms).median;
+    }
+    return out;
+}
 double time_cpu_field_threads() { return median_ms_of(compute_cpu_field_threads); }
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",

@@ -11,6 +11,7 @@ struct Variant {
     const char *name;
     void (*prepare)(); // once before a run of frames of this variant
     void (*frame)();   // the display callback
+    void (*field)();   // its own part of the frame, before the floor's; none for the floor
 };
 
 constexpr size_t kVariants = 7;
@@ -30,6 +31,10 @@ const std::string &variant_skipped(size_t i);
 // on one core and on all of them ((e)'s threads).
 double time_cpu_field();
 double time_cpu_field_threads();
+
+// Median milliseconds of each kind's own part of the frame, timed to a
+// glFinish; -1 for the floor and for kinds the renderer does not run.
+std::array<double, kVariants> time_fields();
 unsigned cpu_field_threads();
 
 // The texels (x, y, z, w) of the last frame of (c) or (e).
