@@ -31,10 +31,11 @@ test: test-deps
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 screenshot: build
-	@sh tools/install-deps.sh --headless
+	@sh tools/install-deps.sh --headless --movie
 	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot.png
 	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r12."
 	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
+	@sh tools/movie.sh $(BUILD)/ondalix docs/ondalix.webp
 
 install: build
 	@cmake --install $(BUILD)

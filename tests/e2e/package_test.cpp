@@ -37,9 +37,8 @@ struct Installed {
     int status = 0;
     Installed()
     {
-        status = run_shell(std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + prefix.path() +
-                               "'",
-                           output);
+        status = run_shell(
+            std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + prefix.path() + "'", output);
     }
 };
 
@@ -77,8 +76,8 @@ TEST(Package, ManualPageIsFoundWhereItIsInstalledAndRendersCleanly)
     std::string page, warnings;
     const std::string man = "MANPATH='" + in.prefix.path() + "/share/man' MANWIDTH=80 LC_ALL=C.UTF-8 man ";
     ASSERT_EQ(run_shell(man + "-P cat 6 ondalix 2>/dev/null", page), 0) << page;
-    for (const char *heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "MOUSE", "FILES", "ENVIRONMENT",
-                                "EXIT STATUS"})
+    for (const char *heading :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "MOUSE", "FILES", "ENVIRONMENT", "EXIT STATUS"})
         EXPECT_NE(page.find(std::string("\n") + heading + "\n"), std::string::npos) << heading;
     EXPECT_NE(page.find("Ondalix " ONDALIX_VERSION), std::string::npos) << page;
     EXPECT_EQ(run_shell(man + "--warnings -E UTF-8 -Tutf8 -Z 6 ondalix 2>&1 >/dev/null", warnings), 0);
