@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -29,6 +31,23 @@ std::string complaints(const std::string &report)
             found += line + "\n";
     }
     return found;
+}
+
+// The option names ("--grid", "-display") in the lines of `text` that `is_tag`
+// accepts, those that begin an entry of an option list.
+template <class Pred> std::set<std::string> option_names(const std::string &text, Pred is_tag)
+{
+    static const std::regex name("(^|[ ,])(--?[a-z]+)");
+    std::set<std::string> names;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!is_tag(line))
+            continue;
+        for (std::sregex_iterator m(line.begin(), line.end(), name), end; m != end; ++m)
+            names.insert((*m)[2]);
+    }
+    return names;
 }
 
 struct Installed {
@@ -96,4 +115,26 @@ TEST(Package, AppStreamMetadataValidatesAndNamesTheDesktopEntry)
     // The tree's check also finds the desktop entry the metadata launches, and
     // (strict) fails on a tree where it finds no metadata at all.
     EXPECT_EQ(run_shell("appstreamcli validate-tree --no-net --strict '" + in.prefix.path() + "'", out), 0) << out;
+}
+
+TEST(Package, ManualPageAndUsageTextNameTheSameOptions)
+{
+    std::string usage, page;
+    ASSERT_EQ(run_shell(ONDALIX_PROGRAM " --help 2>/dev/null", usage), 0) << usage;
+    ASSERT_EQ(
+        run_shell("MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat -l '" ONDALIX_BUILD_DIR "/ondalix.6.gz' 2>/dev/null", page), 0)
+        << page;
+    const size_t from = page.find("\nOPTIONS\n"), to = page.find("\nKEYS\n");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    page = page.substr(from, to - from);
+
+    // Usage: "  --grid N           a field ...", the name column first. Manual
+    // page: the tags of the option list stand alone, seven spaces in.
+    const std::set<std::string> in_usage =
+        option_names(usage, [](const std::string &l) { return l.starts_with("  -"); });
+    const std::set<std::string> in_page =
+        option_names(page, [](const std::string &l) { return l.starts_with("       -"); });
+    EXPECT_EQ(in_page, in_usage);
+    EXPECT_EQ(in_usage.size(), 10u) << "the usage text's option list was read";
 }
