@@ -2,7 +2,8 @@
 # Installs the Debian packages Ondalix needs to build and run, with --headless
 # also Xvfb for running it with no display, and with --test (or --bench) what
 # its tests and benchmark use (the package's and the metadata's checkers among
-# them). Silent when all are present.
+# them), and with --movie the WebP tools of the README's moving picture.
+# Silent when all are present.
 set -eu
 
 packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev"
