@@ -138,6 +138,7 @@ TEST(HelpOverlay, LeavesMatricesModeColourAndRasterPositionAsFound)
         EXPECT_TRUE(gl_state() == before) << "entered with matrix mode " << mode;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST(HelpOverlay, NextFrameIsNotTinted)
