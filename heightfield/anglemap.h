@@ -1,11 +1,7 @@
-// Twirl angle map: the polar angle of every grid point about the middle of the
-// field, as a fraction of a turn, computed once on the processor.
+// Twirl angle map texture, uploaded from the shared angle values.
 #pragma once
 
-#include <span>
-
-// Fills 128 x 128 values, row by row from row 0.
-void compute_angle_map(std::span<float, 128 * 128> out);
+#include "common/anglemap.h"
 
 // Makes atanmap on texture unit 1; unit 0 is active again afterwards.
 void setup_angle_map();

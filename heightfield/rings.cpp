@@ -12,16 +12,7 @@ const char *const bluefs = "void main() {\n\tgl_FragColor.b = ((1.0-gl_FragCoord
 namespace {
 float rot1 = 0.0f;
 float rot2 = 0.0f;
-
-float rewind_angle(float angle) { return angle >= kRingAngleBound ? angle - 720.0f : angle; }
 } // namespace
-
-RingAngles next_ring_angles(RingAngles angles)
-{
-    const float r1 = 0.5f + angles.rot1;
-    const float r2 = static_cast<float>(static_cast<double>(angles.rot2) + 0.3);
-    return {rewind_angle(r1), rewind_angle(r2)};
-}
 
 RingAngles current_ring_angles() { return {rot1, rot2}; }
 void set_ring_angles(RingAngles angles)

@@ -51,14 +51,6 @@ namespace {
 float ripple_xlate = 0.0f;
 } // namespace
 
-float next_ripple_phase(float phase)
-{
-    double next = static_cast<double>(phase) - 0.1;
-    if (next < -kPhaseWrapBound)
-        next += kPhaseWrapBound;
-    return static_cast<float>(next);
-}
-
 float current_ripple_phase() { return ripple_xlate; }
 void set_ripple_phase(float phase) { ripple_xlate = phase; }
 void step_ripple_phase() { ripple_xlate = next_ripple_phase(ripple_xlate); }

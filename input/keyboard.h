@@ -2,9 +2,7 @@
 // or switches between full screen and an 800 by 600 window.
 #pragma once
 
-// Steps in the two arithmetics of the key tables.
-float step_single(float value, float delta);
-float step_double(float value, double delta);
+#include "common/keys.h"
 
 void key(unsigned char k, int x, int y);
 void specialkey(int k, int x, int y);

@@ -2,15 +2,9 @@
 // straight from the transfer buffer.
 #pragma once
 
+#include "common/grid.h"
+
 #include <epoxy/gl.h>
-
-#include <cstdint>
-#include <span>
-
-constexpr int kMeshIndices = 127 * 127 * 6;
-
-// Two triangles for every quad, row by row from row 0, ascending columns.
-void fill_grid_indices(std::span<uint32_t, kMeshIndices> out);
 
 void setup_mesh_state(); // fog and the height texture coordinate
 void setup_index_buffer();

@@ -1,6 +1,6 @@
 // libFuzzer target for the logo decoder: any bytes must be decoded or refused,
 // never crash, hang, leak or hand out a half-made image.
-#include "heightfield/logo.h"
+#include "common/png_decode.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,31 @@
+// PNG decoder: the logo picture as premultiplied 8-bit words, top row first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+// Largest side accepted, in pixels.
+constexpr uint32_t kMaxImageSide = 16384;
+
+struct DecodedImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // width x height words, top row first; each word holds alpha in its top byte,
+    // then red, green and blue premultiplied by alpha. Null on failure.
+    std::unique_ptr<uint32_t[]> pixels;
+    std::string error; // empty on success
+
+    std::span<const uint32_t> view() const { return {pixels.get(), pixels ? size_t{width} * height : 0}; }
+};
+
+// Decodes the first image of a PNG file, or of PNG bytes in memory. Never throws;
+// on failure `error` says what was wrong and there are no pixels.
+DecodedImage decode_png(const char *path);
+DecodedImage decode_png_bytes(std::span<const unsigned char> bytes);
+
+// Why a decoded image cannot become a texture on a renderer whose largest side
+// is `max_side`; empty when it can.
+std::string texture_size_problem(uint32_t width, uint32_t height, int max_side);

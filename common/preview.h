@@ -1,0 +1,13 @@
+// Preview placement: where the 256 x 256 square of the height field sits in the
+// window, shared by the preview pass and the pointer mapping.
+#pragma once
+
+#include <array>
+
+struct PreviewCorner {
+    float s, t; // texel coordinates of the 128 x 128 target
+    float x, y; // window pixels from the bottom-left corner
+};
+
+// The four corners in drawing order: bottom-left, bottom-right, top-right, top-left.
+std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh);
