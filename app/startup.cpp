@@ -12,6 +12,7 @@
 #include "heightfield/target.h"
 #include "input/drag.h"
 #include "input/keyboard.h"
+#include "input/window_manager.h"
 #include "mesh/mesh.h"
 
 #include <GL/freeglut.h>
@@ -93,6 +94,7 @@ void create_window(int *argc, char **argv)
     glutInitWindowSize(800, 600);
     glutInitDisplayString("double rgb depth samples=4");
     glutCreateWindow("Ondalix");
+    name_window_for_desktops();
 }
 
 void register_callbacks()
