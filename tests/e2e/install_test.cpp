@@ -70,7 +70,25 @@ TEST(Install, InstalledProgramFindsItsLogoFromAnyDirectory)
     ASSERT_EQ(run_shell("mkdir -p '" + p + "/alone/bin' && cp '" + p + "/bin/ondalix' '" + p + "/alone/bin/'", out), 0);
     const RunResult alone = run_from_root(p + "/alone/bin/ondalix");
     EXPECT_NE(alone.output.find("Cannot load logo logo.png"), std::string::npos) << alone.output;
+    EXPECT_NE(alone.output.find("No resource folder found: looked for " + p + "/alone/bin/resources and " + p +
+                                "/alone/bin/../share/ondalix\n"),
+              std::string::npos)
+        << alone.output;
     EXPECT_LT(alone.raised, 50);
+
+    // An installed tree deeper than any fixed path buffer still has its logo.
+    std::string deep = p + "/deep";
+    while (deep.size() < 1100)
+        deep += "/" + std::string(100, 'd');
+    ASSERT_EQ(run_shell("mkdir -p '" + deep + "/bin' '" + deep + "/share/ondalix' && cp '" + p + "/bin/ondalix' '" +
+                            deep + "/bin/' && cp '" + p + "/share/ondalix/logo.png' '" + deep + "/share/ondalix/'",
+                        out),
+              0)
+        << out;
+    const RunResult far = run_from_root(deep + "/bin/ondalix");
+    EXPECT_EQ(far.output.find("Cannot load logo"), std::string::npos) << far.output;
+    EXPECT_EQ(far.output.find("No resource folder"), std::string::npos) << far.output;
+    EXPECT_GT(far.raised, 1000);
 }
 
 // make install with a build folder and a prefix that hold spaces: each is one
