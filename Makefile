@@ -16,33 +16,34 @@ test-deps:
 	@sh tools/install-deps.sh --test
 
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
 
 build: deps configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build "$(BUILD)" -j $(JOBS)
 
 run: build
-	@sh tools/run.sh $(BUILD)/ondalix
+	@sh tools/run.sh "$(BUILD)/ondalix"
 
 # The tests must not be left out quietly here: a run with none would pass.
 test: test-deps
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(BUILD)" -j $(JOBS)
+	@cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 screenshot: build
-	@sh tools/install-deps.sh --headless
-	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot.png
-	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r12."
+	@sh tools/install-deps.sh --headless --movie
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot.png
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-rings.png --keys "r12."
 	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
+	@sh tools/movie.sh "$(BUILD)/ondalix" docs/ondalix.webp
 
 install: build
-	@cmake --install $(BUILD)
+	@sh tools/install.sh "$(BUILD)" "$(PREFIX)"
 
 package: build
 	@sh tools/install-deps.sh --package
-	@cd $(BUILD) && cpack -G DEB >/dev/null
-	@ls $(BUILD)/ondalix_*.deb
+	@cd "$(BUILD)" && cpack -G DEB >/dev/null
+	@ls "$(BUILD)"/ondalix_*.deb
 
 # The frame against its alternatives over the sizes of the field, in a release
 # build of its own: tables, $(BENCH_BUILD)/bench/results.csv and the charts,
@@ -69,13 +70,14 @@ fuzz:
 # The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the real program under the input storm and on every renderer of the table.
 # Left out: a decoder test that needs operator new to throw, where the sanitizer's
-# allocator ends the process instead.
+# allocator ends the process instead, and the runs of each GPU test binary whole,
+# which make test has made.
 SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DONDALIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) \
-		-E '^(e2e|bench)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
+		-E '^(e2e|bench|whole)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
 
 # A few hundred frames through every pass under valgrind's memcheck, on a small
@@ -83,11 +85,11 @@ test-sanitize: test-deps
 # libraries and the dynamic loader are suppressed by library (tests/valgrind/).
 memcheck: test-deps configure
 	@sh tools/install-deps.sh --memcheck
-	@cmake --build $(BUILD) -j $(JOBS) --target ondalix_memcheck_tests
+	@cmake --build "$(BUILD)" -j $(JOBS) --target ondalix_memcheck_tests
 	@ONDALIX_XVFB_SCREEN=320x240x24 LP_NUM_THREADS=0 sh tools/with-xvfb.sh valgrind -q --tool=memcheck \
 		--leak-check=full --show-leak-kinds=definite,indirect,possible \
 		--errors-for-leak-kinds=definite,indirect,possible --keep-debuginfo=yes --num-callers=40 \
-		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp $(BUILD)/tests/ondalix_memcheck_tests
+		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/ondalix_memcheck_tests"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf "$(BUILD)"

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 
     fieldsize = options.grid;
     create_window(&argc, argv);
-    setcwd();
+    setcwd(argv[0]);
     initGL();
     register_callbacks();
     glutMainLoop();
