@@ -51,6 +51,7 @@ void expect_field(const Frame &frame, const char *what, const model::Logo &logo 
 model::Logo read_logo()
 {
     model::Logo out;
+    const GLint bound = gl_integer(GL_TEXTURE_BINDING_2D);
     glBindTexture(GL_TEXTURE_2D, logo);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &out.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &out.height);
@@ -58,17 +59,23 @@ model::Logo read_logo()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_FLOAT, out.red.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return out;
 }
 
-GLint texture_level(GLenum target, GLuint name, GLenum what)
+GLint texture_level(GLenum target, GLenum binding, GLuint name, GLenum what)
 {
+    const GLint bound = gl_integer(binding);
     GLint v = -1;
     glBindTexture(target, name);
     glGetTexLevelParameteriv(target, 0, what, &v);
-    glBindTexture(target, 0);
+    glBindTexture(target, static_cast<GLuint>(bound));
     return v;
+}
+
+GLint rectangle_level(GLuint name, GLenum what)
+{
+    return texture_level(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_BINDING_RECTANGLE_ARB, name, what);
 }
 
 // The renderer's largest rectangle texture, reported one point short of the field.
@@ -95,12 +102,14 @@ void huge_index_buffer(GLenum target, GLsizeiptr size, const void *data, GLenum 
 TEST(Grid, ObjectsFollowTheSize)
 {
     ASSERT_EQ(fieldsize, ONDALIX_TEST_GRID);
-    EXPECT_EQ(texture_level(GL_TEXTURE_RECTANGLE_ARB, tx, GL_TEXTURE_WIDTH), kGrid);
-    EXPECT_EQ(texture_level(GL_TEXTURE_RECTANGLE_ARB, tx, GL_TEXTURE_HEIGHT), kGrid);
+    EXPECT_EQ(rectangle_level(tx, GL_TEXTURE_WIDTH), kGrid);
+    EXPECT_EQ(rectangle_level(tx, GL_TEXTURE_HEIGHT), kGrid);
     GLint rb_size[2] = {-1, -1};
+    const GLint bound_rb = gl_integer(GL_RENDERBUFFER_BINDING_EXT);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
     glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_WIDTH_EXT, &rb_size[0]);
     glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_HEIGHT_EXT, &rb_size[1]);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, static_cast<GLuint>(bound_rb));
     EXPECT_EQ(rb_size[0], kGrid);
     EXPECT_EQ(rb_size[1], kGrid);
     GLint ibo_size = -1;
@@ -114,7 +123,7 @@ TEST(Grid, ObjectsFollowTheSize)
 
     const FieldObjects objects = read_field_objects();
     EXPECT_EQ(objects.buffer_size, kGrid * kGrid * 16);
-    EXPECT_EQ(texture_level(GL_TEXTURE_RECTANGLE_ARB, atanmap, GL_TEXTURE_WIDTH), kGrid);
+    EXPECT_EQ(rectangle_level(atanmap, GL_TEXTURE_WIDTH), kGrid);
     for (int r = 0; r < kGrid; ++r)
         for (int c = 0; c < kGrid; ++c)
             ASSERT_EQ(objects.angles[static_cast<size_t>(kGrid * r + c)], model::angle_fraction(c, r, false, kGrid))
