@@ -8,6 +8,17 @@
 
 #include <unistd.h>
 
+namespace {
+
+bool current_window(Display *&dpy, Window &win)
+{
+    dpy = glXGetCurrentDisplay();
+    win = glXGetCurrentDrawable();
+    return dpy && win;
+}
+
+} // namespace
+
 bool window_manager_fullscreen()
 {
     Display *dpy = glXGetCurrentDisplay();
@@ -36,9 +47,9 @@ bool window_manager_fullscreen()
 
 void name_window_for_desktops()
 {
-    Display *dpy = glXGetCurrentDisplay();
-    const Window win = glXGetCurrentDrawable();
-    if (!dpy || !win)
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
         return;
     char name[] = "ondalix", klass[] = "Ondalix";
     XClassHint hint{name, klass};
@@ -55,5 +66,61 @@ void name_window_for_desktops()
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pid), 1);
+    XFlush(dpy);
+}
+
+void ask_window_manager_fullscreen(bool on)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
+    ev.xclient.data.l[3] = 1; // from an application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+bool window_origin(int &x, int &y)
+{
+    Display *dpy;
+    Window win, child;
+    return current_window(dpy, win) && XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+}
+
+void ask_window_place(int x, int y, int w, int h)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    // With static gravity a window manager puts the window itself where asked and
+    // its frame (a title bar) around it; the default puts the frame there instead.
+    XSizeHints *hints = XAllocSizeHints();
+    long supplied = 0;
+    if (hints) {
+        XGetWMNormalHints(dpy, win, hints, &supplied);
+        hints->flags |= PWinGravity;
+        hints->win_gravity = StaticGravity;
+        XSetWMNormalHints(dpy, win, hints);
+        XFree(hints);
+    }
+    XMoveResizeWindow(dpy, win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFlush(dpy);
+}
+
+void ask_window_size(int w, int h)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    XResizeWindow(dpy, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFlush(dpy);
 }
