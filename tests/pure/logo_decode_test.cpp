@@ -1,6 +1,6 @@
 // PNG decoding without a context: every kind of file against its 8-bit RGBA twin,
 // the reference pixels against a model, and every malformed file refused plainly.
-#include "heightfield/logo.h"
+#include "common/png_decode.h"
 
 #include <gtest/gtest.h>
 
