@@ -197,6 +197,10 @@ TEST(LogoDecode, PathsThatAreNoPicture)
 {
     EXPECT_EQ(decode_png(fixture("no_such_file.png").c_str()).error, "No such file or directory");
     EXPECT_EQ(decode_png(ONDALIX_PNG_FIXTURES).error, "it is a directory");
+}
+
+TEST(LogoDecode, FifoIsNoPicture)
+{
     // A FIFO with no writer would block an ordinary open for ever.
     char dir[] = "/tmp/ondalix-logo-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -212,6 +216,9 @@ TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's operator new ends the process where it would throw";
 #endif
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child processes to test in";
+#else
     // In a child whose address space cannot take the 256 MiB the image needs.
     EXPECT_EXIT(
         {
@@ -230,6 +237,7 @@ TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
             std::exit(img.pixels ? 1 : 0);
         },
         testing::ExitedWithCode(0), "error: not enough memory to decode it");
+#endif
 }
 
 TEST(LogoTextureSize, FitsTheRenderersLargestSide)

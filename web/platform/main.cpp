@@ -84,7 +84,16 @@ void specialkey(int k, int, int)
 }
 
 void mouse(int, int state, int x, int y) { press_pointer(state == GLUT_DOWN, x, y); }
-void motion(int x, int y) { drag_pointer(x, y); }
+
+// The pointer's moves with a button held, at the position they reach (the
+// GLUT emulation reports each move at the one before it). The canvas fills
+// the window from its corner, so window and canvas positions agree.
+EM_BOOL pointer_moved(int, const EmscriptenMouseEvent *event, void *)
+{
+    if (event->buttons != 0)
+        drag_pointer(static_cast<int>(event->clientX), static_cast<int>(event->clientY));
+    return EM_FALSE;
+}
 
 } // namespace
 
@@ -109,7 +118,7 @@ int main(int argc, char **argv)
     glutKeyboardFunc(key);
     glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
-    glutMotionFunc(motion);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
     glutMainLoop();
     return 0;
 }
