@@ -1,0 +1,31 @@
+// The command line: Ondalix's own options, GLUT's X options passed through, and
+// the usage text.
+#pragma once
+
+#include <span>
+#include <string>
+
+enum class OptionAction { run, help, version, usage_error };
+
+// The field is grid by grid points; 128 unless --grid says otherwise.
+constexpr int kDefaultGrid = 128;
+constexpr int kMinGrid = 16;
+constexpr int kMaxGrid = 2048;
+
+struct Options {
+    OptionAction action = OptionAction::run;
+    int grid = kDefaultGrid;
+    std::string error; // the one line for stderr when action is usage_error
+};
+
+// Reads argv[1..] before the window system sees it: --help and --version win at
+// once; GLUT's X options (and the argument of those that take one) are left for
+// glutInit; anything else starting with '-', or a word no option asked for, is a
+// usage error.
+Options parse_options(std::span<const char *const> args);
+
+// The text --help prints.
+std::string usage_text();
+
+// "ondalix 1.0.0"
+std::string version_text();
