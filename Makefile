@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean web web-deps serve-web test-web
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean web web-deps serve-web test-web web-screenshot
 
 all: build
 
@@ -48,6 +48,10 @@ web: web-deps
 
 serve-web: web
 	@/usr/bin/python3 tools/web/serve.py $(WEB_BUILD) $(WEB_PORT)
+
+# The page's picture for the README, with its download size and frame rate.
+web-screenshot: web
+	@/usr/bin/python3 tools/web/picture.py $(WEB_BUILD) docs/screenshot-web.png
 
 # The pure tests built with em++ under node, and the page in headless Chromium.
 test-web: web

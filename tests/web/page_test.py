@@ -9,22 +9,19 @@ import base64
 import io
 import math
 import os
-import shutil
 import sys
-import tempfile
 import threading
 import time
 import unittest
 
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys as Key
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
+import browser  # noqa: E402
 import serve  # noqa: E402
 
 BUILD = None
@@ -116,42 +113,22 @@ def is_help_green(p):
     return p[0] < 80 and p[1] > 220 and p[2] < 80
 
 
-def find_chromium():
-    for name in (os.environ.get("ONDALIX_CHROMIUM"), "chromium", "chromium-browser", "google-chrome"):
-        if name and shutil.which(name):
-            return shutil.which(name)
-    raise unittest.SkipTest("no chromium on PATH")
-
-
 class Page:
     """One headless Chromium on the served page, at w x h CSS pixels."""
 
     def __init__(self, url, width=800, height=600, before=None):
-        self.profile = tempfile.mkdtemp(prefix="ondalix-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = find_chromium()
-        for arg in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                    "--disable-quic", "--no-first-run", "--user-data-dir=" + self.profile):
-            options.add_argument(arg)
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-        self.driver = webdriver.Chrome(service=Service(driver), options=options)
+        chromium = browser.find_chromium()
+        if chromium is None:
+            raise AssertionError("no chromium on PATH (make test installs Debian's chromium)")
+        self.driver, self.profile = browser.start(chromium, width, height, before)
         self.console = []
-        self.resize(width, height)
-        if before:
-            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
         self.driver.get(url)
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        browser.stop(self.driver, self.profile)
 
     def resize(self, width, height):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        browser.resize(self.driver, width, height)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
