@@ -15,10 +15,6 @@
 #include <cstdio>
 #include <vector>
 
-GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0;
-GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
-bool float_target = false;
-
 namespace {
 
 const char *const meshvs = R"(#version 300 es
