@@ -16,19 +16,19 @@ test-deps:
 	@sh tools/install-deps.sh --test
 
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
 
 build: deps configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build "$(BUILD)" -j $(JOBS)
 
 run: build
-	@sh tools/run.sh $(BUILD)/ondalix
+	@sh tools/run.sh "$(BUILD)/ondalix"
 
 # The tests must not be left out quietly here: a run with none would pass.
 test: test-deps
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(BUILD)" -j $(JOBS)
+	@cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-web
 
 # The page: the same demo as WebGL 2, built with Debian's emscripten into
@@ -39,38 +39,39 @@ WEB_PORT ?= 8000
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web-deps:
 	@sh tools/install-deps.sh --web
-	@$(WEB_ENV) sh tools/web/build-libs.sh $(WEB_BUILD)/libs
+	@$(WEB_ENV) sh tools/web/build-libs.sh "$(WEB_BUILD)/libs"
 
 web: web-deps
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DONDALIX_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs $(CMAKE_FLAGS) >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target ondalix_page
+	@$(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release "-DONDALIX_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs" $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS) --target ondalix_page
 	@echo "Built $(WEB_BUILD)/index.html"
 
 serve-web: web
-	@/usr/bin/python3 tools/web/serve.py $(WEB_BUILD) $(WEB_PORT)
+	@/usr/bin/python3 tools/web/serve.py "$(WEB_BUILD)" $(WEB_PORT)
 
 # The page's picture for the README, with its download size and frame rate.
 web-screenshot: web
-	@/usr/bin/python3 tools/web/picture.py $(WEB_BUILD) docs/screenshot-web.png
+	@/usr/bin/python3 tools/web/picture.py "$(WEB_BUILD)" docs/screenshot-web.png
 
 # The pure tests built with em++ under node, and the page in headless Chromium.
 test-web: web
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
-	@cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS)
+	@cd "$(WEB_BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 screenshot: build
-	@sh tools/install-deps.sh --headless
-	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot.png
-	@sh tools/picture.sh $(BUILD)/ondalix docs/screenshot-rings.png --keys "r12."
+	@sh tools/install-deps.sh --headless --movie
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot.png
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-rings.png --keys "r12."
 	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
+	@sh tools/movie.sh "$(BUILD)/ondalix" docs/ondalix.webp
 
 install: build
-	@cmake --install $(BUILD)
+	@sh tools/install.sh "$(BUILD)" "$(PREFIX)"
 
 package: build
 	@sh tools/install-deps.sh --package
-	@cd $(BUILD) && cpack -G DEB >/dev/null
-	@ls $(BUILD)/ondalix_*.deb
+	@cd "$(BUILD)" && cpack -G DEB >/dev/null
+	@ls "$(BUILD)"/ondalix_*.deb
 
 # The frame against its alternatives: a table, build/bench/results.csv and docs/bench.png.
 bench:
@@ -94,13 +95,14 @@ fuzz:
 # The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the real program under the input storm and on every renderer of the table.
 # Left out: a decoder test that needs operator new to throw, where the sanitizer's
-# allocator ends the process instead.
+# allocator ends the process instead, and the runs of each GPU test binary whole,
+# which make test has made.
 SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DONDALIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) \
-		-E '^(e2e|bench)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
+		-E '^(e2e|bench|whole)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
 
 # A few hundred frames through every pass under valgrind's memcheck, on a small
@@ -108,11 +110,11 @@ test-sanitize: test-deps
 # libraries and the dynamic loader are suppressed by library (tests/valgrind/).
 memcheck: test-deps configure
 	@sh tools/install-deps.sh --memcheck
-	@cmake --build $(BUILD) -j $(JOBS) --target ondalix_memcheck_tests
+	@cmake --build "$(BUILD)" -j $(JOBS) --target ondalix_memcheck_tests
 	@ONDALIX_XVFB_SCREEN=320x240x24 LP_NUM_THREADS=0 sh tools/with-xvfb.sh valgrind -q --tool=memcheck \
 		--leak-check=full --show-leak-kinds=definite,indirect,possible \
 		--errors-for-leak-kinds=definite,indirect,possible --keep-debuginfo=yes --num-callers=40 \
-		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp $(BUILD)/tests/ondalix_memcheck_tests
+		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/ondalix_memcheck_tests"
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf "$(BUILD)" "$(WEB_BUILD)"

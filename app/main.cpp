@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     }
 
     create_window(&argc, argv);
-    setcwd();
+    setcwd(argv[0]);
     initGL();
     register_callbacks();
     glutMainLoop();

@@ -12,6 +12,7 @@
 #include "heightfield/target.h"
 #include "input/drag.h"
 #include "input/keyboard.h"
+#include "input/window_manager.h"
 #include "mesh/mesh.h"
 
 #include <GL/freeglut.h>
@@ -39,33 +40,73 @@ bool is_directory(const std::string &path)
 
 } // namespace
 
-std::string find_resource_dir(const char *exe_path)
+std::vector<std::string> resource_candidates(const char *exe_path)
 {
     std::string dir = exe_path;
     const size_t slash = dir.rfind('/');
     if (slash == std::string::npos)
         return {};
     dir.resize(slash);
-    for (const char *candidate : {"/resources", "/../share/ondalix"}) {
-        std::string path = dir + candidate;
-        if (is_directory(path))
+    return {dir + "/resources", dir + "/../share/ondalix"};
+}
+
+std::string find_resource_dir(const char *exe_path)
+{
+    // A directory that cannot be searched holds no logo that could be opened.
+    for (const std::string &path : resource_candidates(exe_path))
+        if (is_directory(path) && access(path.c_str(), X_OK) == 0)
             return path;
+    return {};
+}
+
+std::string exe_from_argv0(const char *argv0, const char *path_env)
+{
+    if (argv0 == nullptr || argv0[0] == '\0')
+        return {};
+    if (std::strchr(argv0, '/') != nullptr)
+        return argv0;
+    const std::string dirs = path_env ? path_env : "";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        // An empty entry would mean the working directory, which says nothing
+        // about where the program lies.
+        if (end > at) {
+            const std::string candidate = dirs.substr(at, end - at) + "/" + argv0;
+            struct stat st;
+            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        at = end + 1;
     }
     return {};
 }
 
-void setcwd()
+void setcwd(const char *argv0)
 {
-    char path[1024];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || n >= static_cast<ssize_t>(sizeof path))
+    // Paths longer than any fixed buffer are read whole.
+    std::string exe(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+        if (n <= 0) {
+            exe = exe_from_argv0(argv0, std::getenv("PATH"));
+            break;
+        }
+        if (static_cast<size_t>(n) < exe.size()) {
+            exe.resize(static_cast<size_t>(n));
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    const std::string dir = find_resource_dir(exe.c_str());
+    if (!dir.empty() && chdir(dir.c_str()) == 0)
         return;
-    path[n] = '\0';
-    const std::string dir = find_resource_dir(path);
-    if (dir.empty() || dir.size() >= sizeof path)
-        return;
-    if (chdir(dir.c_str()) != 0)
-        return;
+    const std::vector<std::string> looked = resource_candidates(exe.c_str());
+    if (looked.size() == 2)
+        std::printf("No resource folder found: looked for %s and %s\n", looked[0].c_str(), looked[1].c_str());
+    else
+        std::printf("No resource folder found: the program's own path is unknown\n");
 }
 
 void initGL()
@@ -93,6 +134,7 @@ void create_window(int *argc, char **argv)
     glutInitWindowSize(800, 600);
     glutInitDisplayString("double rgb depth samples=4");
     glutCreateWindow("Ondalix");
+    name_window_for_desktops();
 }
 
 void register_callbacks()

@@ -3,14 +3,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Resource directory for an executable at `exe_path`: "resources" beside it,
-// else "../share/ondalix" above it; empty when neither exists.
+// else "../share/ondalix" above it, the first that can be entered; empty when
+// neither can.
 std::string find_resource_dir(const char *exe_path);
+// The two places find_resource_dir looks, in its order.
+std::vector<std::string> resource_candidates(const char *exe_path);
 
-// Makes the resource directory the working directory; silently leaves it
-// unchanged when there is none.
-void setcwd();
+// The program's path as argv[0] gives it, for when /proc/self/exe cannot be
+// read: a name with a slash as it stands, a bare name looked up in `path_env`
+// (PATH) like the shell does; empty when it cannot be found.
+std::string exe_from_argv0(const char *argv0, const char *path_env);
+
+// Makes the resource directory the working directory. The program's own path
+// comes from /proc/self/exe, else from argv0; when no resource directory is
+// found the working directory stays, with one line saying where it looked.
+void setcwd(const char *argv0 = nullptr);
 
 // The fifteen steps of the one-time initialisation. Ends the process with a
 // failure status when the renderer lacks a feature or the target cannot be made.

@@ -1,11 +1,59 @@
 # Installation where desktops look (bin/, share/ondalix/, share/applications/,
-# share/icons/hicolor/) and the Debian package made from it by CPack.
+# share/icons/hicolor/, share/metainfo/, share/man/man6/, share/doc/ondalix/)
+# and the Debian package made from it by CPack.
 include(GNUInstallDirs)
+
+set(ONDALIX_RELEASE_DATE 2026-12-22)
+set(ONDALIX_HOMEPAGE "https://ondalix.org" CACHE STRING "The project's home page, named by the package and its metadata")
+set(ONDALIX_MAINTAINER "The Ondalix developers <developers@ondalix.org>" CACHE STRING "The Debian package's maintainer")
 
 install(TARGETS ondalix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its logo in ../share/ondalix beside its executable.
 install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ondalix)
 install(FILES cmake/ondalix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The licence's own copyright line names the holder everywhere else.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ONDALIX_LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([0-9]+) ([^\n]+)" _ "${ONDALIX_LICENSE}")
+set(ONDALIX_COPYRIGHT_YEAR ${CMAKE_MATCH_1})
+set(ONDALIX_COPYRIGHT_HOLDER ${CMAKE_MATCH_2})
+
+configure_file(cmake/org.ondalix.ondalix.metainfo.xml.in org.ondalix.ondalix.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/org.ondalix.ondalix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian's machine-readable copyright file, its body the licence's permission text.
+string(FIND "${ONDALIX_LICENSE}" "Permission is hereby granted" permission)
+string(SUBSTRING "${ONDALIX_LICENSE}" ${permission} -1 license_text)
+string(STRIP "${license_text}" license_text)
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " license_text " ${license_text}")
+file(CONFIGURE OUTPUT copyright CONTENT "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Ondalix
+Source: ${ONDALIX_HOMEPAGE}
+
+Files: *
+Copyright: ${ONDALIX_COPYRIGHT_YEAR} ${ONDALIX_COPYRIGHT_HOLDER}
+License: Expat
+
+License: Expat
+${license_text}
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page and the changelog go compressed, without a time stamp, as
+# Debian's tools expect them.
+configure_file(docs/ondalix.6.in ondalix.6 @ONLY)
+add_custom_command(OUTPUT ondalix.6.gz changelog.gz
+    COMMAND sh -c "gzip -9nc ondalix.6 >ondalix.6.gz"
+    COMMAND sh -c "gzip -9nc \"$1\" >changelog.gz" sh ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/ondalix.6 cmake/debian/changelog
+    COMMENT "Compressing the manual page and the changelog"
+    VERBATIM)
+add_custom_target(ondalix_docs ALL DEPENDS ondalix.6.gz changelog.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ondalix.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Icons drawn from the logo at build time.
 add_executable(ondalix-icon tools/make_icon.cpp)
@@ -28,7 +76,7 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ondalix)
-set(CPACK_PACKAGE_CONTACT "Ondalix developers <ondalix@localhost>")
+set(CPACK_PACKAGE_CONTACT "${ONDALIX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rippling height field computed by a shader and drawn from its own buffer")
 set(CPACK_PACKAGE_DESCRIPTION "Every frame a shader computes a 128 x 128 height field into a float texture,
 the pixels are read into a buffer object and the same buffer is drawn as the
@@ -37,6 +85,8 @@ and stamp tumbling rings; the mouse drags the ripple centres.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ONDALIX_HOMEPAGE}")
 # Libraries it links come from dpkg-shlibdeps; the GL driver is loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")

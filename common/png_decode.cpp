@@ -57,10 +57,10 @@ std::string header_problem(std::span<const unsigned char> head)
     const size_t n = std::min(head.size(), sizeof kSignature);
     if (std::memcmp(head.data(), kSignature, n) != 0)
         return "not a PNG file";
+    if (head.size() >= 16 && std::memcmp(head.data() + 12, "IHDR", 4) != 0)
+        return "no header chunk after the PNG signature";
     if (head.size() < kHeaderBytes)
         return "the file ends too early";
-    if (std::memcmp(head.data() + 12, "IHDR", 4) != 0)
-        return {}; // libpng names the fault
     return size_problem(be32(head.data() + 16), be32(head.data() + 20));
 }
 
@@ -149,25 +149,56 @@ DecodedImage decode_png(const char *path)
         out.error = "it is a directory";
     else if (!S_ISREG(st.st_mode))
         out.error = "not a regular file";
-    else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
-        out.error = "the file is larger than any image it may hold";
+    // The header first, so that a large file that is no picture, or a picture
+    // too large to take, is refused before the rest of it is read. The size the
+    // file reports is only a hint: files of /proc report 0 and have content.
     std::vector<unsigned char> bytes;
-    if (out.error.empty()) {
-        try {
-            bytes.resize(static_cast<size_t>(st.st_size));
-        } catch (const std::bad_alloc &) {
-            out.error = "not enough memory to read it";
-        }
-    }
     size_t got = 0;
-    while (out.error.empty() && got < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-        if (n > 0)
+    // Reads until `until` bytes or the end of the file; past the room in
+    // `bytes`, in pieces, so a file as long as it said takes no more memory.
+    auto fill = [&](size_t until) {
+        unsigned char piece[65536];
+        while (out.error.empty() && got < until) {
+            const bool room = got < bytes.size();
+            const ssize_t n = room ? read(fd, bytes.data() + got, std::min(bytes.size(), until) - got)
+                                   : read(fd, piece, std::min(sizeof piece, until - got));
+            if (n == 0)
+                return;
+            if (n < 0) {
+                if (errno != EINTR)
+                    out.error = "the file cannot be read";
+                continue;
+            }
+            if (!room) {
+                try {
+                    bytes.insert(bytes.end(), piece, piece + n);
+                } catch (const std::bad_alloc &) {
+                    out.error = "not enough memory to read it";
+                    return;
+                }
+            }
             got += static_cast<size_t>(n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            out.error = "the file cannot be read";
+        }
+    };
+    if (out.error.empty()) {
+        bytes.resize(kHeaderBytes);
+        fill(kHeaderBytes);
+    }
+    if (out.error.empty())
+        out.error = header_problem({bytes.data(), got});
+    if (out.error.empty() && got == kHeaderBytes) {
+        if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+            out.error = "the file is larger than any image it may hold";
+        } else {
+            try {
+                bytes.resize(std::max<size_t>(static_cast<size_t>(st.st_size), kHeaderBytes));
+            } catch (const std::bad_alloc &) {
+                out.error = "not enough memory to read it";
+            }
+            fill(kMaxFileBytes + 1);
+            if (out.error.empty() && got > kMaxFileBytes)
+                out.error = "the file is larger than any image it may hold";
+        }
     }
     close(fd);
     if (!out.error.empty())

@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 
-// Largest side accepted, in pixels.
-constexpr uint32_t kMaxImageSide = 16384;
+// Largest side accepted, in pixels. The picture is stretched over a field of
+// 128 by 128 texels: a larger one gains nothing and costs the start-up seconds
+// and the memory of its decode.
+constexpr uint32_t kMaxImageSide = 4096;
 
 struct DecodedImage {
     uint32_t width = 0;

@@ -67,6 +67,8 @@ std::string capability_report(const char *renderer, const char *version,
     return out;
 }
 
+bool core_version_met(float core_version) { return core_version >= kMinCoreVersion; }
+
 bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float)
 {
     return apple_float_pixels || arb_texture_float;
@@ -84,7 +86,8 @@ bool check_renderer()
     bool &float_row = advertised[kExtensionRows - 1];
     float_row = float_row_advertised(float_row, glutExtensionSupported("GL_ARB_texture_float") != 0);
 
-    const bool required = evaluate_rows(extension, advertised, glCoreVersion);
+    const bool rows_met = evaluate_rows(extension, advertised, glCoreVersion);
+    const bool required = rows_met && core_version_met(glCoreVersion);
     std::fputs(capability_report(renderer, version, extension, required).c_str(), stdout);
     return required;
 }

@@ -31,8 +31,14 @@ std::string capability_report(const char *renderer, const char *version,
 // the same GL_RGBA32F_ARB colour target.
 bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float);
 
+// The core version whose entry points the program calls without an extension
+// standing in for them (texture objects, vertex arrays); below it, or with no
+// version number at all, the GL cannot even be called.
+constexpr float kMinCoreVersion = 1.1f;
+bool core_version_met(float core_version);
+
 extern const char *const kRequiredMissing;
 
 // Fills glCoreVersion and every row of `extension`, prints the report and
-// returns whether every required row is met.
+// returns whether every required row and the core version are met.
 bool check_renderer();

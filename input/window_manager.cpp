@@ -4,6 +4,9 @@
 #include <epoxy/glx.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
 
 bool window_manager_fullscreen()
 {
@@ -29,4 +32,28 @@ bool window_manager_fullscreen()
     if (data)
         XFree(data);
     return found;
+}
+
+void name_window_for_desktops()
+{
+    Display *dpy = glXGetCurrentDisplay();
+    const Window win = glXGetCurrentDrawable();
+    if (!dpy || !win)
+        return;
+    char name[] = "ondalix", klass[] = "Ondalix";
+    XClassHint hint{name, klass};
+    XSetClassHint(dpy, win, &hint);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty text{};
+        char *hosts[] = {host};
+        if (XStringListToTextProperty(hosts, 1, &text)) {
+            XSetWMClientMachine(dpy, win, &text);
+            XFree(text.value);
+        }
+    }
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    XFlush(dpy);
 }

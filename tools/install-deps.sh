@@ -1,17 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages Ondalix needs to build and run, with --headless
 # also Xvfb for running it with no display, and with --test (or --bench) what
-# its tests and benchmark use, with --web what the page and its tests need (and
-# a deb-src entry, for the source packages of libpng and zlib that are built
-# for the page). Silent when all are present.
+# its tests and benchmark use (the package's and the metadata's checkers among
+# them), with --movie the WebP tools of the README's moving picture, and with
+# --web what the page and its tests need (and a deb-src entry, for the source
+# packages of libpng and zlib that are built for the page). Silent when all are
+# present.
 set -eu
 web=0
 
 packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev"
 for arg in "$@"; do
     case "$arg" in
-        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox desktop-file-utils" ;;
+        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox desktop-file-utils dpkg-dev lintian appstream man-db webp" ;;
         --headless) packages="$packages xvfb xauth" ;;
+        --movie) packages="$packages webp" ;;
         --package) packages="$packages dpkg-dev" ;;
         --bench) packages="$packages xvfb xauth gnuplot-nox" ;;
         --profile) packages="$packages linux-perf valgrind apitrace" ;;

@@ -103,8 +103,8 @@ def good_files():
         "rgb8_gama100000.png": png(rgb, 8, RGB, before_idat=chunk(b"gAMA", struct.pack(">I", 100000))),
         # every pixel is there, only the end marker is missing
         "rgba8_no_iend.png": png(ref, 8, RGBA)[:-12],
-        # a few kilobytes that decode to 256 MiB of pixels
-        "big_blank_8192.png": blank(8192),
+        # a few kilobytes that decode to 64 MiB of pixels, the largest image taken
+        "big_blank_4096.png": blank(4096),
     }
 
 
@@ -128,6 +128,7 @@ def bad_files():
         "bad_empty.png": b"",
         "bad_not_png.png": b"This is a text file, not a picture.\n",
         "bad_signature_only.png": SIGNATURE,
+        "bad_no_ihdr.png": SIGNATURE + bytes(64),
         "bad_truncated_ihdr.png": (head + tail)[:20],
         "bad_truncated_idat.png": good[: len(head) + 8 + len(idat_data) // 2],
         "bad_ihdr_crc.png": bytes(bad_ihdr_crc),
@@ -139,10 +140,10 @@ def bad_files():
         "bad_chunk_length.png": head + struct.pack(">I", 0x7FFFFFF0) + b"zTXt" + bytes(16) + tail,
         "bad_zero_width.png": with_ihdr(0, H),
         "bad_zero_height.png": with_ihdr(W, 0),
-        "bad_over_cap_width.png": with_ihdr(16385, 1),
+        "bad_over_cap_width.png": with_ihdr(4097, 1),
         "bad_huge_dims.png": with_ihdr(100000, 100000),
         "bad_overflow_dims.png": with_ihdr(0x7FFFFFFF, 0x7FFFFFFF),
-        "bad_cap_truncated.png": with_ihdr(16384, 16384, body=chunk(b"IDAT", short) + end),
+        "bad_cap_truncated.png": with_ihdr(4096, 4096, body=chunk(b"IDAT", short) + end),
         "bad_color_type.png": with_ihdr(W, H, 8, 1),
         "bad_bit_depth.png": with_ihdr(W, H, 4, RGB),
         "bad_interlace_method.png": with_ihdr(W, H, 8, RGBA, 2),

@@ -1,5 +1,6 @@
 // ondalix-screenshot: waits for the window titled "Ondalix" on the current X
-// display, optionally types keys into it, and saves its pixels as a PNG file.
+// display, optionally types keys into it, and saves its pixels as a PNG file;
+// or, with --film, records the README's moving picture as numbered PNG frames.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,9 +20,12 @@ namespace {
 
 const char *const kUsage =
     "usage: ondalix-screenshot [--wait SECONDS] [--pid PID] [--settle MS] [--keys KEYS] [--title NAME] OUT.png\n"
+    "       ondalix-screenshot [--wait SECONDS] [--pid PID] [--settle MS] [--title NAME] --film DIR\n"
     "  Waits up to SECONDS (20) for the window, giving up early when process PID ends.\n"
     "  KEYS are typed in order once the window shows; a number repeats the character after it\n"
-    "  (\"r30.\" is r, then . thirty times).\n";
+    "  (\"r30.\" is r, then . thirty times).\n"
+    "  --film saves DIR/frame-000.png and on, ten a second, while it drags a ripple centre,\n"
+    "  switches the rings on and twirls the grid.\n";
 
 Window find_named(Display *dpy, Window w, const char *name)
 {
@@ -152,6 +156,77 @@ bool save_window(Display *dpy, Window w, const char *out)
     return true;
 }
 
+// The film's frames come this far apart, and its player shows them so.
+constexpr int kFilmFrameMs = 100;
+constexpr int kFilmFrames = 90;
+
+struct PointerAt {
+    int frame, x, y;
+};
+
+// The pointer's path while it drags a ripple centre, in the window's pixels: from
+// the middle of the preview square (272..527 by 52..307), where both centres
+// start, out to one corner and across to the other.
+constexpr PointerAt kDrag[] = {{14, 400, 180}, {22, 318, 104}, {36, 484, 262}, {40, 470, 248}};
+
+void move_pointer(Display *dpy, Window w, int x, int y)
+{
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, 0);
+}
+
+// What the user does before frame `frame` is taken: the ripples as they start,
+// raised higher so that they show beside the logo, the drag, the rings switched
+// on, then a twirl one way and back.
+void film_step(Display *dpy, Window w, int frame)
+{
+    if (frame >= 4 && frame < 10)
+        for (int i = 0; i < 2; ++i)
+            type_char(dpy, ']');
+    constexpr int n = sizeof kDrag / sizeof kDrag[0];
+    if (frame >= kDrag[0].frame && frame <= kDrag[n - 1].frame) {
+        for (int i = 0; i + 1 < n; ++i)
+            if (frame <= kDrag[i + 1].frame) {
+                const PointerAt a = kDrag[i], b = kDrag[i + 1];
+                const double t = static_cast<double>(frame - a.frame) / (b.frame - a.frame);
+                move_pointer(dpy, w, a.x + static_cast<int>(t * (b.x - a.x)), a.y + static_cast<int>(t * (b.y - a.y)));
+                break;
+            }
+        if (frame == kDrag[0].frame)
+            XTestFakeButtonEvent(dpy, 1, True, 0);
+    }
+    if (frame == kDrag[n - 1].frame + 1) {
+        XTestFakeButtonEvent(dpy, 1, False, 0);
+        move_pointer(dpy, w, 780, 580);
+    }
+    if (frame == 44)
+        type_char(dpy, 'r');
+    if (frame >= 60 && frame < 75)
+        for (int i = 0; i < 3; ++i)
+            type_char(dpy, '.');
+    if (frame >= 75 && frame < 85)
+        for (int i = 0; i < 3; ++i)
+            type_char(dpy, ',');
+    XSync(dpy, False);
+}
+
+bool film(Display *dpy, Window w, const char *dir)
+{
+    XSetInputFocus(dpy, w, RevertToPointerRoot, CurrentTime);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < kFilmFrames; ++frame) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(frame * kFilmFrameMs));
+        film_step(dpy, w, frame);
+        char path[4096];
+        std::snprintf(path, sizeof path, "%s/frame-%03d.png", dir, frame);
+        if (!save_window(dpy, w, path))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +234,7 @@ int main(int argc, char **argv)
     const char *out = nullptr;
     const char *title = "Ondalix";
     const char *keys = "";
+    const char *film_dir = nullptr;
     double wait_seconds = 20.0;
     pid_t pid = 0;
     int settle_ms = 1000;
@@ -175,12 +251,14 @@ int main(int argc, char **argv)
             keys = argv[++i];
         else if (std::strcmp(argv[i], "--title") == 0 && has_value)
             title = argv[++i];
+        else if (std::strcmp(argv[i], "--film") == 0 && has_value)
+            film_dir = argv[++i];
         else if (argv[i][0] != '-' && !out)
             out = argv[i];
         else
             usage = true;
     }
-    if (usage || !out) {
+    if (usage || !out == !film_dir || (film_dir && *keys)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -198,6 +276,11 @@ int main(int argc, char **argv)
     }
     // Let the first frames reach the screen, and again after the keys.
     std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
+    if (film_dir) {
+        const bool filmed = film(dpy, w, film_dir);
+        XCloseDisplay(dpy);
+        return filmed ? 0 : 1;
+    }
     if (*keys) {
         type_keys(dpy, w, keys);
         std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // Pixels of the preview square (x 272..527, y 52..307 from the top of an 800 by
@@ -68,5 +70,67 @@ TEST(Install, InstalledProgramFindsItsLogoFromAnyDirectory)
     ASSERT_EQ(run_shell("mkdir -p '" + p + "/alone/bin' && cp '" + p + "/bin/ondalix' '" + p + "/alone/bin/'", out), 0);
     const RunResult alone = run_from_root(p + "/alone/bin/ondalix");
     EXPECT_NE(alone.output.find("Cannot load logo logo.png"), std::string::npos) << alone.output;
+    EXPECT_NE(alone.output.find("No resource folder found: looked for " + p + "/alone/bin/resources and " + p +
+                                "/alone/bin/../share/ondalix\n"),
+              std::string::npos)
+        << alone.output;
     EXPECT_LT(alone.raised, 50);
+
+    // An installed tree deeper than any fixed path buffer still has its logo.
+    std::string deep = p + "/deep";
+    while (deep.size() < 1100)
+        deep += "/" + std::string(100, 'd');
+    ASSERT_EQ(run_shell("mkdir -p '" + deep + "/bin' '" + deep + "/share/ondalix' && cp '" + p + "/bin/ondalix' '" +
+                            deep + "/bin/' && cp '" + p + "/share/ondalix/logo.png' '" + deep + "/share/ondalix/'",
+                        out),
+              0)
+        << out;
+    const RunResult far = run_from_root(deep + "/bin/ondalix");
+    EXPECT_EQ(far.output.find("Cannot load logo"), std::string::npos) << far.output;
+    EXPECT_EQ(far.output.find("No resource folder"), std::string::npos) << far.output;
+    EXPECT_GT(far.raised, 1000);
+}
+
+// make install with a build folder and a prefix that hold spaces: each is one
+// path, and nothing lands at the part before the space.
+TEST(MakeInstall, PathsWithSpacesAreTakenWhole)
+{
+    TempDir dir;
+    const std::string build = dir.path() + "/my build", prefix = dir.path() + "/my prefix";
+    std::string out;
+    ASSERT_EQ(run_shell("make -C '" ONDALIX_SOURCE_DIR "' install JOBS=4 CMAKE_FLAGS=-DONDALIX_TESTS=OFF BUILD='" +
+                            build + "' PREFIX='" + prefix + "'",
+                        out),
+              0)
+        << out;
+    EXPECT_TRUE(file_exists(prefix + "/bin/ondalix")) << out;
+    EXPECT_TRUE(file_exists(prefix + "/share/ondalix/logo.png")) << out;
+    EXPECT_TRUE(file_exists(build + "/CMakeCache.txt")) << out;
+    EXPECT_FALSE(file_exists(dir.path() + "/my")) << out;
+}
+
+// Someone who cannot write to the prefix is told what to do, and nothing is
+// tried: no "Permission denied" from CMake.
+TEST(MakeInstall, UnwritablePrefixSaysWhatToDo)
+{
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(run_shell("chmod 755 '" + dir.path() + "' && mkdir '" + dir.path() + "/locked' && chmod 555 '" + dir.path() +
+                            "/locked'",
+                        out), 0) << out;
+    const std::string prefix = dir.path() + "/locked/usr local";
+    // As root, the check is made as an ordinary user would meet it.
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const int status = run_shell(as_user + "sh " ONDALIX_SOURCE_DIR "/tools/install.sh '" ONDALIX_BUILD_DIR "' '" +
+                                     prefix + "'",
+                                 out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Cannot install into " + prefix + ": " + dir.path() + "/locked is not writable by "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Run \"sudo make install\", or install where you can write: make install "
+                       "PREFIX=\"$HOME/.local\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Permission denied"), std::string::npos) << out;
 }

@@ -37,6 +37,9 @@ const std::vector<RendererCase> kRenderers = {
     {"gl21", {{"MESA_GL_VERSION_OVERRIDE", "2.1"}}, kLlvmpipe + R"(2\.1 Mesa [0-9.]+)", "111111111", false},
     {"gl20", {{"MESA_GL_VERSION_OVERRIDE", "2.0"}}, kLlvmpipe + R"(2\.0 Mesa [0-9.]+)", "111111111", false},
     {"gl15", {{"MESA_GL_VERSION_OVERRIDE", "1.5"}}, kLlvmpipe + R"(1\.5 Mesa [0-9.]+)", "111111111", false},
+    // Every name advertised, but no texture objects in the core of 1.0.
+    {"gl10", {{"MESA_GL_VERSION_OVERRIDE", "1.0"}}, kLlvmpipe + R"(1\.0 Mesa [0-9.]+)", "111111111", true},
+    {"gl11", {{"MESA_GL_VERSION_OVERRIDE", "1.1"}}, kLlvmpipe + R"(1\.1 Mesa [0-9.]+)", "111111111", false},
     // Each version-0 row alone missing. Mesa prints that it cannot really switch
     // the framebuffer object off, but leaves its name out of the list.
     {"no_framebuffer_object",

@@ -74,6 +74,24 @@ TEST(MakeRun, WithoutDisplaySavesThePictureOfTheWindow)
     EXPECT_EQ(help_pixels(img, 250, 800), 0);
 }
 
+// A run length that is no whole number of seconds from 1 up is refused before
+// anything starts: no announcement, no picture.
+TEST(MakeRun, RunSecondsOtherThanWholeSecondsAreRefused)
+{
+    for (const char *seconds : {"0", "-1", "1.5", "abc", "2s", " 3"}) {
+        TempDir dir;
+        std::string out;
+        const int status = run_shell("cd '" + dir.path() + "' && env -u DISPLAY ONDALIX_RUN_SECONDS='" + seconds +
+                                         "' sh " ONDALIX_SOURCE_DIR "/tools/run.sh " ONDALIX_PROGRAM,
+                                     out);
+        EXPECT_EQ(status, 1) << seconds;
+        EXPECT_EQ(out, std::string("ONDALIX_RUN_SECONDS must be a whole number of seconds from 1 up, not \"") +
+                           seconds + "\".\n")
+            << seconds;
+        EXPECT_FALSE(file_exists(dir.path() + "/ondalix.png")) << seconds;
+    }
+}
+
 TEST(MakeScreenshot, KeysReachTheProgram)
 {
     // "3m" toggles the mesh three times, off; "H" needs Shift and toggles help off.

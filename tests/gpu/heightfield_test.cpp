@@ -283,13 +283,35 @@ GLenum scripted_status(GLenum target)
     return real;
 }
 
-void script_status(std::vector<GLenum> statuses)
-{
-    g_real_status = epoxy_glCheckFramebufferStatusEXT;
-    g_script = std::move(statuses);
-    g_formats.clear();
-    epoxy_glCheckFramebufferStatusEXT = scripted_status;
-}
+// While it lives, the set-up of the target meets the scripted statuses; then the
+// real query and the start-up's own target come back, the one made meanwhile
+// deleted.
+struct ScriptedStatus {
+    GLuint old_fb = fb, old_rb = rb, old_tx = tx;
+    GLint old_rb_binding = gl_integer(GL_RENDERBUFFER_BINDING_EXT);
+
+    explicit ScriptedStatus(std::vector<GLenum> statuses)
+    {
+        g_real_status = epoxy_glCheckFramebufferStatusEXT;
+        g_script = std::move(statuses);
+        g_formats.clear();
+        epoxy_glCheckFramebufferStatusEXT = scripted_status;
+    }
+    ~ScriptedStatus()
+    {
+        epoxy_glCheckFramebufferStatusEXT = g_real_status;
+        if (fb != old_fb) {
+            glDeleteFramebuffersEXT(1, &fb);
+            glDeleteRenderbuffersEXT(1, &rb);
+            glDeleteTextures(1, &tx);
+            fb = old_fb, rb = old_rb, tx = old_tx;
+        }
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, static_cast<GLuint>(old_rb_binding));
+    }
+    ScriptedStatus(const ScriptedStatus &) = delete;
+    ScriptedStatus &operator=(const ScriptedStatus &) = delete;
+};
 
 GLint target_format()
 {
@@ -304,7 +326,7 @@ GLint target_format()
 TEST(HeightFieldTarget, FloatCompleteAtOnceIsQueriedTwiceSilently)
 {
     EXPECT_EQ(startup_output().find("FBO"), std::string::npos) << startup_output();
-    script_status({});
+    const ScriptedStatus script({});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(setup_heightfield_target());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -318,7 +340,7 @@ TEST(HeightFieldTarget, FloatCompleteAtOnceIsQueriedTwiceSilently)
 // A renderer that offers float formats but cannot render into them.
 TEST(HeightFieldTarget, FloatIncompleteFallsBackToRgba8Silently)
 {
-    script_status({GL_FRAMEBUFFER_UNSUPPORTED_EXT});
+    const ScriptedStatus script({GL_FRAMEBUFFER_UNSUPPORTED_EXT});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(setup_heightfield_target());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -337,7 +359,7 @@ TEST(HeightFieldTargetDeathTest, NoFormatCompletesEndsTheProcess)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            script_status({GL_FRAMEBUFFER_UNSUPPORTED_EXT, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT});
+            const ScriptedStatus script({GL_FRAMEBUFFER_UNSUPPORTED_EXT, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT});
             initGL();
             std::puts("initGL went on");
             std::exit(0);

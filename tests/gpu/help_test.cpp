@@ -6,6 +6,7 @@
 #include "tests/support/gl_helpers.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +25,21 @@ bool is_text(const Picture &p, int x, int y)
 
 // A glyph of the 8 by 13 font reaches 2 rows below its raster position and 10 above.
 constexpr int kBelow = 2, kAbove = 10;
+
+// The key list as a user reads it.
+constexpr std::array<const char *, 11> kExpectedLines = {
+    "Press the following keys:",
+    " up and down arrow for tilt",
+    " W toggles wireframe",
+    " M toggles mesh",
+    " F toggles fullscreen",
+    " R toggles rings",
+    " { or } adj ripple freq",
+    " [ or ] adj ripple scale",
+    " ' or ; adj logo scale",
+    " , or . adj twirl angle",
+    " H toggles help",
+};
 
 // Checks the help block of a picture of a window `h` pixels high: every text pixel
 // lies in the 13-row band of a line that starts inside the window, between the
@@ -54,7 +70,7 @@ void expect_help_block(const Picture &p, int h)
             last[static_cast<size_t>(n)] = std::max(last[static_cast<size_t>(n)], x);
         }
     for (int n = 1; n <= 11; ++n) {
-        const char *text = kHelpLines[static_cast<size_t>(n - 1)];
+        const char *text = kExpectedLines[static_cast<size_t>(n - 1)];
         const int len = static_cast<int>(std::strlen(text));
         const int lead = text[0] == ' ' ? 1 : 0;
         const int y = h - 10 - 13 * (n - 1);
@@ -82,6 +98,37 @@ TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         expect_help_block(run_frame_picture(), h);
     }
+}
+
+// Glyph for glyph: the overlay's text pixels are those of the expected lines
+// written in the same font at the same places, and nowhere else.
+TEST(HelpOverlay, ShowsTheElevenLinesLetterForLetter)
+{
+    showmesh = 0;
+    const Picture overlay = run_frame_picture();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, 800.0, 0.0, 600.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(0.2f, 1.0f, 0.2f);
+    for (int n = 1; n <= 11; ++n) {
+        glRasterPos2i(10, 600 - 10 - 13 * (n - 1));
+        for (const char *c = kExpectedLines[static_cast<size_t>(n - 1)]; *c; ++c)
+            glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    Picture expected{800, 600, read_window_rgb()};
+    int differ = 0, first_x = -1, first_y = -1, text = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            text += is_text(expected, x, y);
+            if (is_text(overlay, x, y) != is_text(expected, x, y) && differ++ == 0)
+                first_x = x, first_y = y;
+        }
+    EXPECT_GT(text, 1000);
+    EXPECT_EQ(differ, 0) << "first at (" << first_x << ", " << first_y << ")";
 }
 
 TEST(HelpOverlay, HelpOffDrawsNoText)
@@ -138,6 +185,7 @@ TEST(HelpOverlay, LeavesMatricesModeColourAndRasterPositionAsFound)
         EXPECT_TRUE(gl_state() == before) << "entered with matrix mode " << mode;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST(HelpOverlay, NextFrameIsNotTinted)

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LogoBadFile,
                          testing::Values(BadFile{"no_such_file.png", "No such file or directory"},
                                          BadFile{"bad_truncated_idat.png", "the file ends too early"},
                                          BadFile{"bad_huge_dims.png",
-                                                 "image of 100000 by 100000 pixels is larger than 16384 by 16384"},
+                                                 "image of 100000 by 100000 pixels is larger than 4096 by 4096"},
                                          BadFile{"bad_not_png.png", "not a PNG file"}),
                          [](const testing::TestParamInfo<BadFile> &info) {
                              std::string name = info.param.name;

@@ -599,6 +599,14 @@ TEST(MeshState, HiddenMeshTouchesNoneOfIt)
         for (int x = 0; x < 800; ++x)
             other += !same_bytes(pic.at(x, y), bg);
     EXPECT_EQ(other, 0);
+
+    for (GLenum cap : {GL_FOG, GL_DEPTH_TEST, GL_TEXTURE_GEN_S, GL_TEXTURE_1D})
+        glDisable(cap);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
 }
 
 TEST(MeshPicture, FollowsTheWindowsAspectRatio)

@@ -124,7 +124,9 @@ TEST(ShaderToolkit, FailedLinkNamesTheProgramThatFailed)
     EXPECT_NE(bad_out.find("Failed to link program " + std::to_string(bad) + "\n"), std::string::npos) << bad_out;
 }
 
-TEST(ShaderToolkit, MissingUniformReportedOnEveryLookup)
+// A message every frame would fill a log without end, or block the program on
+// a pipe nobody reads: each missing name is reported once for its program.
+TEST(ShaderToolkit, MissingUniformReportedOnceForItsProgram)
 {
     const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, "uniform float used;\n"
                                                                "uniform float unused;\n"
@@ -132,6 +134,9 @@ TEST(ShaderToolkit, MissingUniformReportedOnEveryLookup)
     const GLhandleARB program = program_of({fs});
     link_program(program);
     ASSERT_EQ(status(program, GL_OBJECT_LINK_STATUS_ARB), 1);
+    const GLhandleARB other = program_of({fs});
+    link_program(other);
+    ASSERT_EQ(status(other, GL_OBJECT_LINK_STATUS_ARB), 1);
 
     GLint found = -2;
     EXPECT_EQ(printed_by([&] { found = get_location(program, "used"); }), "");
@@ -139,14 +144,38 @@ TEST(ShaderToolkit, MissingUniformReportedOnEveryLookup)
     EXPECT_EQ(found, glGetUniformLocationARB(program, "used"));
 
     for (const char *name : {"ripple_freq", "unused"}) {
-        GLint first = 0, second = 0;
-        const std::string out = printed_by([&] {
-            first = get_location(program, name);
-            second = get_location(program, name);
-        });
-        EXPECT_EQ(first, -1) << name;
-        EXPECT_EQ(second, -1) << name;
         const std::string line = std::string("No such uniform named ") + name + "\n";
-        EXPECT_EQ(out, line + line);
+        std::vector<GLint> got;
+        const std::string out = printed_by([&] {
+            for (int i = 0; i < 3; ++i)
+                got.push_back(get_location(program, name));
+        });
+        EXPECT_EQ(got, (std::vector<GLint>{-1, -1, -1})) << name;
+        EXPECT_EQ(out, line) << name;
+        EXPECT_EQ(printed_by([&] { got.push_back(get_location(other, name)); }), line) << name;
+        EXPECT_EQ(got.back(), -1) << name;
+        EXPECT_EQ(printed_by([&] { get_location(other, name); }), "") << name;
     }
+}
+
+// A ripple program that lost its uniforms: six lines in the first frame, then
+// quiet frames.
+TEST(ShaderToolkit, FramesWithMissingUniformsReportEachOnce)
+{
+    const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, kCleanFragment);
+    const GLhandleARB bare = program_of({fs});
+    link_program(bare);
+    ripple_pr = bare;
+    const std::string first = printed_by([] { run_frame(); });
+    EXPECT_EQ(first, "No such uniform named centers\n"
+                     "No such uniform named ripple_freq\n"
+                     "No such uniform named ripple_scale\n"
+                     "No such uniform named ripple_xlate\n"
+                     "No such uniform named logo_scale\n"
+                     "No such uniform named twirl_angle\n");
+    EXPECT_EQ(printed_by([] {
+                  for (int i = 0; i < 5; ++i)
+                      run_frame();
+              }),
+              "");
 }

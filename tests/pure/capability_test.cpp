@@ -76,6 +76,21 @@ TEST(CapabilityTable, DecisionPerRenderer)
     }
 }
 
+// Texture objects and vertex arrays are called as 1.1 entry points: an older or
+// unreadable version stops the program however many names it advertises.
+TEST(CapabilityTable, CoreVersionOfTheEntryPointsCalled)
+{
+    const struct {
+        const char *version_string;
+        bool met;
+    } cases[] = {
+        {"1.0 Mesa 22.3.6", false}, {"1.1 Mesa 22.3.6", true}, {"1.09", false}, {"0.9", false},
+        {"4.5 (Compatibility Profile)", true}, {"OpenGL ES 3.2", false}, {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(core_version_met(parse_core_version(c.version_string)), c.met) << c.version_string;
+}
+
 TEST(CapabilityTable, VersionTextMeetsTheSameFloat)
 {
     // "2.1" read with %f is the float nearest 2.1, exactly the row's version;

@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, LogoMalformed,
     testing::Values(Malformed{"bad_empty.png", "the file is empty"}, Malformed{"bad_not_png.png", "not a PNG file"},
                     Malformed{"bad_signature_only.png", "the file ends too early"},
+                    Malformed{"bad_no_ihdr.png", "no header chunk after the PNG signature"},
                     Malformed{"bad_truncated_ihdr.png", "the file ends too early"},
                     Malformed{"bad_truncated_idat.png", "the file ends too early"},
                     Malformed{"bad_ihdr_crc.png", "IHDR: CRC error"}, Malformed{"bad_idat_crc.png", "IDAT: CRC error"},
@@ -166,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"bad_chunk_length.png", "the file ends too early"},
                     Malformed{"bad_zero_width.png", "image of 0 by 7 pixels has no pixels"},
                     Malformed{"bad_zero_height.png", "image of 11 by 0 pixels has no pixels"},
-                    Malformed{"bad_over_cap_width.png", "image of 16385 by 1 pixels is larger than 16384 by 16384"},
-                    Malformed{"bad_huge_dims.png", "image of 100000 by 100000 pixels is larger than 16384 by 16384"},
+                    Malformed{"bad_over_cap_width.png", "image of 4097 by 1 pixels is larger than 4096 by 4096"},
+                    Malformed{"bad_huge_dims.png", "image of 100000 by 100000 pixels is larger than 4096 by 4096"},
                     Malformed{"bad_overflow_dims.png",
-                              "image of 2147483647 by 2147483647 pixels is larger than 16384 by 16384"},
+                              "image of 2147483647 by 2147483647 pixels is larger than 4096 by 4096"},
                     Malformed{"bad_cap_truncated.png", "Not enough image data"},
                     Malformed{"bad_color_type.png", "Invalid IHDR data"},
                     Malformed{"bad_bit_depth.png", "Invalid IHDR data"},
@@ -211,15 +212,30 @@ TEST(LogoDecode, FifoIsNoPicture)
     rmdir(dir);
 }
 
-TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
+// What the file's first bytes already refuse is refused before the rest is read:
+// in a child whose address space has no room for the file, a gigabyte that is no
+// picture, and a picture too large to take, are named for what they are.
+TEST(LogoDecode, RefusedByItsHeaderBeforeTheRestIsRead)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's operator new ends the process where it would throw";
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not live under an address-space limit";
 #endif
 #if !GTEST_HAS_DEATH_TEST
     GTEST_SKIP() << "no child processes to test in";
 #else
-    // In a child whose address space cannot take the 256 MiB the image needs.
+    char dir[] = "/tmp/ondalix-logo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    auto sparse = [&](const char *name, const std::string &head, off_t size) {
+        const std::string path = std::string(dir) + "/" + name;
+        std::ofstream(path, std::ios::binary) << head;
+        EXPECT_EQ(truncate(path.c_str(), size), 0);
+        return path;
+    };
+    const std::string text = sparse("text.png", "Not a picture at all, only text.\n", off_t{1} << 30);
+    // A picture of 16384 by 16384 as far as its header goes.
+    const std::string huge = sparse("huge.png",
+                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0", 24),
+                                    off_t{100} << 20);
     EXPECT_EXIT(
         {
             rlimit limit{};
@@ -230,9 +246,50 @@ TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
                     pages = 0;
                 std::fclose(f);
             }
-            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
             setrlimit(RLIMIT_AS, &limit);
-            const DecodedImage img = decode_png(fixture("big_blank_8192.png").c_str());
+            std::fprintf(stderr, "%s; %s\n", decode_png(text.c_str()).error.c_str(),
+                         decode_png(huge.c_str()).error.c_str());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "not a PNG file; image of 16384 by 16384 pixels is larger than 4096 by 4096\n");
+    unlink(text.c_str());
+    unlink(huge.c_str());
+    rmdir(dir);
+#endif
+}
+
+// Files of /proc report a size of 0 and have content: it is read, not taken as empty.
+TEST(LogoDecode, FileWhoseSizeReadsZeroIsReadToItsEnd)
+{
+    struct stat st {};
+    ASSERT_EQ(stat("/proc/self/status", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    EXPECT_EQ(decode_png("/proc/self/status").error, "not a PNG file");
+}
+
+TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new ends the process where it would throw";
+#endif
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child processes to test in";
+#else
+    // In a child whose address space cannot take the 64 MiB the image needs.
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            long pages = 0;
+            if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16u << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            const DecodedImage img = decode_png(fixture("big_blank_4096.png").c_str());
             std::fprintf(stderr, "error: %s\n", img.error.c_str());
             std::exit(img.pixels ? 1 : 0);
         },

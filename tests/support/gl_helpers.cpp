@@ -4,9 +4,12 @@
 #include "app/frame.h"
 #include "app/projection.h"
 #include "app/startup.h"
+#include "heightfield/rings.h"
+#include "heightfield/ripple.h"
 
 #include <GL/freeglut.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -14,7 +17,124 @@
 namespace {
 std::string g_startup_output;
 Picture *g_picture = nullptr; // set while run_frame_picture runs display()
+
+struct DemoState {
+    float ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt;
+    int help, showmesh, rings, wireframe, fullscreen;
+    std::array<float, 4> center;
+    int click, winwide, winhigh;
+    float glCoreVersion;
+    std::array<ExtensionRow, kExtensionRows> extension;
+    GLuint fb, rb, tx, vbo, ibo, hmap, atanmap, logo;
+    GLhandleARB ripple_vs, ripple_fs, ripple_pr, blue_fs, blue_pr;
+    std::array<GLuint, 3> dlist;
+    float phase;
+    RingAngles ring_angles;
+    int window_width, window_height;
+};
+
+DemoState take_demo_state()
+{
+    return {ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt, help, showmesh, rings, wireframe,
+            fullscreen, center, click, winwide, winhigh, glCoreVersion, extension, fb, rb, tx, vbo, ibo,
+            hmap, atanmap, logo, ripple_vs, ripple_fs, ripple_pr, blue_fs, blue_pr, dlist,
+            current_ripple_phase(), current_ring_angles(), glutGet(GLUT_WINDOW_WIDTH),
+            glutGet(GLUT_WINDOW_HEIGHT)};
+}
+
+void put_back(const DemoState &s)
+{
+    if (glutGet(GLUT_WINDOW_WIDTH) != s.window_width || glutGet(GLUT_WINDOW_HEIGHT) != s.window_height) {
+        glutLeaveFullScreen();
+        resize_window(s.window_width, s.window_height);
+    }
+    glutReshapeFunc(nullptr);
+    glutDisplayFunc([] {});
+    ripple_freq = s.ripple_freq, ripple_scale = s.ripple_scale, logo_scale = s.logo_scale;
+    twirl_angle = s.twirl_angle, tilt = s.tilt;
+    help = s.help, showmesh = s.showmesh, rings = s.rings, wireframe = s.wireframe, fullscreen = s.fullscreen;
+    center = s.center, click = s.click, winwide = s.winwide, winhigh = s.winhigh;
+    glCoreVersion = s.glCoreVersion, extension = s.extension;
+    fb = s.fb, rb = s.rb, tx = s.tx, vbo = s.vbo, ibo = s.ibo, hmap = s.hmap, atanmap = s.atanmap;
+    logo = s.logo;
+    ripple_vs = s.ripple_vs, ripple_fs = s.ripple_fs, ripple_pr = s.ripple_pr;
+    blue_fs = s.blue_fs, blue_pr = s.blue_pr, dlist = s.dlist;
+    set_ripple_phase(s.phase);
+    set_ring_angles(s.ring_angles);
+}
+
+// What initGL leaves and every pass must leave as it found it.
+std::vector<std::pair<const char *, GLint>> gl_state()
+{
+    std::vector<std::pair<const char *, GLint>> out;
+    auto get = [&](const char *name, GLenum what) { out.emplace_back(name, gl_integer(what)); };
+    auto on = [&](const char *name, GLenum cap) { out.emplace_back(name, glIsEnabled(cap)); };
+    get("framebuffer", GL_FRAMEBUFFER_BINDING_EXT);
+    get("renderbuffer", GL_RENDERBUFFER_BINDING_EXT);
+    get("program", GL_CURRENT_PROGRAM);
+    get("array buffer", GL_ARRAY_BUFFER_BINDING);
+    get("element array buffer", GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    get("pixel pack buffer", GL_PIXEL_PACK_BUFFER_BINDING_ARB);
+    get("pixel unpack buffer", GL_PIXEL_UNPACK_BUFFER_BINDING_ARB);
+    get("pack alignment", GL_PACK_ALIGNMENT);
+    get("unpack alignment", GL_UNPACK_ALIGNMENT);
+    get("active texture", GL_ACTIVE_TEXTURE);
+    get("matrix mode", GL_MATRIX_MODE);
+    get("modelview depth", GL_MODELVIEW_STACK_DEPTH);
+    get("projection depth", GL_PROJECTION_STACK_DEPTH);
+    get("attribute depth", GL_ATTRIB_STACK_DEPTH);
+    get("client attribute depth", GL_CLIENT_ATTRIB_STACK_DEPTH);
+    on("depth test", GL_DEPTH_TEST);
+    on("fog", GL_FOG);
+    on("blend", GL_BLEND);
+    on("cull face", GL_CULL_FACE);
+    on("lighting", GL_LIGHTING);
+    on("vertex array", GL_VERTEX_ARRAY);
+    on("texture coordinate generation S", GL_TEXTURE_GEN_S);
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    out.emplace_back("polygon mode", mode[0]);
+    GLboolean mask[4] = {0, 0, 0, 0};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    out.emplace_back("colour mask", mask[0] | mask[1] << 1 | mask[2] << 2 | mask[3] << 3);
+    for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+        glActiveTexture(unit);
+        const bool first = unit == GL_TEXTURE0;
+        on(first ? "unit 0 1-D texturing" : "unit 1 1-D texturing", GL_TEXTURE_1D);
+        on(first ? "unit 0 2-D texturing" : "unit 1 2-D texturing", GL_TEXTURE_2D);
+        on(first ? "unit 0 rectangle texturing" : "unit 1 rectangle texturing", GL_TEXTURE_RECTANGLE_ARB);
+        get(first ? "unit 0 1-D texture" : "unit 1 1-D texture", GL_TEXTURE_BINDING_1D);
+        get(first ? "unit 0 rectangle texture" : "unit 1 rectangle texture", GL_TEXTURE_BINDING_RECTANGLE_ARB);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return out;
+}
+
+DemoState g_before;
+std::vector<std::pair<const char *, GLint>> g_gl_before;
+bool g_leaked = false;
+
 } // namespace
+
+void DemoStateGuard::OnTestStart(const testing::TestInfo &)
+{
+    g_before = take_demo_state();
+    g_gl_before = gl_state();
+}
+
+void DemoStateGuard::OnTestEnd(const testing::TestInfo &test)
+{
+    put_back(g_before);
+    const auto after = gl_state();
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i].second != g_gl_before[i].second) {
+            std::printf("%s.%s left GL state changed: %s %d, was %d\n", test.test_suite_name(), test.name(),
+                        after[i].first, after[i].second, g_gl_before[i].second);
+            g_leaked = true;
+        }
+}
+
+bool gl_state_leaked() { return g_leaked; }
 
 // Linked ahead of freeglut's own, so display() runs unchanged and the frame can be
 // read between its last drawing and the real swap.

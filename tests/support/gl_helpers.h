@@ -10,12 +10,23 @@
 #include <string>
 #include <vector>
 
-// Creates the window and runs initGL once per process. Each test case runs in a
-// process of its own (ctest), so the demo state starts at its start values.
+// Creates the window and runs initGL once per process.
 class GlEnvironment : public testing::Environment {
 public:
     void SetUp() override;
 };
+
+// ctest runs each test case in a process of its own, and a whole binary runs them
+// one after another in one process. So that each finds what initGL left, the demo
+// state, the private animation counters, the callbacks and the window's size are
+// put back after every test; GL state that a test leaves changed is reported and
+// fails the run (gl_state_leaked).
+class DemoStateGuard : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo &) override;
+    void OnTestEnd(const testing::TestInfo &) override;
+};
+bool gl_state_leaked();
 
 // Stdout printed by initGL, captured by GlEnvironment.
 const std::string &startup_output();

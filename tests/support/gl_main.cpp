@@ -47,5 +47,7 @@ int main(int argc, char **argv)
             return RUN_ALL_TESTS();
     testing::AddGlobalTestEnvironment(new GlEnvironment);
     testing::AddGlobalTestEnvironment(new KeepModulesLoaded);
-    return RUN_ALL_TESTS();
+    testing::UnitTest::GetInstance()->listeners().Append(new DemoStateGuard);
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || gl_state_leaked() ? 1 : 0;
 }

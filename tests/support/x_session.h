@@ -38,6 +38,7 @@ public:
     // Waits until the window titled "Ondalix" is mapped and has drawn frames.
     bool wait_window(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     XWindowId window() const { return window_; }
+    int pid() const { return pid_; }
     // Window's inner size and origin on the screen.
     void geometry(int &x, int &y, int &w, int &h);
 
