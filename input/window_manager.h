@@ -5,6 +5,10 @@
 // always wins over an earlier one.
 #pragma once
 
+// glutInit with the command line, on a display that a killed window manager may
+// have left naming a window that is gone.
+void init_window_system(int *argc, char **argv);
+
 // True when a running window manager lists _NET_WM_STATE_FULLSCREEN among the
 // states it supports. Asked on the display of the current rendering context.
 bool window_manager_fullscreen();

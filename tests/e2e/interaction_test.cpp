@@ -285,6 +285,24 @@ TEST(FullScreen, WithAWindowManagerAndBackAt800By600)
     ASSERT_TRUE(p.running());
 }
 
+// A window manager ended by a signal leaves the root window naming its check
+// window, which is gone; the program starts all the same, as if none ran.
+TEST(FullScreen, AfterAWindowManagerWasKilledTheProgramStartsAndFillsTheScreen)
+{
+    {
+        Program wm{{}, "/usr/bin/openbox"};
+        ASSERT_TRUE(wait_window_manager(wm.display())) << "openbox (tools/install-deps.sh --test)";
+        wm.stop();
+    }
+    Program p;
+    start(p);
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    expect_full_screen_and_back(p, x, y);
+    ASSERT_TRUE(p.running());
+    forget_window_manager(p.display());
+}
+
 TEST(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
 {
     // twm places a new window itself instead of asking for a click, from the
