@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean web web-deps serve-web test-web web-screenshot
 
 all: build
 
@@ -29,6 +29,34 @@ test: test-deps
 	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build "$(BUILD)" -j $(JOBS)
 	@cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
+
+# The page: the same demo as WebGL 2, built with Debian's emscripten into
+# $(WEB_BUILD), with libpng and zlib built for wasm from Debian's source packages.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's emscripten finds its JavaScript tools (acorn) through Debian's node modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web-deps:
+	@sh tools/install-deps.sh --web
+	@$(WEB_ENV) sh tools/web/build-libs.sh "$(WEB_BUILD)/libs"
+
+web: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release "-DONDALIX_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs" $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS) --target ondalix_page
+	@echo "Built $(WEB_BUILD)/index.html"
+
+serve-web: web
+	@/usr/bin/python3 tools/web/serve.py "$(WEB_BUILD)" $(WEB_PORT)
+
+# The page's picture for the README, with its download size and frame rate.
+web-screenshot: web
+	@/usr/bin/python3 tools/web/picture.py "$(WEB_BUILD)" docs/screenshot-web.png
+
+# The pure tests built with em++ under node, and the page in headless Chromium.
+test-web: web
+	@$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS)
+	@cd "$(WEB_BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 screenshot: build
 	@sh tools/install-deps.sh --headless --movie
@@ -92,4 +120,4 @@ memcheck: test-deps configure
 		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/ondalix_memcheck_tests"
 
 clean:
-	rm -rf "$(BUILD)"
+	rm -rf "$(BUILD)" "$(WEB_BUILD)"

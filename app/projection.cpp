@@ -6,13 +6,6 @@
 
 #include <GL/glu.h>
 
-double perspective_aspect(int w, int h)
-{
-    if (h == 0)
-        return 1.0;
-    return static_cast<double>(static_cast<float>(w) / static_cast<float>(h));
-}
-
 void reshape(int w, int h, int ortho)
 {
     glViewport(0, 0, w, h);

@@ -1,9 +1,7 @@
 // Viewport and projection shared by every pass, and the window's reshape callback.
 #pragma once
 
-// Aspect ratio handed to the perspective: the single-precision quotient of the
-// two sizes, widened; a zero height gives 1.
-double perspective_aspect(int w, int h);
+#include "common/projection.h"
 
 // Viewport 0, 0, w, h; orthographic (one unit a pixel) when `ortho` is nonzero,
 // else the 60-degree perspective from 0.8 to 8.0. Leaves the modelview matrix selected.

@@ -132,7 +132,7 @@ void initGL()
 
 void create_window(int *argc, char **argv)
 {
-    glutInit(argc, argv);
+    init_window_system(argc, argv);
     glutInitWindowSize(800, 600);
     glutInitDisplayString("double rgb depth samples=4");
     glutCreateWindow("Ondalix");

@@ -16,7 +16,7 @@ int fullscreen = 0;
 std::array<float, 4> center = {0.0f, 0.0f, 0.0f, 0.0f}; // set to 0.5 by the ripple program's set-up
 int click = 0;
 
-int fieldsize = 128;
+int fieldsize = kFieldSize;
 
 int winwide = 800;
 int winhigh = 600;

@@ -30,3 +30,5 @@ extern int winhigh;
 // The height field is fieldsize by fieldsize points everywhere (--grid, 128 by
 // default); set once before the renderer's objects are made, never changed after.
 extern int fieldsize;
+// The default size; the web page's field is always this size.
+constexpr int kFieldSize = 128;

@@ -9,25 +9,42 @@
 namespace {
 
 // Reshapes that may still undo the request for the 800 by 600 window: leaving full
-// screen puts back the size from before it (the window manager does, or freeglut
-// itself), and that may come after our request. Bounded, so that a window manager
-// that refuses the size is not asked for ever.
+// screen puts back the size from before it (the window manager does), and that
+// may come after our request. Bounded, so that a window manager that refuses the
+// size is not asked for ever.
 int restore_checks = 0;
 
+// Where the window was before it covered the screen by itself, when no window
+// manager did that for it.
+bool placed = false;
+int placed_x = 0, placed_y = 0;
+
+// Each request says the whole state wanted, never "the other one", and goes out
+// at once: presses read in one go end in the state of the last of them.
 void request_window_mode()
 {
+    const bool restoring = restore_checks > 0;
     restore_checks = 0;
+    const bool managed = window_manager_fullscreen();
     if (fullscreen) {
-        if (window_manager_fullscreen()) {
-            glutFullScreen();
+        if (managed) {
+            ask_window_manager_fullscreen(true);
         } else {
-            // freeglut's own stand-in may leave the window a pixel off the screen's
-            // corner: cover the screen by position and size, as a plain window.
-            glutPositionWindow(0, 0);
-            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+            // While a return is still on its way the window is not yet back where
+            // it was: keep that place.
+            if (!placed && !restoring && !window_origin(placed_x, placed_y))
+                placed_x = placed_y = 0;
+            placed = true;
+            ask_window_place(0, 0, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
         }
     } else {
-        glutReshapeWindow(800, 600);
+        if (managed)
+            ask_window_manager_fullscreen(false);
+        if (placed)
+            ask_window_place(placed_x, placed_y, 800, 600);
+        else
+            ask_window_size(800, 600);
+        placed = false;
         restore_checks = 3;
     }
 }
@@ -57,6 +74,6 @@ void window_mode_reshaped(int w, int h)
         restore_checks = 0;
     } else {
         --restore_checks;
-        glutReshapeWindow(800, 600);
+        ask_window_size(800, 600);
     }
 }

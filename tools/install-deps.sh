@@ -2,14 +2,17 @@
 # Installs the Debian packages Ondalix needs to build and run, with --headless
 # also Xvfb for running it with no display, and with --test (or --bench) what
 # its tests and benchmark use (the package's and the metadata's checkers among
-# them), and with --movie the WebP tools of the README's moving picture.
-# Silent when all are present.
+# them), with --movie the WebP tools of the README's moving picture, and with
+# --web what the page and its tests need (and a deb-src entry, for the source
+# packages of libpng and zlib that are built for the page). Silent when all are
+# present.
 set -eu
+web=0
 
 packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev"
 for arg in "$@"; do
     case "$arg" in
-        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox desktop-file-utils dpkg-dev lintian appstream man-db webp gnuplot-nox" ;;
+        --test) packages="$packages libgtest-dev xvfb xauth libx11-dev libxtst-dev x11-utils openbox twm desktop-file-utils dpkg-dev lintian appstream man-db webp gnuplot-nox" ;;
         --headless) packages="$packages xvfb xauth" ;;
         --movie) packages="$packages webp" ;;
         --package) packages="$packages dpkg-dev" ;;
@@ -17,9 +20,27 @@ for arg in "$@"; do
         --profile) packages="$packages linux-perf valgrind apitrace" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
+        --web) packages="$packages emscripten nodejs dpkg-dev libgtest-dev python3 chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core"; web=1 ;;
         *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
+
+# apt-get source needs the archive's source lists beside its binary ones.
+if [ "$web" = 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The page's libraries are built from Debian source packages: add a deb-src line for"
+        echo "bookworm main to /etc/apt/sources.list, then run: sudo apt-get update"
+        exit 1
+    fi
+    cat >/etc/apt/sources.list.d/ondalix-deb-src.sources <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    apt-get update -q >/dev/null
+fi
 
 missing=""
 for p in $packages; do

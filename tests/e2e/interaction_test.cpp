@@ -1,11 +1,13 @@
 // The real program driven by real X input: the keys, the help overlay, full
 // screen with and without a window manager, and dragging the ripple centres.
+#include "tests/support/shell.h"
 #include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -247,18 +249,31 @@ TEST(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenItself)
 {
     Program p;
     start(p);
-    expect_full_screen_and_back(p, 0, 0);
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    expect_full_screen_and_back(p, x, y);
     // A window resized before going full screen comes back at 800 by 600 too.
     p.resize(500, 400);
-    expect_geometry(p, 0, 0, 500, 400);
-    expect_full_screen_and_back(p, 0, 0);
+    expect_geometry(p, x, y, 500, 400);
+    p.move(100, 300);
+    expect_full_screen_and_back(p, x, y);
     ASSERT_TRUE(p.running());
 }
 
+// openbox on the test's display, which is left as found when it ends.
+struct Openbox {
+    Program wm{{}, "/usr/bin/openbox"};
+    ~Openbox()
+    {
+        wm.stop();
+        forget_window_manager(wm.display());
+    }
+};
+
 TEST(FullScreen, WithAWindowManagerAndBackAt800By600)
 {
-    Program wm({}, "/usr/bin/openbox");
-    ASSERT_TRUE(wait_window_manager(wm.display())) << "openbox (tools/install-deps.sh --test)";
+    Openbox openbox;
+    ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
     Program p;
     start(p);
     int x, y, w, h;
@@ -267,6 +282,84 @@ TEST(FullScreen, WithAWindowManagerAndBackAt800By600)
     p.resize(500, 400);
     expect_geometry(p, x, y, 500, 400);
     expect_full_screen_and_back(p, x, y);
+    ASSERT_TRUE(p.running());
+}
+
+// A window manager ended by a signal leaves the root window naming its check
+// window, which is gone; the program starts all the same, as if none ran.
+TEST(FullScreen, AfterAWindowManagerWasKilledTheProgramStartsAndFillsTheScreen)
+{
+    {
+        Program wm{{}, "/usr/bin/openbox"};
+        ASSERT_TRUE(wait_window_manager(wm.display())) << "openbox (tools/install-deps.sh --test)";
+        wm.stop();
+    }
+    Program p;
+    start(p);
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    expect_full_screen_and_back(p, x, y);
+    ASSERT_TRUE(p.running());
+    forget_window_manager(p.display());
+}
+
+TEST(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
+{
+    // twm places a new window itself instead of asking for a click, from the
+    // configuration in $HOME.
+    TempDir home;
+    std::ofstream(home.path() + "/.twmrc") << "RandomPlacement\nTitleFont \"fixed\"\nMenuFont \"fixed\"\n"
+                                           << "IconFont \"fixed\"\nResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+    Program wm({{"HOME", home.path()}}, "/usr/bin/twm");
+    Program p;
+    ASSERT_TRUE(p.wait_window());
+    ASSERT_TRUE(p.wait_framed()) << "twm (tools/install-deps.sh --test)";
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    p.move(100, 400);
+    expect_full_screen_and_back(p, x, y);
+    ASSERT_TRUE(p.running());
+}
+
+// The preview lies where the window's size puts it: its green top-left and
+// yellow top-right corners just inside its place, the background just outside.
+bool preview_in_place(const ScreenRgb &g)
+{
+    if (g.width < 300 || g.height < 300)
+        return false;
+    const int x0 = g.width / 2 - 128, x1 = x0 + 256, y0 = static_cast<int>(g.height * 0.3) - 128;
+    const unsigned char *green = g.at(x0 + 3, y0 + 3), *yellow = g.at(x1 - 4, y0 + 3);
+    return green[0] < 60 && green[1] > 190 && yellow[0] > 190 && yellow[1] > 190 &&
+           is_background(g.at(x0 - 4, y0 + 3)) && is_background(g.at(x1 + 3, y0 + 3));
+}
+
+TEST(FullScreen, QuickPressesEndWhereThePictureAgrees)
+{
+    Openbox openbox;
+    ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
+    Program p;
+    start(p);
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    const ScreenRgb screen = grab_screen(p.display());
+    int x1, y1, w1, h1;
+    for (int round = 0; round < 3; ++round) {
+        // Three presses that the program reads in one go: full screen, back, full screen.
+        for (int i = 0; i < 3; ++i) {
+            p.key(XK_f);
+            p.settle(std::chrono::milliseconds(5));
+        }
+        expect_geometry(p, 0, 0, screen.width, screen.height);
+        EXPECT_TRUE(preview_in_place(picture_when(p, preview_in_place))) << "round " << round;
+        // Nothing undoes it afterwards.
+        p.settle(std::chrono::milliseconds(1000));
+        p.geometry(x1, y1, w1, h1);
+        EXPECT_EQ(w1, screen.width) << "round " << round;
+        EXPECT_EQ(h1, screen.height) << "round " << round;
+        p.key(XK_f);
+        expect_geometry(p, x, y, 800, 600);
+        EXPECT_TRUE(preview_in_place(picture_when(p, preview_in_place))) << "round " << round;
+    }
     ASSERT_TRUE(p.running());
 }
 

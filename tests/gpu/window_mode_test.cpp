@@ -1,5 +1,5 @@
-// Leaving full screen on a real freeglut window with no window manager, where
-// freeglut itself puts back the size from before full screen.
+// F on a real freeglut window with no window manager: presses handled before
+// any of the window's events end in the state of the last one.
 #include "app/projection.h"
 #include "input/keyboard.h"
 #include "tests/support/gl_helpers.h"
@@ -35,18 +35,25 @@ bool window_is(int w, int h)
     return glutGet(GLUT_WINDOW_WIDTH) == w && glutGet(GLUT_WINDOW_HEIGHT) == h && winwide == w && winhigh == h;
 }
 
-TEST(WindowMode, LeavingFreeglutsFullScreenEndsAt800By600)
+TEST(WindowMode, PressesReadInOneGoEndInTheStateOfTheLast)
 {
     resize_window(500, 400);
-    // Full screen as freeglut makes it, which it leaves by restoring 500 by 400.
-    fullscreen = 1;
-    glutFullScreen();
+    ASSERT_EQ(fullscreen, 0);
     const int sw = glutGet(GLUT_SCREEN_WIDTH), sh = glutGet(GLUT_SCREEN_HEIGHT);
-    ASSERT_TRUE(events_until([&] { return window_is(sw, sh); }));
-    key('f', 0, 0);
-    EXPECT_TRUE(events_until([] { return window_is(800, 600); }))
-        << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
-    // Once there, a later resize is the user's and stays.
+    struct Case {
+        int presses;
+        bool full;
+    };
+    for (const Case c : {Case{3, true}, Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}, Case{3, false}}) {
+        for (int i = 0; i < c.presses; ++i)
+            key('f', 0, 0);
+        EXPECT_EQ(fullscreen, c.full ? 1 : 0);
+        if (c.full)
+            EXPECT_TRUE(events_until([&] { return window_is(sw, sh); })) << c.presses;
+        else
+            EXPECT_TRUE(events_until([] { return window_is(800, 600); })) << c.presses;
+    }
+    // Once back, a later resize is the user's and stays.
     resize_window(640, 480);
     EXPECT_TRUE(events_until([] { return window_is(640, 480); }));
 }

@@ -1,5 +1,5 @@
 // The twirl angle map: the angle of (c - n/2, r - n/2) as a fraction of a turn.
-#include "heightfield/anglemap.h"
+#include "common/anglemap.h"
 
 #include <gtest/gtest.h>
 

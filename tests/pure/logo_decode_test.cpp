@@ -1,6 +1,6 @@
 // PNG decoding without a context: every kind of file against its 8-bit RGBA twin,
 // the reference pixels against a model, and every malformed file refused plainly.
-#include "heightfield/logo.h"
+#include "common/png_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +198,10 @@ TEST(LogoDecode, PathsThatAreNoPicture)
 {
     EXPECT_EQ(decode_png(fixture("no_such_file.png").c_str()).error, "No such file or directory");
     EXPECT_EQ(decode_png(ONDALIX_PNG_FIXTURES).error, "it is a directory");
+}
+
+TEST(LogoDecode, FifoIsNoPicture)
+{
     // A FIFO with no writer would block an ordinary open for ever.
     char dir[] = "/tmp/ondalix-logo-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -216,6 +220,9 @@ TEST(LogoDecode, RefusedByItsHeaderBeforeTheRestIsRead)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not live under an address-space limit";
 #endif
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child processes to test in";
+#else
     char dir[] = "/tmp/ondalix-logo-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     auto sparse = [&](const char *name, const std::string &head, off_t size) {
@@ -249,6 +256,7 @@ TEST(LogoDecode, RefusedByItsHeaderBeforeTheRestIsRead)
     unlink(text.c_str());
     unlink(huge.c_str());
     rmdir(dir);
+#endif
 }
 
 // Files of /proc report a size of 0 and have content: it is read, not taken as empty.
@@ -265,6 +273,9 @@ TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's operator new ends the process where it would throw";
 #endif
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no child processes to test in";
+#else
     // In a child whose address space cannot take the 64 MiB the image needs.
     EXPECT_EXIT(
         {
@@ -283,6 +294,7 @@ TEST(LogoDecode, ScratchMemoryThatCannotBeHad)
             std::exit(img.pixels ? 1 : 0);
         },
         testing::ExitedWithCode(0), "error: not enough memory to decode it");
+#endif
 }
 
 TEST(LogoTextureSize, FitsTheRenderersLargestSide)

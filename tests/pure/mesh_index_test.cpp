@@ -1,5 +1,5 @@
 // The grid's index list as it goes into ibo: its landmarks and its triangles.
-#include "mesh/mesh.h"
+#include "common/grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The ring angles: their first step, and the 720-degree mend that keeps them
 // tumbling at full speed however long the program runs.
-#include "heightfield/rings.h"
+#include "common/animation.h"
 
 #include <gtest/gtest.h>
 

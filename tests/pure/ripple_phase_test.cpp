@@ -1,14 +1,28 @@
 // The ripple phase: 0.1 down per frame, forever, with whole turns added back
 // once it passes the bound so that it never loses float precision.
-#include "heightfield/ripple.h"
+#include "common/animation.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The bits of a float and back (std::bit_cast, which the page's C++ library lacks).
+uint32_t bits_of(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float float_of(uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -52,11 +66,11 @@ TEST(RipplePhase, BeforeTheBoundItIsTheSpecifiedSequence)
 TEST(RipplePhase, EveryPhaseInTheRangeStepsByOneTenth)
 {
     const float lowest = static_cast<float>(-kPhaseWrapBound - 0.1);
-    const uint32_t first = std::bit_cast<uint32_t>(-0.03125f);
-    const uint32_t last = std::bit_cast<uint32_t>(lowest);
+    const uint32_t first = bits_of(-0.03125f);
+    const uint32_t last = bits_of(lowest);
     double worst = 0.0;
     for (uint32_t bits = first; bits <= last; ++bits) { // negative floats: bits up, value down
-        const float phase = std::bit_cast<float>(bits);
+        const float phase = float_of(bits);
         const float next = next_ripple_phase(phase);
         const double error = std::fabs(unwrapped_step(phase, next) + 0.1);
         if (error > half_ulp(next) + 1e-12 || next >= 0.0f || next < lowest)

@@ -1,6 +1,6 @@
 // The perspective's aspect ratio and the place of the preview square.
-#include "app/frame.h"
-#include "app/projection.h"
+#include "common/preview.h"
+#include "common/projection.h"
 
 #include <gtest/gtest.h>
 

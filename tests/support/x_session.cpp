@@ -167,6 +167,22 @@ void Program::geometry(int &x, int &y, int &w, int &h)
     h = attr.height;
 }
 
+bool Program::wait_framed(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && running()) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        const bool known = XQueryTree(dpy_, window_, &root, &parent, &children, &n);
+        if (children)
+            XFree(children);
+        if (known && parent != root)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 void Program::key(XKeySym sym)
 {
     const KeyCode code = XKeysymToKeycode(dpy_, sym);
@@ -276,6 +292,13 @@ ScreenRgb Program::grab()
 }
 
 void Program::settle(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+
+void forget_window_manager(Display *dpy)
+{
+    XDeleteProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False));
+    XSync(dpy, False);
+}
 
 bool wait_window_manager(Display *dpy, std::chrono::milliseconds timeout)
 {

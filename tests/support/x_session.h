@@ -41,6 +41,8 @@ public:
     int pid() const { return pid_; }
     // Window's inner size and origin on the screen.
     void geometry(int &x, int &y, int &w, int &h);
+    // Waits until a window manager has put the window in a frame of its own.
+    bool wait_framed(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     // Real X input through XTest, at window coordinates (origin top-left).
     void key(XKeySym sym);
@@ -76,6 +78,10 @@ std::string without_mesa_lines(const std::string &out);
 
 // Whole-screen grab of the current display.
 ScreenRgb grab_screen(_XDisplay *dpy);
+
+// Removes what a window manager that follows the extended hints leaves on the
+// root window when it ends: freeglut's start-up dies on a check window that is gone.
+void forget_window_manager(_XDisplay *dpy);
 
 // Waits until a window manager that follows the extended hints runs on the display.
 bool wait_window_manager(_XDisplay *dpy, std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -1,0 +1,457 @@
+#!/usr/bin/python3
+"""The page end to end: served on 127.0.0.1 and driven in headless Chromium by
+real key and pointer events, judged by the transfer buffer read back inside the
+page against a double-precision model, by the canvas's pixels and by the console.
+
+    page_test.py BUILD_WEB_DIR [TestCase ...]
+"""
+import base64
+import io
+import math
+import os
+import sys
+import threading
+import time
+import unittest
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys as Key
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "web"))
+import browser  # noqa: E402
+import serve  # noqa: E402
+
+BUILD = None
+N = 128
+STATE = ["phase", "ripple_freq", "ripple_scale", "logo_scale", "twirl_angle", "tilt", "x1", "y1", "x2", "y2",
+         "help", "showmesh", "rings", "wireframe", "fullscreen", "winwide", "winhigh", "click", "rot1", "rot2",
+         "float_target"]
+
+# Scripts run in the page before its own: a renderer without float colour
+# targets, and a browser without WebGL 2.
+WITHOUT_FLOAT_TARGETS = """
+(function () {
+  var get = WebGL2RenderingContext.prototype.getExtension;
+  WebGL2RenderingContext.prototype.getExtension = function (name) {
+    return /color_buffer_float/i.test(name) ? null : get.call(this, name);
+  };
+  var list = WebGL2RenderingContext.prototype.getSupportedExtensions;
+  WebGL2RenderingContext.prototype.getSupportedExtensions = function () {
+    return list.call(this).filter(function (n) { return !/color_buffer_float/i.test(n); });
+  };
+})();
+"""
+WITHOUT_WEBGL2 = """
+(function () {
+  var get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, attrs) {
+    return kind === 'webgl2' ? null : get.call(this, kind, attrs);
+  };
+})();
+"""
+
+
+def f32(x):
+    """x rounded to single precision, as the page stores it."""
+    import struct
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def load_logo_red():
+    """The logo's red channel premultiplied by alpha, top row first, as the decoder gives it."""
+    img = Image.open(os.path.join(SOURCE, "resources", "logo.png")).convert("RGBA")
+    w, h = img.size
+    red = [((r * a + 127) // 255) / 255.0 for r, g, b, a in img.getdata()]
+    return w, h, red
+
+
+LOGO = None
+
+
+def logo_red(s, t):
+    w, h, red = LOGO
+
+    def texel(i, j):
+        i = min(max(i, 0), w - 1)
+        j = min(max(j, 0), h - 1)
+        return red[j * w + i]
+    u, v = s * w - 0.5, t * h - 0.5
+    i, j = math.floor(u), math.floor(v)
+    a, b = u - i, v - j
+    return ((1 - a) * (1 - b) * texel(i, j) + a * (1 - b) * texel(i + 1, j) + (1 - a) * b * texel(i, j + 1)
+            + a * b * texel(i + 1, j + 1))
+
+
+def model_texel(state, c, r, eight_bit=False):
+    """x, y, z, w of texel (c, r) from the ripple formulas, in double precision."""
+    s, t = (c + 0.5) / N, (r + 0.5) / N
+    z = 0.0
+    for cx, cy in ((state["x1"], state["y1"]), (state["x2"], state["y2"])):
+        d = math.hypot(s - cx, t - cy)
+        z += math.sin(d * state["ripple_freq"] + state["phase"]) * (1.0 - d) ** 2
+    z = z * state["ripple_scale"] + logo_red(s, t) * state["logo_scale"]
+    distc = math.hypot(s - 0.5, t - 0.5)
+    frac = f32((math.atan2(c - 64.0, r - 64.0) + math.pi) / (2.0 * math.pi))
+    if eight_bit:
+        frac = round(frac * 255.0) / 255.0
+    a = (frac - 0.5) * 2.0 * math.pi + state["twirl_angle"] * (1.0 - distc)
+    return [0.5 + distc * math.sin(a), 0.5 + distc * math.cos(a), z, 1.0]
+
+
+def from_background(p):
+    return math.sqrt((p[0] / 255 - 0.3) ** 2 + (p[1] / 255 - 0.4) ** 2 + (p[2] / 255 - 0.5) ** 2)
+
+
+def is_background(p):
+    return abs(p[0] - 77) <= 2 and abs(p[1] - 102) <= 2 and abs(p[2] - 128) <= 2
+
+
+def is_help_green(p):
+    return p[0] < 80 and p[1] > 220 and p[2] < 80
+
+
+class Page:
+    """One headless Chromium on the served page, at w x h CSS pixels."""
+
+    def __init__(self, url, width=800, height=600, before=None):
+        chromium = browser.find_chromium()
+        if chromium is None:
+            raise AssertionError("no chromium on PATH (make test installs Debian's chromium)")
+        self.driver, self.profile = browser.start(chromium, width, height, before)
+        self.console = []
+        self.driver.get(url)
+
+    def close(self):
+        browser.stop(self.driver, self.profile)
+
+    def resize(self, width, height):
+        browser.resize(self.driver, width, height)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, script, seconds=30):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.js("return !!(" + script + ")"):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def log(self):
+        self.console += self.driver.get_log("browser")
+        return self.console
+
+    def errors(self):
+        return [e["message"] for e in self.log() if e["level"] == "SEVERE"]
+
+    def state(self):
+        values = self.js("""
+            var p = Module._malloc(21 * 4);
+            Module._ondalix_state(p);
+            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 21));
+            Module._free(p);
+            return v;""")
+        return dict(zip(STATE, values))
+
+    def field_and_state(self):
+        """vbo as read back inside the page, with the state of the frame that filled it."""
+        got = self.js("""
+            var n = 128 * 128 * 4;
+            var p = Module._malloc(n * 4), q = Module._malloc(21 * 4);
+            var isFloat = Module._ondalix_read_field(p);
+            Module._ondalix_state(q);
+            var field = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + n));
+            var state = Array.from(Module.HEAPF32.subarray(q / 4, q / 4 + 21));
+            Module._free(p);
+            Module._free(q);
+            return [isFloat, field, state];""")
+        return got[0], got[1], dict(zip(STATE, got[2]))
+
+    def frames(self, count=3):
+        """Waits until `count` more frames have been drawn (the phase steps once a frame)."""
+        start = self.state()["phase"]
+        step = 0.1 * count - 1e-3
+        return self.wait("Module && (%r - (function(){var p=Module._malloc(84);Module._ondalix_state(p);"
+                         "var v=Module.HEAPF32[p/4];Module._free(p);return v;})()) %% 3217 > %r"
+                         % (start, step))
+
+    def pixels(self):
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+
+    def keys(self, text):
+        ActionChains(self.driver).send_keys(text).perform()
+        self.frames()
+
+    def drag(self, start, end, steps=5):
+        action = ActionBuilder(self.driver)
+        action.pointer_action.move_to_location(*start)
+        action.pointer_action.pointer_down()
+        for i in range(1, steps + 1):
+            action.pointer_action.move_to_location(start[0] + (end[0] - start[0]) * i // steps,
+                                                   start[1] + (end[1] - start[1]) * i // steps)
+        action.pointer_action.pointer_up()
+        action.perform()
+        self.frames()
+
+
+class PageTest(unittest.TestCase):
+    before = None
+
+    @classmethod
+    def setUpClass(cls):
+        global LOGO
+        if LOGO is None:
+            LOGO = load_logo_red()
+        cls.httpd = serve.server(BUILD)
+        threading.Thread(target=cls.httpd.serve_forever, daemon=True).start()
+        cls.url = "http://127.0.0.1:%d/index.html" % cls.httpd.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.httpd.shutdown()
+        cls.httpd.server_close()
+
+    def setUp(self):
+        self.page = Page(self.url, before=self.before)
+        self.addCleanup(self.page.close)
+        if self.before != WITHOUT_WEBGL2:
+            self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+            self.assertTrue(self.page.frames(), "no frames drawn")
+
+    def assert_healthy(self):
+        self.assertEqual(self.page.errors(), [], "console errors")
+        self.assertFalse(self.page.js("return !!window.ondalixContextLost"), "the WebGL context was lost")
+        self.assertEqual(self.page.js("return Module._ondalix_gl_error()"), 0, "GL error")
+
+    def assert_field(self, eight_bit=False, xy_tol=5e-4, z_tol=5e-4):
+        is_float, field, state = self.page.field_and_state()
+        self.assertEqual(is_float, 0 if eight_bit else 1)
+        worst = [0.0] * 4
+        for r in range(N):
+            for c in range(N):
+                want = model_texel(state, c, r, eight_bit)
+                if eight_bit:
+                    want = [round(min(max(v, 0.0), 1.0) * 255.0) / 255.0 for v in want]
+                got = field[4 * (r * N + c):4 * (r * N + c) + 4]
+                for k in range(4):
+                    worst[k] = max(worst[k], abs(got[k] - want[k]))
+        self.assertLess(worst[0], xy_tol, "x")
+        self.assertLess(worst[1], xy_tol, "y")
+        self.assertLess(worst[2], z_tol, "z")
+        self.assertEqual(worst[3], 0.0, "w")
+        return field, state
+
+
+class Field(PageTest):
+    def test_readback_matches_the_model_by_default_and_after_keys(self):
+        self.assert_field()
+        # Steeper, denser ripples, no logo and the grid twirled, by real key presses.
+        self.page.keys("]]]]}}}}}" + ";" * 10 + ".....")
+        s = self.page.state()
+        self.assertEqual(s["ripple_freq"], 35.0)
+        self.assertAlmostEqual(s["ripple_scale"], 0.1, places=6)
+        self.assertEqual(s["logo_scale"], 0.0)
+        self.assertAlmostEqual(s["twirl_angle"], 0.5, places=6)
+        self.assert_field()
+        self.assert_healthy()
+
+
+class Frame(PageTest):
+    def test_default_frame_at_800_by_600(self):
+        img = self.page.pixels()
+        self.assertEqual(img.size, (800, 600))
+        px = img.load()
+        # The preview square at (272, 52) to (528, 308): x in red, y in green.
+        left, top = 272, 52
+        bad = 0
+        for i in range(200):  # the upper rows, clear of the mesh
+            bad += px[left, top + i][0] >= 40
+            bad += px[left + 255, top + i][0] <= 215
+        for i in range(256):
+            bad += px[left + i, top][1] <= 215
+        self.assertEqual(bad, 0, "preview edges")
+        for x, y in ((left - 1, 150), (left + 256, 150), (400, top - 1)):
+            self.assertTrue(is_background(px[x, y]), (x, y, px[x, y]))
+        # The help: eleven lines in green at the top left, from column 10 and
+        # baselines 10 to 140 pixels below the top.
+        green = [(x, y) for y in range(0, 160) for x in range(0, 260) if is_help_green(px[x, y])]
+        self.assertGreater(len(green), 500)
+        self.assertGreaterEqual(min(x for x, _ in green), 10)
+        self.assertLessEqual(min(x for x, _ in green), 12)
+        self.assertLessEqual(min(y for _, y in green), 3)
+        self.assertTrue(138 <= max(y for _, y in green) <= 146, max(y for _, y in green))
+        rows = {y for _, y in green}
+        for n in range(11):
+            baseline = 10 + 13 * n
+            self.assertTrue(any(baseline - 8 <= y <= baseline for y in rows), "line %d" % (n + 1))
+        # The mesh: white and untinted near the eye, fogged towards its far edge.
+        near, untinted = [], 0
+        for y in range(585, 598):
+            for x in range(350, 450):
+                c = px[x, y]
+                untinted += min(c) >= 200 and max(c) - min(c) <= 25 and c[1] <= c[2]
+                near.append(from_background(c))
+        self.assertGreater(untinted, len(near) * 9 // 10)
+        far = sorted(from_background(px[x, y]) for y in range(304, 312) for x in range(260, 540))
+        near.sort()
+        near_d, far_d = near[len(near) // 2], far[len(far) // 2]
+        self.assertGreater(near_d, 0.45)
+        self.assertLess(far_d, 0.5 * near_d)
+        self.assertGreater(far_d, 0.04)
+        for x, y in ((20, 590), (780, 590), (400, 30)):
+            self.assertLess(from_background(px[x, y]), 0.02, (x, y))
+        self.assert_healthy()
+
+    def test_canvas_follows_the_window(self):
+        self.page.keys("mh")
+        for w, h in ((1000, 700), (640, 480)):
+            self.page.resize(w, h)
+            self.assertTrue(self.page.wait("document.getElementById('canvas').width == %d" % w))
+            self.page.frames()
+            s = self.page.state()
+            self.assertEqual((s["winwide"], s["winhigh"]), (w, h))
+            px = self.page.pixels().load()
+            left, top = w // 2 - 128, h - (h * 7 // 10 + 128)
+            stray = sum(1 for y in range(0, h, 4) for x in range(0, w, 4)
+                        if not (left <= x < left + 256 and top <= y < top + 256) and not is_background(px[x, y]))
+            self.assertEqual(stray, 0, (w, h))
+            for i in range(256):
+                self.assertLess(px[left, top + i][0], 40)
+                self.assertGreater(px[left + 255, top + i][0], 215)
+                self.assertLess(px[left + i, top + 255][1], 40)
+                self.assertGreater(px[left + i, top][1], 215)
+        self.assert_healthy()
+
+
+class Keys(PageTest):
+    def test_switches_change_what_the_window_shows(self):
+        def count(pred, box):
+            px = self.page.pixels().load()
+            return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if pred(px[x, y]))
+        help_box, mesh_box = (0, 0, 260, 150), (100, 400, 700, 600)
+        self.assertGreater(count(is_help_green, help_box), 500)
+        self.page.keys("h")
+        self.assertEqual(count(is_help_green, help_box), 0)
+        self.page.keys("H")
+        self.assertGreater(count(is_help_green, help_box), 500)
+
+        near = (300, 450, 500, 600)  # the near part of the mesh, where its cells are largest
+        self.assertEqual(count(is_background, near), 0)
+        self.page.keys("w")
+        self.assertGreater(count(is_background, near), 1000, "the background shows between the lines")
+        self.page.keys("W")
+        self.assertEqual(count(is_background, near), 0)
+        full = count(is_background, mesh_box)
+        self.page.keys("m")
+        self.assertEqual(count(is_background, mesh_box), 600 * 200, "no mesh")
+        self.page.keys("M")
+        self.assertLess(count(is_background, mesh_box), full + 500)
+
+        # Tilt: the up arrow lowers it by 2 to -90, the down arrow raises it to -40.
+        ActionChains(self.page.driver).send_keys(Key.ARROW_UP * 20).perform()
+        self.page.frames()
+        self.assertEqual(self.page.state()["tilt"], -90.0)
+        ActionChains(self.page.driver).send_keys(Key.ARROW_DOWN * 3).perform()
+        self.page.frames()
+        self.assertEqual(self.page.state()["tilt"], -84.0)
+
+        # The rings stamp heights into the preview's blue channel.
+        px = self.page.pixels().load()
+        blue_before = sum(px[x, y][2] for y in range(52, 308, 4) for x in range(272, 528, 4))
+        self.page.keys("r")
+        self.assertEqual(self.page.state()["rings"], 1)
+        px = self.page.pixels().load()
+        blue_after = sum(px[x, y][2] for y in range(52, 308, 4) for x in range(272, 528, 4))
+        self.assertGreater(blue_after, blue_before + 50 * 255)
+        self.assert_healthy()
+
+    def test_tunables_step_and_clamp(self):
+        cases = [("}" * 25, "ripple_freq", 50.0), ("{" * 60, "ripple_freq", 0.0),
+                 ("]" * 40, "ripple_scale", 0.45), ("[" * 40, "ripple_scale", 0.0),
+                 ("'", "logo_scale", 0.5), (";" * 12, "logo_scale", 0.0),
+                 ("," * 3, "twirl_angle", -0.3)]
+        for keys, name, want in cases:
+            self.page.keys(keys)
+            self.assertAlmostEqual(self.page.state()[name], want, places=5, msg=keys)
+        before = self.page.state()
+        self.page.keys("xq1 z")
+        after = self.page.state()
+        for name in STATE:
+            if name not in ("phase", "rot1", "rot2"):
+                self.assertEqual(after[name], before[name], name)
+        self.assert_healthy()
+
+    def test_f_toggles_full_screen(self):
+        self.page.keys("f")
+        self.assertTrue(self.page.wait("document.fullscreenElement !== null", 10))
+        self.page.frames()
+        self.assertEqual(self.page.state()["fullscreen"], 1)
+        self.page.keys("f")
+        self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assert_healthy()
+
+
+class Drag(PageTest):
+    def test_dragging_both_centres(self):
+        self.page.keys(";" * 10)  # no logo, so that the whole height is the ripples'
+        self.page.drag((400, 180), (300, 100))
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"], s["click"]), (28 / 256, 208 / 256, 0.5, 0.5, 0))
+        # The second centre is still in the middle, and is held inside the field.
+        self.page.drag((400, 180), (700, 20))
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 1.0, 1.0))
+        # Away from both centres, a press picks nothing.
+        self.page.drag((600, 500), (400, 180))
+        self.assertEqual(self.page.state()["x2"], 1.0)
+        self.assert_field()
+        self.assert_healthy()
+
+
+class Fallback(PageTest):
+    before = WITHOUT_FLOAT_TARGETS
+
+    def test_eight_bit_target(self):
+        report = [e["message"] for e in self.page.log()]
+        self.assertTrue(any('EXT_color_buffer_float           0' in m for m in report), report)
+        field, _ = self.assert_field(eight_bit=True, xy_tol=1.5 / 255, z_tol=1.5 / 255)
+        self.assertTrue(all(abs(v * 255 - round(v * 255)) < 1e-4 for v in field[:4096]))
+        px = self.page.pixels().load()
+        self.assertGreater(sum(1 for x in range(350, 450) if min(px[x, 595]) >= 200), 90, "the mesh is drawn")
+        self.assert_healthy()
+
+
+class NoWebGL2(PageTest):
+    before = WITHOUT_WEBGL2
+
+    def test_says_so_in_words(self):
+        self.assertTrue(self.page.wait("!document.getElementById('message').hidden", 30))
+        text = self.page.js("return document.getElementById('message').textContent")
+        self.assertIn("WebGL 2", text)
+        self.assertTrue(self.page.js("return document.getElementById('stage').hidden"))
+
+
+class Rings(PageTest):
+    def test_a_minute_of_rings(self):
+        self.page.keys("r")
+        start = self.page.state()
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            time.sleep(1)
+            self.assertEqual(self.page.js("return Module._ondalix_gl_error()"), 0)
+            self.assertFalse(self.page.js("return !!window.ondalixContextLost"))
+        s = self.page.state()
+        self.assertEqual(s["rings"], 1)
+        self.assertGreater(s["rot1"], start["rot1"] + 10 * 0.5, "the rings went on turning")
+        self.assert_healthy()
+
+
+if __name__ == "__main__":
+    BUILD = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

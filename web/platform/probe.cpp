@@ -1,0 +1,64 @@
+// What the page's end-to-end tests ask of the running page: the transfer
+// buffer read back, the demo state and the GL's error flag.
+#include "common/state.h"
+#include "web/renderer/field.h"
+#include "web/renderer/gles.h"
+
+#include <emscripten.h>
+#include <webgl/webgl2.h>
+
+#include <vector>
+
+extern "C" {
+
+// The whole of vbo as 128 x 128 x 4 floats (k / 255 for the 8-bit target);
+// returns 1 for the float target, 0 for the 8-bit one.
+EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
+{
+    constexpr int n = kFieldSize * kFieldSize * 4;
+    glBindBuffer(GL_COPY_READ_BUFFER, vbo);
+    if (float_target) {
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(float), out);
+    } else {
+        std::vector<unsigned char> bytes(n);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n, bytes.data());
+        for (int i = 0; i < n; ++i)
+            out[i] = bytes[static_cast<size_t>(i)] / 255.0f;
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return float_target ? 1 : 0;
+}
+
+// ripple phase, ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt,
+// the four centre coordinates, help, showmesh, rings, wireframe, fullscreen,
+// winwide, winhigh, click, and the two ring angles: 21 values.
+EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
+{
+    const RingAngles r = current_ring_angles();
+    const float values[21] = {current_ripple_phase(),
+                              ripple_freq,
+                              ripple_scale,
+                              logo_scale,
+                              twirl_angle,
+                              tilt,
+                              center[0],
+                              center[1],
+                              center[2],
+                              center[3],
+                              static_cast<float>(help),
+                              static_cast<float>(showmesh),
+                              static_cast<float>(rings),
+                              static_cast<float>(wireframe),
+                              static_cast<float>(fullscreen),
+                              static_cast<float>(winwide),
+                              static_cast<float>(winhigh),
+                              static_cast<float>(click),
+                              r.rot1,
+                              r.rot2,
+                              float_target ? 1.0f : 0.0f};
+    for (int i = 0; i < 21; ++i)
+        out[i] = values[i];
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned ondalix_gl_error() { return glGetError(); }
+}

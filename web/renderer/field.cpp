@@ -1,0 +1,303 @@
+// The height-field pass of the page: the ripple program into the target fb/tx,
+// the rings stamped over it, and the readback into vbo, as on the desktop.
+#include "web/renderer/field.h"
+
+#include "common/anglemap.h"
+#include "common/animation.h"
+#include "common/png_decode.h"
+#include "common/state.h"
+#include "web/renderer/geometry.h"
+#include "web/renderer/gles.h"
+#include "web/renderer/matrix.h"
+
+#include <cstdio>
+#include <vector>
+
+const char *const ripplevs = R"(#version 300 es
+uniform vec4 centers;
+layout(location = 0) in vec2 vertex;
+out vec4 deltas;
+out vec2 deltac;
+out vec2 st;
+
+void main()
+{
+    deltas = vertex.xyxy - centers;
+    deltac = vertex - 0.5;
+    st = vertex;
+    gl_Position = vec4(vertex * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char *const ripplefs = R"(#version 300 es
+precision highp float;
+uniform sampler2D unit0;
+uniform highp sampler2D unit1;
+uniform float ripple_scale;
+uniform float ripple_freq;
+uniform float ripple_xlate;
+uniform float logo_scale;
+uniform float twirl_angle;
+in vec4 deltas;
+in vec2 deltac;
+in vec2 st;
+out vec4 color;
+
+void main()
+{
+    vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
+    vec2 damp = 1.0 - dist;
+    vec2 damp2 = damp * damp;
+    vec2 wave = sin(dist * ripple_freq + ripple_xlate) * damp2;
+    float z = (wave.x + wave.y) * ripple_scale;
+    float logo = texture(unit0, st).r;
+    z = z + logo * logo_scale;
+    float distc = length(deltac);
+    float a = texelFetch(unit1, ivec2(gl_FragCoord.xy), 0).r;
+    a = a - 0.5;
+    a = a * 6.28318530718;
+    a = a + twirl_angle * (1.0 - distc);
+    color = vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
+}
+)";
+
+const char *const ringvs = R"(#version 300 es
+uniform mat4 mvp;
+layout(location = 0) in vec3 vertex;
+void main() { gl_Position = mvp * vec4(vertex, 1.0); }
+)";
+
+const char *const bluefs = R"(#version 300 es
+precision highp float;
+out vec4 color;
+void main() { color = vec4(0.0, 0.0, ((1.0 - gl_FragCoord.z) + 0.02) * 4.0, 0.0); }
+)";
+
+namespace {
+
+float ripple_xlate = 0.0f;
+RingAngles ring_angles{0.0f, 0.0f};
+
+GLuint quad_vbo = 0;
+struct RingBuffers {
+    GLuint vertices, indices;
+    GLsizei count;
+};
+RingBuffers ring[3];
+
+GLuint make_texture(GLenum min_mag)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(min_mag));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min_mag));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+GLenum attach_target(bool as_float)
+{
+    glBindTexture(GL_TEXTURE_2D, tx);
+    glTexImage2D(GL_TEXTURE_2D, 0, as_float ? GL_RGBA32F : GL_RGBA8, kFieldSize, kFieldSize, 0, GL_RGBA,
+                 as_float ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tx, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void draw_rings()
+{
+    ring_angles = next_ring_angles(ring_angles);
+    const double r1 = ring_angles.rot1, r2 = ring_angles.rot2;
+
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(blue_pr);
+    glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
+
+    // Each ring tumbles inside the one before it.
+    const Mat4 projection = reshape_projection(kFieldSize, kFieldSize, false);
+    Mat4 m = multiply(translate(0.0, 0.0, -5.5), scale(2.5, 2.5, 2.5));
+    const Mat4 steps[3][2] = {{rotate(r1, 0, 1, 1), rotate(r2, 1, 0, 0)},
+                              {rotate(1.5 * r1, -1, 1, 0), rotate(1.5 * r2, 0, 0, 1)},
+                              {rotate(2.0 * r1, -1, 0, 1), rotate(2.0 * r2, 0, 1, 0)}};
+    glEnableVertexAttribArray(0);
+    for (int i = 0; i < 3; ++i) {
+        m = multiply(multiply(m, steps[i][0]), steps[i][1]);
+        const Mat4f mvp = to_float(multiply(projection, m));
+        glUniformMatrix4fv(get_location(blue_pr, "mvp"), 1, GL_FALSE, mvp.data());
+        glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring[i].indices);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawElements(GL_TRIANGLES, ring[i].count, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void draw_ripples()
+{
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atanmap);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgram(ripple_pr);
+    glUniform4fv(get_location(ripple_pr, "centers"), 1, center.data());
+    glUniform1f(get_location(ripple_pr, "ripple_freq"), ripple_freq);
+    glUniform1f(get_location(ripple_pr, "ripple_scale"), ripple_scale);
+    glUniform1f(get_location(ripple_pr, "ripple_xlate"), ripple_xlate);
+    glUniform1f(get_location(ripple_pr, "logo_scale"), logo_scale);
+    glUniform1f(get_location(ripple_pr, "twirl_angle"), twirl_angle);
+    draw_unit_quad();
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+} // namespace
+
+void draw_unit_quad()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool setup_heightfield(bool float_ok)
+{
+    static const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    glGenBuffers(1, &quad_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kFieldSize, kFieldSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    tx = make_texture(GL_NEAREST);
+    float_target = float_ok;
+    GLenum status = attach_target(float_target);
+    if (status != GL_FRAMEBUFFER_COMPLETE && float_target) {
+        float_target = false;
+        status = attach_target(false);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        std::printf("Error, FBO status %04x\n", static_cast<unsigned>(status));
+        return false;
+    }
+
+    // The transfer buffer: pixel-pack target of the readback, vertex array of the mesh.
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, kFieldSize * kFieldSize * 4 * 4, nullptr, GL_STREAM_COPY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    ripple_pr = link_program(load_shader(GL_VERTEX_SHADER, ripplevs), load_shader(GL_FRAGMENT_SHADER, ripplefs));
+    glUseProgram(ripple_pr);
+    glUniform1i(get_location(ripple_pr, "unit0"), 0);
+    glUniform1i(get_location(ripple_pr, "unit1"), 1);
+    glUseProgram(0);
+    center.fill(0.5f);
+
+    blue_pr = link_program(load_shader(GL_VERTEX_SHADER, ringvs), load_shader(GL_FRAGMENT_SHADER, bluefs));
+    struct Torus {
+        double inner, outer;
+        int sides, segments;
+    };
+    constexpr Torus tori[3] = {{0.09, 0.9, 40, 50}, {0.09, 0.65, 30, 40}, {0.09, 0.4, 20, 30}};
+    for (int i = 0; i < 3; ++i) {
+        const TorusMesh t = make_torus(tori[i].inner, tori[i].outer, tori[i].sides, tori[i].segments);
+        glGenBuffers(1, &ring[i].vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.positions.size() * sizeof(float)),
+                     t.positions.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &ring[i].indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring[i].indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.indices.size() * sizeof(uint16_t)),
+                     t.indices.data(), GL_STATIC_DRAW);
+        ring[i].count = static_cast<GLsizei>(t.indices.size());
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // The angle map as single floats, or as bytes where the field is 8-bit.
+    std::vector<float> angles(kFieldSize * kFieldSize);
+    compute_angle_map(std::span<float, 128 * 128>(angles.data(), angles.size()));
+    atanmap = make_texture(GL_NEAREST);
+    if (float_target) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, kFieldSize, kFieldSize, 0, GL_RED, GL_FLOAT, angles.data());
+    } else {
+        std::vector<unsigned char> bytes(angles.size());
+        for (size_t i = 0; i < angles.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(angles[i] * 255.0f + 0.5f);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFieldSize, kFieldSize, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    logo = load_logo("logo.png");
+    return true;
+}
+
+GLuint load_logo(const char *path)
+{
+    const DecodedImage img = decode_png(path);
+    std::string problem = img.error;
+    if (problem.empty()) {
+        GLint max_side = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+        problem = texture_size_problem(img.width, img.height, max_side);
+    }
+    if (!problem.empty()) {
+        std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
+        return 0;
+    }
+    // Host-order words (alpha on top, then red, green, blue) to bytes R, G, B, A.
+    const std::span<const uint32_t> words = img.view();
+    std::vector<unsigned char> rgba(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) {
+        rgba[4 * i] = static_cast<unsigned char>(words[i] >> 16);
+        rgba[4 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+        rgba[4 * i + 2] = static_cast<unsigned char>(words[i]);
+        rgba[4 * i + 3] = static_cast<unsigned char>(words[i] >> 24);
+    }
+    const GLuint name = make_texture(GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(img.width), static_cast<GLsizei>(img.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+void renderheightfield()
+{
+    ripple_xlate = next_ripple_phase(ripple_xlate);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glViewport(0, 0, kFieldSize, kFieldSize);
+    draw_ripples();
+    if (rings)
+        draw_rings();
+    // The pixels go straight into the vertex buffer, queued ahead of the mesh draw.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, vbo);
+    glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+float current_ripple_phase() { return ripple_xlate; }
+RingAngles current_ring_angles() { return ring_angles; }

@@ -1,0 +1,20 @@
+// The page's height-field pass: target, ripple program, angle map, logo, rings
+// and the readback into vbo.
+#pragma once
+
+#include "common/animation.h"
+
+#include <GLES3/gl3.h>
+
+// Makes the target (a float one when `float_ok`, which may still fall back to
+// 8 bits), vbo, both programs, the ring buffers, the angle map and the logo.
+// False (after printing the message) when no format completes the target.
+bool setup_heightfield(bool float_ok);
+GLuint load_logo(const char *path);
+// The phase step, ripples and rings into tx, then the readback into vbo.
+void renderheightfield();
+// The quad over 0..1 x 0..1 as vertex attribute 0.
+void draw_unit_quad();
+
+float current_ripple_phase();
+RingAngles current_ring_angles();

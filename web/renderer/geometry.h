@@ -1,0 +1,24 @@
+// Geometry the page makes on the processor in place of the desktop's display
+// lists and polygon mode: the rings' tori and the grid's edges.
+#pragma once
+
+#include "common/grid.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TorusMesh {
+    std::vector<float> positions; // x, y, z a vertex
+    std::vector<uint16_t> indices; // triangles
+};
+
+// A torus about the z axis through the origin: the tube of radius `inner` round
+// the circle of radius `outer`, in `sides` steps round the tube and `segments`
+// round the circle.
+TorusMesh make_torus(double inner, double outer, int sides, int segments);
+
+constexpr int kMeshLineIndices = kMeshIndices * 2;
+// The three edges of every grid triangle as line pairs, in the triangles' order:
+// what the desktop's line polygon mode draws.
+void fill_grid_line_indices(std::span<const uint32_t, kMeshIndices> triangles,
+                            std::span<uint32_t, kMeshLineIndices> out);

@@ -1,0 +1,66 @@
+// The page renderer's graphics-object names and its shader verbs.
+#include "web/renderer/gles.h"
+
+#include <cstdio>
+#include <vector>
+
+GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0;
+GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
+bool float_target = false;
+
+namespace {
+
+void print_log(GLuint object, bool program, const char *heading)
+{
+    GLint length = 0;
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1)
+        return;
+    std::vector<char> log(static_cast<size_t>(length), '\0');
+    if (program)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    std::printf("%s\n%s\n", heading, log.data());
+}
+
+} // namespace
+
+GLuint load_shader(GLenum type, const char *source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    print_log(shader, false, "Shader compile log:");
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0)
+        std::printf("Failed to compile shader %s\n", source);
+    return shader;
+}
+
+GLuint link_program(GLuint vs, GLuint fs)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "vertex");
+    glLinkProgram(program);
+    print_log(program, true, "Program link log:");
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+        std::printf("Failed to link program %d\n", static_cast<int>(program));
+    return program;
+}
+
+GLint get_location(GLuint program, const char *name)
+{
+    const GLint location = glGetUniformLocation(program, name);
+    if (location == -1)
+        std::printf("No such uniform named %s\n", name);
+    return location;
+}

@@ -1,0 +1,24 @@
+// The page's renderer: OpenGL ES 3.0 (WebGL 2) with GLSL ES 3.00 shaders. Its
+// graphics objects carry the desktop's names where they play the same part.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+// Graphics objects, made once by setup_renderer and never deleted.
+extern GLuint fb, rb, tx, vbo, ibo, lines_ibo, hmap, atanmap, logo, glyphs;
+extern GLuint ripple_pr, blue_pr, mesh_pr, preview_pr, text_pr;
+// The height field's texel format: 32-bit floats, or 8 bits a channel when the
+// renderer cannot draw into float colour targets.
+extern bool float_target;
+
+// Shader verbs in the desktop's manner: the GL's log is printed, nothing stops.
+GLuint load_shader(GLenum type, const char *source);
+GLuint link_program(GLuint vs, GLuint fs);
+GLint get_location(GLuint program, const char *name);
+
+// Start-up: the report, then every object. False (after printing why) when the
+// page cannot run.
+bool setup_renderer();
+// One frame: the height-field pass, the preview, the mesh and the help text.
+void render_frame();
+void reshape_viewport(int w, int h);

@@ -1,0 +1,291 @@
+// The page's window passes: the preview square, the mesh drawn straight from
+// vbo with the height ramp and fog, the help text; and the start-up.
+#include "common/grid.h"
+#include "common/help_text.h"
+#include "common/preview.h"
+#include "common/state.h"
+#include "web/renderer/field.h"
+#include "web/renderer/geometry.h"
+#include "web/renderer/gles.h"
+#include "web/renderer/matrix.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char *const meshvs = R"(#version 300 es
+uniform mat4 modelview;
+uniform mat4 projection;
+layout(location = 0) in vec4 vertex;
+out float s;
+out float fogc;
+void main()
+{
+    vec4 eye = modelview * vertex;
+    s = vertex.z; // the height is the ramp's coordinate
+    fogc = abs(eye.z);
+    gl_Position = projection * eye;
+}
+)";
+
+const char *const meshfs = R"(#version 300 es
+precision highp float;
+uniform sampler2D ramp;
+uniform vec3 fog_color;
+in float s;
+in float fogc;
+out vec4 color;
+void main()
+{
+    vec4 c = texture(ramp, vec2(s, 0.5));
+    float f = clamp((5.5 - fogc) / (5.5 - 2.0), 0.0, 1.0);
+    color = vec4(mix(fog_color, c.rgb, f), c.a);
+}
+)";
+
+const char *const previewvs = R"(#version 300 es
+uniform mat4 projection;
+layout(location = 0) in vec4 vertex; // window x, y; texel s, t
+out vec2 st;
+void main()
+{
+    st = vertex.zw / 128.0;
+    gl_Position = projection * vec4(vertex.xy, 0.0, 1.0);
+}
+)";
+
+const char *const previewfs = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D target;
+in vec2 st;
+out vec4 color;
+void main() { color = texture(target, st); }
+)";
+
+const char *const textvs = R"(#version 300 es
+uniform vec4 box; // left, bottom, width, height in clip coordinates
+layout(location = 0) in vec2 vertex;
+out vec2 uv;
+void main()
+{
+    uv = vec2(vertex.x, 1.0 - vertex.y);
+    gl_Position = vec4(box.xy + vertex * box.zw, 0.0, 1.0);
+}
+)";
+
+const char *const textfs = R"(#version 300 es
+precision mediump float;
+uniform sampler2D glyphs;
+in vec2 uv;
+out vec4 color;
+void main()
+{
+    if (texture(glyphs, uv).r < 0.5)
+        discard;
+    color = vec4(0.2, 1.0, 0.2, 1.0);
+}
+)";
+
+// The help text's raster: 8 pixels a character, line n's baseline 10 + 13 (n - 1)
+// pixels below the window's top, as the desktop's 8 by 13 font sets it.
+constexpr int kGlyphWidth = 8 * 28;
+constexpr int kGlyphHeight = 13 * 11 + 3;
+
+GLuint preview_vbo = 0;
+
+} // namespace
+
+// One help line drawn by the browser's monospaced font into `out`, one
+// coverage byte a pixel, each character in a cell 8 pixels wide.
+EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned char *out), {
+    var text = UTF8ToString(line);
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var g = c.getContext('2d');
+    g.fillStyle = '#fff';
+    g.textBaseline = 'alphabetic';
+    g.font = '13px "DejaVu Sans Mono", monospace';
+    for (var i = 0; i < text.length; ++i)
+        g.fillText(text[i], 8 * i, baseline);
+    var a = g.getImageData(0, 0, w, h).data;
+    for (var p = 0; p < w * h; ++p)
+        HEAPU8[out + p] = Math.max(HEAPU8[out + p], a[4 * p + 3]);
+});
+
+namespace {
+
+GLuint texture_2d(GLenum filter)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+void setup_text()
+{
+    std::vector<unsigned char> coverage(kGlyphWidth * kGlyphHeight, 0);
+    for (int n = 1; n <= 11; ++n) {
+        const int baseline = 10 + 13 * (n - 1);
+        raster_line(kGlyphWidth, kGlyphHeight, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
+    }
+    glyphs = texture_2d(GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGlyphWidth, kGlyphHeight, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
+}
+
+void setup_mesh()
+{
+    std::vector<uint32_t> triangles(kMeshIndices);
+    fill_grid_indices(std::span<uint32_t, kMeshIndices>(triangles.data(), triangles.size()));
+    std::vector<uint32_t> lines(kMeshLineIndices);
+    fill_grid_line_indices(std::span<const uint32_t, kMeshIndices>(triangles.data(), triangles.size()),
+                           std::span<uint32_t, kMeshLineIndices>(lines.data(), lines.size()));
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &lines_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    // The ramp: white at height 0 and below, blue at 1 and above, linear between.
+    static const unsigned char ramp[6] = {255, 255, 255, 0, 0, 255};
+    hmap = texture_2d(GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    mesh_pr = link_program(load_shader(GL_VERTEX_SHADER, meshvs), load_shader(GL_FRAGMENT_SHADER, meshfs));
+    glUseProgram(mesh_pr);
+    glUniform1i(get_location(mesh_pr, "ramp"), 0);
+    glUniform3f(get_location(mesh_pr, "fog_color"), 0.3f, 0.4f, 0.5f);
+    glUseProgram(0);
+
+    glGenBuffers(1, &preview_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
+    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
+}
+
+void draw_preview()
+{
+    glViewport(0, 0, winwide, winhigh);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    float corners[16];
+    int k = 0;
+    for (const PreviewCorner &c : preview_corners(winwide, winhigh)) {
+        corners[k++] = c.x;
+        corners[k++] = c.y;
+        corners[k++] = c.s;
+        corners[k++] = c.t;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
+    glUseProgram(preview_pr);
+    const Mat4f projection = to_float(reshape_projection(winwide, winhigh, true));
+    glUniformMatrix4fv(get_location(preview_pr, "projection"), 1, GL_FALSE, projection.data());
+    glBindTexture(GL_TEXTURE_2D, tx);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableVertexAttribArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void draw_mesh()
+{
+    const Mat4 modelview = multiply(multiply(multiply(translate(0.0, -0.75, -3.5), rotate(tilt, 1.0, 0.0, 0.0)),
+                                             scale(3.0, 3.0, 1.0)),
+                                    translate(-0.5, -0.5, 0.0));
+    glUseProgram(mesh_pr);
+    const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(winwide, winhigh, false));
+    glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(get_location(mesh_pr, "projection"), 1, GL_FALSE, projection.data());
+    glBindTexture(GL_TEXTURE_2D, hmap);
+    glEnable(GL_DEPTH_TEST);
+
+    // vbo was filled by this frame's readback; it is drawn without leaving the GL.
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    if (float_target)
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    else
+        glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, wireframe ? lines_ibo : ibo);
+    if (wireframe)
+        glDrawElements(GL_LINES, kMeshLineIndices, GL_UNSIGNED_INT, nullptr);
+    else
+        glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void draw_help()
+{
+    if (winwide == 0 || winhigh == 0)
+        return;
+    glUseProgram(text_pr);
+    // The raster's top-left pixel at window column 10, row 0 from the top.
+    const float w = 2.0f * kGlyphWidth / static_cast<float>(winwide);
+    const float h = 2.0f * kGlyphHeight / static_cast<float>(winhigh);
+    const float left = -1.0f + 2.0f * 10.0f / static_cast<float>(winwide);
+    glUniform4f(get_location(text_pr, "box"), left, 1.0f - h, w, h);
+    glBindTexture(GL_TEXTURE_2D, glyphs);
+    draw_unit_quad();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+} // namespace
+
+void reshape_viewport(int w, int h) { glViewport(0, 0, w, h); }
+
+bool setup_renderer()
+{
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
+    std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    std::printf("----------------------------------\n");
+    std::printf("%-32s %d\n", "EXT_color_buffer_float", float_ok ? 1 : 0);
+    std::printf("----------------------------------\n");
+    glClearColor(0.3f, 0.4f, 0.5f, 1.0f);
+    if (!setup_heightfield(float_ok))
+        return false;
+    setup_mesh();
+    setup_text();
+    return true;
+}
+
+void render_frame()
+{
+    renderheightfield();
+    draw_preview();
+    if (showmesh)
+        draw_mesh();
+    if (help)
+        draw_help();
+}
