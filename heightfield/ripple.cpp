@@ -2,6 +2,7 @@
 #include "heightfield/ripple.h"
 
 #include "app/state.h"
+#include "common/ripple_glsl.h"
 #include "gpu/shader.h"
 
 const char *const ripplevs = R"(uniform vec4 centers;
@@ -19,31 +20,16 @@ void main()
 }
 )";
 
-const char *const ripplefs = R"(uniform sampler2D unit0;
+const std::string ripplefs = std::string(ripple_glsl) + R"(
+uniform sampler2D unit0;
 uniform sampler2DRect unit1;
-uniform float ripple_scale;
-uniform float ripple_freq;
-uniform float ripple_xlate;
-uniform float logo_scale;
-uniform float twirl_angle;
 varying vec4 deltas;
 varying vec2 deltac;
 
 void main()
 {
-    vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
-    vec2 damp = 1.0 - dist;
-    vec2 damp2 = damp * damp;
-    vec2 wave = sin(dist * ripple_freq + ripple_xlate) * damp2;
-    float z = (wave.x + wave.y) * ripple_scale;
-    float logo = texture2D(unit0, gl_TexCoord[0].st).r;
-    z = z + logo * logo_scale;
-    float distc = length(deltac);
-    float a = texture2DRect(unit1, gl_TexCoord[1].st).r;
-    a = a - 0.5;
-    a = a * 6.28318530718;
-    a = a + twirl_angle * (1.0 - distc);
-    gl_FragColor = vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
+    gl_FragColor = ripple_point(deltas, deltac, texture2D(unit0, gl_TexCoord[0].st).r,
+                                texture2DRect(unit1, gl_TexCoord[1].st).r);
 }
 )";
 
@@ -58,7 +44,7 @@ void step_ripple_phase() { ripple_xlate = next_ripple_phase(ripple_xlate); }
 void setup_ripple_program()
 {
     ripple_vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
-    ripple_fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs);
+    ripple_fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
     ripple_pr = glCreateProgramObjectARB();
     glAttachObjectARB(ripple_pr, ripple_vs);
     glAttachObjectARB(ripple_pr, ripple_fs);

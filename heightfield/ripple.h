@@ -4,8 +4,10 @@
 
 #include "common/animation.h"
 
+#include <string>
+
 extern const char *const ripplevs;
-extern const char *const ripplefs;
+extern const std::string ripplefs;
 
 float current_ripple_phase();
 void set_ripple_phase(float phase);

@@ -424,7 +424,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) {
         Clock::time_point t = Clock::now();
         const GLhandleARB vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
-        const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs);
+        const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
         const GLhandleARB pr = glCreateProgramObjectARB();
         glAttachObjectARB(pr, vs);
         glAttachObjectARB(pr, fs);

@@ -5,6 +5,7 @@
 
 #include "app/frame.h"
 #include "app/state.h"
+#include "common/ripple_glsl.h"
 #include "gpu/shader.h"
 #include "heightfield/ripple.h"
 #include "heightfield/rings.h"
@@ -101,11 +102,6 @@ uniform sampler2D unit0;
 uniform sampler2DRect unit1;
 uniform sampler2D ringdepth;
 uniform vec4 centers;
-uniform float ripple_scale;
-uniform float ripple_freq;
-uniform float ripple_xlate;
-uniform float logo_scale;
-uniform float twirl_angle;
 uniform float fieldsize;
 uniform bool rings;
 )";
@@ -114,24 +110,12 @@ const char *const field_point_body = R"(
     vec2 st = (vec2(cr) + 0.5) / fieldsize;
     vec4 deltas = st.stst - centers;
     vec2 deltac = st - 0.5;
-    vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
-    vec2 damp = 1.0 - dist;
-    vec2 damp2 = damp * damp;
-    vec2 wave = sin(dist * ripple_freq + ripple_xlate) * damp2;
-    float z = (wave.x + wave.y) * ripple_scale;
-    float logo = textureLod(unit0, st, 0.0).r;
-    z = z + logo * logo_scale;
-    float distc = length(deltac);
-    float a = ANGLE_AT(cr);
-    a = a - 0.5;
-    a = a * 6.28318530718;
-    a = a + twirl_angle * (1.0 - distc);
+    vec4 point = ripple_point(deltas, deltac, textureLod(unit0, st, 0.0).r, ANGLE_AT(cr));
     if (rings) {
         float d = texelFetch(ringdepth, cr, 0).r;
         if (d < 1.0)
-            z = ((1.0 - d) + 0.02) * 4.0;
+            point.z = ((1.0 - d) + 0.02) * 4.0;
     }
-    vec4 point = vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
 )";
 
 // The mesh reads its point from tx; texture coordinate and fog coordinate are
@@ -154,7 +138,7 @@ std::string feedback_source()
 {
     return std::string("#version 130\n#extension GL_ARB_texture_rectangle : require\n"
                        "#define ANGLE_AT(p) texture2DRect(unit1, vec2(p) + 0.5).r\n") +
-           field_uniforms + "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" +
+           ripple_glsl + field_uniforms + "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" +
            field_point_body + "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
 }
 
@@ -164,7 +148,7 @@ std::string compute_source()
     return std::string("#version 430\n#define ANGLE_AT(p) texelFetch(unit1, p).r\n"
                        "layout(local_size_x = 8, local_size_y = 8) in;\n"
                        "layout(std430, binding = 0) writeonly buffer Field { vec4 field[]; };\n") +
-           field_uniforms +
+           ripple_glsl + field_uniforms +
            "\nvoid main()\n{\n    ivec2 cr = ivec2(gl_GlobalInvocationID.xy);\n"
            "    if (cr.x >= int(fieldsize) || cr.y >= int(fieldsize))\n        return;" +
            field_point_body + "    field[cr.y * int(fieldsize) + cr.x] = point;\n}\n";

@@ -5,12 +5,14 @@
 #include "common/anglemap.h"
 #include "common/animation.h"
 #include "common/png_decode.h"
+#include "common/ripple_glsl.h"
 #include "common/state.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
 #include "web/renderer/matrix.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 const char *const ripplevs = R"(#version 300 es
@@ -29,15 +31,9 @@ void main()
 }
 )";
 
-const char *const ripplefs = R"(#version 300 es
-precision highp float;
+const std::string ripplefs = std::string("#version 300 es\nprecision highp float;\n") + ripple_glsl + R"(
 uniform sampler2D unit0;
 uniform highp sampler2D unit1;
-uniform float ripple_scale;
-uniform float ripple_freq;
-uniform float ripple_xlate;
-uniform float logo_scale;
-uniform float twirl_angle;
 in vec4 deltas;
 in vec2 deltac;
 in vec2 st;
@@ -45,19 +41,7 @@ out vec4 color;
 
 void main()
 {
-    vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
-    vec2 damp = 1.0 - dist;
-    vec2 damp2 = damp * damp;
-    vec2 wave = sin(dist * ripple_freq + ripple_xlate) * damp2;
-    float z = (wave.x + wave.y) * ripple_scale;
-    float logo = texture(unit0, st).r;
-    z = z + logo * logo_scale;
-    float distc = length(deltac);
-    float a = texelFetch(unit1, ivec2(gl_FragCoord.xy), 0).r;
-    a = a - 0.5;
-    a = a * 6.28318530718;
-    a = a + twirl_angle * (1.0 - distc);
-    color = vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
+    color = ripple_point(deltas, deltac, texture(unit0, st).r, texelFetch(unit1, ivec2(gl_FragCoord.xy), 0).r);
 }
 )";
 
@@ -209,7 +193,7 @@ bool setup_heightfield(bool float_ok)
     glBufferData(GL_ARRAY_BUFFER, kFieldSize * kFieldSize * 4 * 4, nullptr, GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    ripple_pr = link_program(load_shader(GL_VERTEX_SHADER, ripplevs), load_shader(GL_FRAGMENT_SHADER, ripplefs));
+    ripple_pr = link_program(load_shader(GL_VERTEX_SHADER, ripplevs), load_shader(GL_FRAGMENT_SHADER, ripplefs.c_str()));
     glUseProgram(ripple_pr);
     glUniform1i(get_location(ripple_pr, "unit0"), 0);
     glUniform1i(get_location(ripple_pr, "unit1"), 1);
