@@ -9,5 +9,3 @@
 // `out` holds n x n values.
 void compute_angle_map(int n, std::span<float> out);
 
-// The map of the default 128 x 128 field, which the web page always uses.
-inline void compute_angle_map(std::span<float, 128 * 128> out) { compute_angle_map(128, out); }

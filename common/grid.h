@@ -12,6 +12,3 @@ constexpr size_t grid_index_count(int n) { return static_cast<size_t>(n - 1) * s
 // `out` holds grid_index_count(n) indices.
 void fill_grid_indices(int n, std::span<uint32_t> out);
 
-// The grid of the default 128 x 128 field, which the web page always draws.
-constexpr int kMeshIndices = 127 * 127 * 6;
-inline void fill_grid_indices(std::span<uint32_t, kMeshIndices> out) { fill_grid_indices(128, out); }

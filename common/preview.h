@@ -13,8 +13,3 @@ struct PreviewCorner {
 // The square is 256 pixels a side whatever n: the whole field, at any size.
 std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh, int n);
 
-// The corners for the default 128 x 128 field, which the web page always shows.
-inline std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh)
-{
-    return preview_corners(winwide, winhigh, 128);
-}

@@ -62,7 +62,7 @@ TEST(PageTorus, SurfaceAndTessellation)
 TEST(PageGridLines, ThreeEdgesOfEveryTriangle)
 {
     std::vector<uint32_t> tri(kMeshIndices), lines(kMeshLineIndices);
-    fill_grid_indices(std::span<uint32_t, kMeshIndices>(tri.data(), tri.size()));
+    fill_grid_indices(kFieldSize, tri);
     fill_grid_line_indices(std::span<const uint32_t, kMeshIndices>(tri.data(), tri.size()),
                            std::span<uint32_t, kMeshLineIndices>(lines.data(), lines.size()));
     EXPECT_EQ((std::vector<uint32_t>(lines.begin(), lines.begin() + 12)),

@@ -223,7 +223,7 @@ bool setup_heightfield(bool float_ok)
 
     // The angle map as single floats, or as bytes where the field is 8-bit.
     std::vector<float> angles(kFieldSize * kFieldSize);
-    compute_angle_map(std::span<float, 128 * 128>(angles.data(), angles.size()));
+    compute_angle_map(kFieldSize, angles);
     atanmap = make_texture(GL_NEAREST);
     if (float_target) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, kFieldSize, kFieldSize, 0, GL_RED, GL_FLOAT, angles.data());

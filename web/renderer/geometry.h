@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/grid.h"
+#include "common/state.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,8 @@ struct TorusMesh {
 // round the circle.
 TorusMesh make_torus(double inner, double outer, int sides, int segments);
 
+// The page always draws the default field.
+constexpr int kMeshIndices = static_cast<int>(grid_index_count(kFieldSize));
 constexpr int kMeshLineIndices = kMeshIndices * 2;
 // The three edges of every grid triangle as line pairs, in the triangles' order:
 // what the desktop's line polygon mode draws.

@@ -149,7 +149,7 @@ void setup_text()
 void setup_mesh()
 {
     std::vector<uint32_t> triangles(kMeshIndices);
-    fill_grid_indices(std::span<uint32_t, kMeshIndices>(triangles.data(), triangles.size()));
+    fill_grid_indices(kFieldSize, triangles);
     std::vector<uint32_t> lines(kMeshLineIndices);
     fill_grid_line_indices(std::span<const uint32_t, kMeshIndices>(triangles.data(), triangles.size()),
                            std::span<uint32_t, kMeshLineIndices>(lines.data(), lines.size()));
@@ -189,7 +189,7 @@ void draw_preview()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float corners[16];
     int k = 0;
-    for (const PreviewCorner &c : preview_corners(winwide, winhigh)) {
+    for (const PreviewCorner &c : preview_corners(winwide, winhigh, kFieldSize)) {
         corners[k++] = c.x;
         corners[k++] = c.y;
         corners[k++] = c.s;
