@@ -16,6 +16,9 @@ GLuint load_shader(GLenum type, const char *source);
 GLuint link_program(GLuint vs, GLuint fs);
 GLint get_location(GLuint program, const char *name);
 
+// A new 2-D texture, bound, filtered by `min_mag` both ways and clamped to its edges.
+GLuint make_texture(GLenum min_mag);
+
 // Start-up: the report, then every object. False (after printing why) when the
 // page cannot run.
 bool setup_renderer();

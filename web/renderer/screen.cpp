@@ -119,18 +119,6 @@ EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned
 
 namespace {
 
-GLuint texture_2d(GLenum filter)
-{
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return name;
-}
-
 void setup_text()
 {
     std::vector<unsigned char> coverage(kGlyphWidth * kGlyphHeight, 0);
@@ -138,7 +126,7 @@ void setup_text()
         const int baseline = 10 + 13 * (n - 1);
         raster_line(kGlyphWidth, kGlyphHeight, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
     }
-    glyphs = texture_2d(GL_NEAREST);
+    glyphs = make_texture(GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGlyphWidth, kGlyphHeight, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -164,7 +152,7 @@ void setup_mesh()
 
     // The ramp: white at height 0 and below, blue at 1 and above, linear between.
     static const unsigned char ramp[6] = {255, 255, 255, 0, 0, 255};
-    hmap = texture_2d(GL_LINEAR);
+    hmap = make_texture(GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
