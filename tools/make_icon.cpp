@@ -1,7 +1,7 @@
 // ondalix-icon: draws the desktop icon from the logo as the mesh shows it, white
 // where the field is flat and blue where the logo raises it, on the window's
 // background colour.
-#include "heightfield/logo.h"
+#include "core/png_decode.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the logo decoder: any bytes must be decoded or refused,
 // never crash, hang, leak or hand out a half-made image.
-#include "common/png_decode.h"
+#include "core/png_decode.h"
 
 #include <zlib.h>
 

@@ -3,18 +3,13 @@
 // feedback and a compute shader, on the system's own window, start-up and
 // passes, in one process, for one size of the field.
 //   ondalix-bench [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]
-#include "app/frame.h"
-#include "app/options.h"
-#include "app/projection.h"
-#include "app/startup.h"
-#include "app/state.h"
-#include "gpu/shader.h"
-#include "heightfield/anglemap.h"
-#include "heightfield/logo.h"
-#include "heightfield/ripple.h"
-#include "heightfield/rings.h"
-#include "heightfield/target.h"
-#include "mesh/mesh.h"
+#include "desktop/renderer/screen.h"
+#include "core/state.h"
+#include "desktop/platform/options.h"
+#include "desktop/platform/startup.h"
+#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/shader.h"
+#include "desktop/renderer/field.h"
 #include "tools/bench/stats.h"
 #include "tools/bench/variants.h"
 
@@ -64,7 +59,7 @@ constexpr int kTolerance = 8;
 constexpr double kShareLimit = 0.0025;
 
 struct Config {
-    int w, h, rings;
+    int w, h, demo.rings;
 };
 constexpr Config kDefaultConfigs[] = {{800, 600, 0}, {800, 600, 1}, {1920, 1080, 0}, {1920, 1080, 1}};
 
@@ -147,7 +142,7 @@ double process_start_boot_seconds()
 // The picture as it reached the X server: the window's pixels, bottom row first.
 std::vector<uint8_t> read_presented()
 {
-    const int w = winwide, h = winhigh;
+    const int w = demo.winwide, h = demo.winhigh;
     std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     Display *dpy = glXGetCurrentDisplay();
     XImage *img = XGetImage(dpy, glXGetCurrentDrawable(), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
@@ -171,13 +166,13 @@ bool resize_to(int w, int h)
     glutDisplayFunc(display);
     glutReshapeWindow(w, h);
     const Clock::time_point start = Clock::now();
-    while ((winwide != w || winhigh != h) && seconds_since(start) < 10.0) {
+    while ((demo.winwide != w || demo.winhigh != h) && seconds_since(start) < 10.0) {
         glutMainLoopEvent();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     glutMainLoopEvent();
     wait_presented();
-    return winwide == w && winhigh == h;
+    return demo.winwide == w && demo.winhigh == h;
 }
 
 struct PictureCheck {
@@ -198,7 +193,7 @@ PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
     const RingAngles angles = current_ring_angles();
     std::vector<uint8_t> reference;
     std::vector<float> field, other;
-    const GLsizeiptr field_bytes = static_cast<GLsizeiptr>(fieldsize) * fieldsize * 4 * sizeof(float);
+    const GLsizeiptr field_bytes = static_cast<GLsizeiptr>(demo.fieldsize) * demo.fieldsize * 4 * sizeof(float);
     for (size_t i = 0; i < variants().size(); ++i) {
         const Variant &v = variants()[i];
         check.field_diff[i].fill(-1.0f);
@@ -234,13 +229,13 @@ PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
         if (check.diff[i].share_over() > kShareLimit)
             check.agree = false;
         char path[512];
-        std::snprintf(path, sizeof path, "%s/picture-%d-%dx%d-%s-%s.ppm", opt.out.c_str(), fieldsize, cfg.w, cfg.h,
+        std::snprintf(path, sizeof path, "%s/picture-%d-%dx%d-%s-%s.ppm", opt.out.c_str(), demo.fieldsize, cfg.w, cfg.h,
                       cfg.rings ? "rings" : "default", v.key);
         if (FILE *f = std::fopen(path, "wb")) {
-            std::fprintf(f, "P6\n%d %d\n255\n", winwide, winhigh);
-            for (int row = winhigh - 1; row >= 0; --row)
-                std::fwrite(&picture[static_cast<size_t>(row) * static_cast<size_t>(winwide) * 3], 1,
-                            static_cast<size_t>(winwide) * 3, f);
+            std::fprintf(f, "P6\n%d %d\n255\n", demo.winwide, demo.winhigh);
+            for (int row = demo.winhigh - 1; row >= 0; --row)
+                std::fwrite(&picture[static_cast<size_t>(row) * static_cast<size_t>(demo.winwide) * 3], 1,
+                            static_cast<size_t>(demo.winwide) * 3, f);
             std::fclose(f);
         }
     }
@@ -380,7 +375,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ondalix-bench: --grid takes a whole number from %d to %d\n", kMinGrid, kMaxGrid);
         return 2;
     }
-    fieldsize = opt.grid;
+    demo.fieldsize = opt.grid;
     if (!opt.out.empty() && opt.out[0] != '/') {
         char cwd[1024];
         if (getcwd(cwd, sizeof cwd))
@@ -438,14 +433,14 @@ int main(int argc, char **argv)
         for (GLhandleARB h : {vs, fs, pr, bfs, bpr})
             glDeleteObjectARB(h);
 
-        std::vector<uint32_t> indices(grid_index_count(fieldsize));
+        std::vector<uint32_t> indices(grid_index_count(demo.fieldsize));
         t = Clock::now();
-        fill_grid_indices(fieldsize, indices);
+        fill_grid_indices(demo.fieldsize, indices);
         index_ms.push_back(seconds_since(t) * 1e3);
 
-        std::vector<float> angles(static_cast<size_t>(fieldsize) * static_cast<size_t>(fieldsize));
+        std::vector<float> angles(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
         t = Clock::now();
-        compute_angle_map(fieldsize, angles);
+        compute_angle_map(demo.fieldsize, angles);
         angle_ms.push_back(seconds_since(t) * 1e3);
 
         t = Clock::now();
@@ -471,8 +466,8 @@ int main(int argc, char **argv)
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("Ondalix bench on %s, OpenGL %s, %u cores, no GPU; window with %d samples; load average %.1f\n",
                 renderer ? renderer : "?", version ? version : "?", cores, samples, load_average());
-    std::printf("Field %d by %d (%d vertices, %d indices)\n", fieldsize, fieldsize, fieldsize * fieldsize,
-                (fieldsize - 1) * (fieldsize - 1) * 6);
+    std::printf("Field %d by %d (%d vertices, %d indices)\n", demo.fieldsize, demo.fieldsize, demo.fieldsize * demo.fieldsize,
+                (demo.fieldsize - 1) * (demo.fieldsize - 1) * 6);
     std::string skip_lines;
     for (size_t i = 0; i < kVariants; ++i)
         if (!variant_skipped(i).empty()) {
@@ -520,7 +515,7 @@ int main(int argc, char **argv)
     Display *dpy = glXGetCurrentDisplay();
     const int screen_w = DisplayWidth(dpy, DefaultScreen(dpy)), screen_h = DisplayHeight(dpy, DefaultScreen(dpy));
     for (const Config &cfg : opt.configs) {
-        rings = cfg.rings;
+        demo.rings = cfg.rings;
         char line[256];
         // Pixels off the screen cannot be read back from the X server.
         if (cfg.w > screen_w || cfg.h > screen_h) {
@@ -532,7 +527,7 @@ int main(int argc, char **argv)
         }
         if (!resize_to(cfg.w, cfg.h)) {
             std::snprintf(line, sizeof line, "bench: the window could not be made %dx%d (it is %dx%d); %s skipped\n",
-                          cfg.w, cfg.h, winwide, winhigh, cfg.rings ? "rings" : "default");
+                          cfg.w, cfg.h, demo.winwide, demo.winhigh, cfg.rings ? "rings" : "default");
             std::fputs(line, stdout);
             skip_lines += line;
             continue;
@@ -548,7 +543,7 @@ int main(int argc, char **argv)
         const char *state = cfg.rings ? "rings" : "default";
         const double a_median = median_of(m.frame_ms[0]);
         const double share = median_of(m.split_share);
-        std::fprintf(passes_csv, "%d,%s,%s,%.4f", fieldsize, size, state, a_median);
+        std::fprintf(passes_csv, "%d,%s,%s,%.4f", demo.fieldsize, size, state, a_median);
         for (size_t p = 0; p < kSplitPasses; ++p)
             std::fprintf(passes_csv, ",%.4f", median_of(m.pass_ms[p]));
         std::fprintf(passes_csv, "\n");
@@ -565,13 +560,13 @@ int main(int argc, char **argv)
                           pics.diff[i].share_over() * 100.0);
             std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %7.1f %11s\n", size, state, v.key,
                         v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu, picture);
-            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", fieldsize,
+            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,%s\n", demo.fieldsize,
                          size, state, v.key, v.name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
                          s.median / a_median, cpu, pics.diff[i].max_diff, pics.diff[i].over,
                          i == 0 ? std::to_string(share).c_str() : "");
             char row[256];
             std::snprintf(row, sizeof row, "| %d | %s | %s | (%s) %s | %.2f | %.2f-%.2f | %.1f | %.2f | %.1f |\n",
-                          fieldsize, size, state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
+                          demo.fieldsize, size, state, v.key, v.name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu);
             table += row;
         }
         std::snprintf(line, sizeof line, "  %s %s: height-field pass (render, rings, readback, with a glFinish) "
@@ -583,7 +578,7 @@ int main(int argc, char **argv)
         share_lines += line;
         const std::array<double, kVariants> fields = time_fields();
         std::string own = "    each kind's own part (the field into vbo and tx), timed to a glFinish (median ms):";
-        std::fprintf(fields_csv, "%d,%s,%s", fieldsize, size, state);
+        std::fprintf(fields_csv, "%d,%s,%s", demo.fieldsize, size, state);
         for (size_t i = 0; i < kVariants; ++i) {
             if (!variants()[i].field)
                 continue;
@@ -603,7 +598,7 @@ int main(int argc, char **argv)
             passes += line;
         }
         share_lines += passes + "\n";
-        std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", fieldsize, size, state, med[0] / med[1]);
+        std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", demo.fieldsize, size, state, med[0] / med[1]);
         key_line += line;
         for (size_t i = 2; i < kVariants; ++i)
             if (variant_skipped(i).empty()) {
@@ -649,7 +644,7 @@ int main(int argc, char **argv)
                          "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
                          "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\nrss_first_frame_mib,%.1f\n"
                          "rss_peak_first_frame_mib,%.1f\n",
-                     fieldsize, boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
+                     demo.fieldsize, boot_to_first * 1e3, t_to_first * 1e3, t_window * 1e3, t_init * 1e3, t_first_frame * 1e3,
                      median_of(compile_ms), median_of(index_ms), median_of(angle_ms), median_of(logo_ms),
                      median_of(lists_ms), rss_first[0], rss_first[1]);
         std::fclose(st);

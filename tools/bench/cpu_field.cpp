@@ -2,12 +2,10 @@
 // depth-buffered rasteriser for the rings, all in single precision.
 #include "tools/bench/cpu_field.h"
 
-#include "app/projection.h"
-#include "app/state.h"
-#include "heightfield/anglemap.h"
-#include "heightfield/logo.h"
-#include "heightfield/ripple.h"
-#include "heightfield/rings.h"
+#include "core/state.h"
+#include "desktop/renderer/screen.h"
+#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/field.h"
 
 #include <epoxy/gl.h>
 
@@ -232,7 +230,7 @@ void setup_cpu_field(CpuField &f, int n, const char *logo_path)
 void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
-    const float x1 = center[0], y1 = center[1], x2 = center[2], y2 = center[3];
+    const float x1 = demo.center[0], y1 = demo.center[1], x2 = demo.center[2], y2 = demo.center[3];
     const float phase = current_ripple_phase();
     for (int r = row_begin; r < row_end; ++r) {
         const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
@@ -241,16 +239,16 @@ void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row
             const float d1 = std::sqrt((s - x1) * (s - x1) + (t - y1) * (t - y1));
             const float d2 = std::sqrt((s - x2) * (s - x2) + (t - y2) * (t - y2));
             const float damp1 = 1.0f - d1, damp2 = 1.0f - d2;
-            const float wave1 = std::sin(d1 * ripple_freq + phase) * (damp1 * damp1);
-            const float wave2 = std::sin(d2 * ripple_freq + phase) * (damp2 * damp2);
-            float z = (wave1 + wave2) * ripple_scale;
-            z = z + sample_logo_red(f, s, t) * logo_scale;
+            const float wave1 = std::sin(d1 * demo.ripple_freq + phase) * (damp1 * damp1);
+            const float wave2 = std::sin(d2 * demo.ripple_freq + phase) * (damp2 * damp2);
+            float z = (wave1 + wave2) * demo.ripple_scale;
+            z = z + sample_logo_red(f, s, t) * demo.logo_scale;
             const float dx = s - 0.5f, dy = t - 0.5f;
             const float distc = std::sqrt(dx * dx + dy * dy);
             float a = f.angle[static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)];
             a = a - 0.5f;
             a = a * 6.28318530718f;
-            a = a + twirl_angle * (1.0f - distc);
+            a = a + demo.twirl_angle * (1.0f - distc);
             float *texel = &out[(static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)) * 4];
             texel[0] = 0.5f + distc * std::sin(a);
             texel[1] = 0.5f + distc * std::cos(a);
@@ -258,6 +256,6 @@ void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row
             texel[3] = 1.0f;
         }
     }
-    if (rings)
+    if (demo.rings)
         rasterise_rings(f, out, row_begin, row_end);
 }

@@ -3,15 +3,12 @@
 // from the system's own passes wherever they are the same.
 #include "tools/bench/variants.h"
 
-#include "app/frame.h"
-#include "app/state.h"
-#include "common/ripple_glsl.h"
-#include "gpu/shader.h"
-#include "heightfield/ripple.h"
-#include "heightfield/rings.h"
-#include "heightfield/target.h"
-#include "input/help.h"
-#include "mesh/mesh.h"
+#include "core/state.h"
+#include "desktop/renderer/screen.h"
+#include "desktop/renderer/renderer.h"
+#include "core/ripple_glsl.h"
+#include "desktop/renderer/shader.h"
+#include "desktop/renderer/field.h"
 #include "tools/bench/cpu_field.h"
 #include "tools/bench/stats.h"
 
@@ -26,7 +23,7 @@
 
 namespace {
 
-int field_n() { return fieldsize; }
+int field_n() { return demo.fieldsize; }
 size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
 
 CpuField cpu_field;
@@ -156,7 +153,7 @@ std::string compute_source()
 
 void finish_frame()
 {
-    if (help)
+    if (demo.help)
         drawHelp();
     glutSwapBuffers();
     glutPostRedisplay();
@@ -170,7 +167,7 @@ void prepare_floor() { renderheightfield(); }
 void frame_floor()
 {
     draw_preview();
-    if (showmesh)
+    if (demo.showmesh)
         draw_mesh();
     finish_frame();
 }
@@ -198,7 +195,7 @@ void upload_cpu_texels()
 void field_cpu()
 {
     step_ripple_phase();
-    if (rings)
+    if (demo.rings)
         set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field(cpu_field, cpu_texels, 0, field_n());
     upload_cpu_texels();
@@ -207,7 +204,7 @@ void field_cpu()
 void field_cpu_threads()
 {
     step_ripple_phase();
-    if (rings)
+    if (demo.rings)
         set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field_threads();
     upload_cpu_texels();
@@ -223,19 +220,19 @@ void draw_ring_depth()
 
 void set_field_uniforms(GLuint program)
 {
-    glUniform4fv(glGetUniformLocation(program, "centers"), 1, center.data());
-    glUniform1f(glGetUniformLocation(program, "ripple_freq"), ripple_freq);
-    glUniform1f(glGetUniformLocation(program, "ripple_scale"), ripple_scale);
+    glUniform4fv(glGetUniformLocation(program, "centers"), 1, demo.center.data());
+    glUniform1f(glGetUniformLocation(program, "ripple_freq"), demo.ripple_freq);
+    glUniform1f(glGetUniformLocation(program, "ripple_scale"), demo.ripple_scale);
     glUniform1f(glGetUniformLocation(program, "ripple_xlate"), current_ripple_phase());
-    glUniform1f(glGetUniformLocation(program, "logo_scale"), logo_scale);
-    glUniform1f(glGetUniformLocation(program, "twirl_angle"), twirl_angle);
-    glUniform1i(glGetUniformLocation(program, "rings"), rings);
+    glUniform1f(glGetUniformLocation(program, "logo_scale"), demo.logo_scale);
+    glUniform1f(glGetUniformLocation(program, "twirl_angle"), demo.twirl_angle);
+    glUniform1i(glGetUniformLocation(program, "rings"), demo.rings);
 }
 
 void field_feedback()
 {
     step_ripple_phase();
-    if (rings)
+    if (demo.rings)
         draw_ring_depth();
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(feedback_pr);
@@ -259,7 +256,7 @@ void field_feedback()
 void field_compute()
 {
     step_ripple_phase();
-    if (rings)
+    if (demo.rings)
         draw_ring_depth();
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(compute_pr);
@@ -310,7 +307,7 @@ void frame_fetch()
 {
     draw_heightfield();
     draw_preview();
-    if (showmesh)
+    if (demo.showmesh)
         draw_fetch_mesh();
     finish_frame();
 }
@@ -526,7 +523,7 @@ void frame_split()
     lap(kReadback);
     draw_preview();
     lap(kPreview);
-    if (showmesh)
+    if (demo.showmesh)
         draw_mesh();
     lap(kMesh);
     finish_frame();

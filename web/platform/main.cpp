@@ -1,8 +1,8 @@
 // The page's platform layer: emscripten's GLUT for the callbacks, the browser
 // window for the canvas size, and the Fullscreen API for F.
-#include "common/keys.h"
-#include "common/pointer.h"
-#include "common/state.h"
+#include "core/keys.h"
+#include "core/pointer.h"
+#include "core/state.h"
 #include "web/renderer/gles.h"
 
 #include <GL/glut.h>
@@ -38,8 +38,8 @@ void display()
 
 void reshapeGLUT(int w, int h)
 {
-    winwide = w;
-    winhigh = h;
+    demo.winwide = w;
+    demo.winhigh = h;
     reshape_viewport(w, h);
 }
 
@@ -55,14 +55,14 @@ EM_BOOL window_resized(int, const EmscriptenUiEvent *event, void *)
 // Leaving full screen by the browser's own means (Escape) is leaving it for F too.
 EM_BOOL fullscreen_changed(int, const EmscriptenFullscreenChangeEvent *event, void *)
 {
-    fullscreen = event->isFullscreen ? 1 : 0;
+    demo.fullscreen = event->isFullscreen ? 1 : 0;
     return EM_FALSE;
 }
 
 void request_window_mode()
 {
     // Within the key's own event handler, so the browser grants the request.
-    if (fullscreen)
+    if (demo.fullscreen)
         enter_fullscreen();
     else
         leave_fullscreen();

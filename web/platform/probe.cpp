@@ -1,6 +1,6 @@
 // What the page's end-to-end tests ask of the running page: the transfer
 // buffer read back, the demo state and the GL's error flag.
-#include "common/state.h"
+#include "core/state.h"
 #include "web/renderer/field.h"
 #include "web/renderer/gles.h"
 
@@ -36,23 +36,23 @@ EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
 {
     const RingAngles r = current_ring_angles();
     const float values[21] = {current_ripple_phase(),
-                              ripple_freq,
-                              ripple_scale,
-                              logo_scale,
-                              twirl_angle,
-                              tilt,
-                              center[0],
-                              center[1],
-                              center[2],
-                              center[3],
-                              static_cast<float>(help),
-                              static_cast<float>(showmesh),
-                              static_cast<float>(rings),
-                              static_cast<float>(wireframe),
-                              static_cast<float>(fullscreen),
-                              static_cast<float>(winwide),
-                              static_cast<float>(winhigh),
-                              static_cast<float>(click),
+                              demo.ripple_freq,
+                              demo.ripple_scale,
+                              demo.logo_scale,
+                              demo.twirl_angle,
+                              demo.tilt,
+                              demo.center[0],
+                              demo.center[1],
+                              demo.center[2],
+                              demo.center[3],
+                              static_cast<float>(demo.help),
+                              static_cast<float>(demo.showmesh),
+                              static_cast<float>(demo.rings),
+                              static_cast<float>(demo.wireframe),
+                              static_cast<float>(demo.fullscreen),
+                              static_cast<float>(demo.winwide),
+                              static_cast<float>(demo.winhigh),
+                              static_cast<float>(demo.click),
                               r.rot1,
                               r.rot2,
                               float_target ? 1.0f : 0.0f};

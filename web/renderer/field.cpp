@@ -2,14 +2,14 @@
 // the rings stamped over it, and the readback into vbo, as on the desktop.
 #include "web/renderer/field.h"
 
-#include "common/anglemap.h"
-#include "common/animation.h"
-#include "common/png_decode.h"
-#include "common/ripple_glsl.h"
-#include "common/state.h"
+#include "core/anglemap.h"
+#include "core/animation.h"
+#include "core/png_decode.h"
+#include "core/ripple_glsl.h"
+#include "core/state.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
-#include "web/renderer/matrix.h"
+#include "core/matrix.h"
 
 #include <cstdio>
 #include <string>
@@ -120,12 +120,12 @@ void draw_ripples()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(ripple_pr);
-    glUniform4fv(get_location(ripple_pr, "centers"), 1, center.data());
-    glUniform1f(get_location(ripple_pr, "ripple_freq"), ripple_freq);
-    glUniform1f(get_location(ripple_pr, "ripple_scale"), ripple_scale);
+    glUniform4fv(get_location(ripple_pr, "centers"), 1, demo.center.data());
+    glUniform1f(get_location(ripple_pr, "ripple_freq"), demo.ripple_freq);
+    glUniform1f(get_location(ripple_pr, "ripple_scale"), demo.ripple_scale);
     glUniform1f(get_location(ripple_pr, "ripple_xlate"), ripple_xlate);
-    glUniform1f(get_location(ripple_pr, "logo_scale"), logo_scale);
-    glUniform1f(get_location(ripple_pr, "twirl_angle"), twirl_angle);
+    glUniform1f(get_location(ripple_pr, "logo_scale"), demo.logo_scale);
+    glUniform1f(get_location(ripple_pr, "twirl_angle"), demo.twirl_angle);
     draw_unit_quad();
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE1);
@@ -186,7 +186,7 @@ bool setup_heightfield(bool float_ok)
     glUniform1i(get_location(ripple_pr, "unit0"), 0);
     glUniform1i(get_location(ripple_pr, "unit1"), 1);
     glUseProgram(0);
-    center.fill(0.5f);
+    demo.center.fill(0.5f);
 
     blue_pr = link_program(load_shader(GL_VERTEX_SHADER, ringvs), load_shader(GL_FRAGMENT_SHADER, bluefs));
     struct Torus {
@@ -262,7 +262,7 @@ void renderheightfield()
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glViewport(0, 0, kFieldSize, kFieldSize);
     draw_ripples();
-    if (rings)
+    if (demo.rings)
         draw_rings();
     // The pixels go straight into the vertex buffer, queued ahead of the mesh draw.
     glBindBuffer(GL_PIXEL_PACK_BUFFER, vbo);

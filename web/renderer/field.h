@@ -2,7 +2,7 @@
 // and the readback into vbo.
 #pragma once
 
-#include "common/animation.h"
+#include "core/animation.h"
 
 #include <GLES3/gl3.h>
 

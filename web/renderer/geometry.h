@@ -2,8 +2,8 @@
 // lists and polygon mode: the rings' tori and the grid's edges.
 #pragma once
 
-#include "common/grid.h"
-#include "common/state.h"
+#include "core/grid.h"
+#include "core/state.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
 // The page's window passes: the preview square, the mesh drawn straight from
 // vbo with the height ramp and fog, the help text; and the start-up.
-#include "common/grid.h"
-#include "common/help_text.h"
-#include "common/preview.h"
-#include "common/state.h"
+#include "core/grid.h"
+#include "core/help_text.h"
+#include "core/preview.h"
+#include "core/state.h"
 #include "web/renderer/field.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
-#include "web/renderer/matrix.h"
+#include "core/matrix.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -173,11 +173,11 @@ void setup_mesh()
 
 void draw_preview()
 {
-    glViewport(0, 0, winwide, winhigh);
+    glViewport(0, 0, demo.winwide, demo.winhigh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float corners[16];
     int k = 0;
-    for (const PreviewCorner &c : preview_corners(winwide, winhigh, kFieldSize)) {
+    for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, kFieldSize)) {
         corners[k++] = c.x;
         corners[k++] = c.y;
         corners[k++] = c.s;
@@ -186,7 +186,7 @@ void draw_preview()
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
     glUseProgram(preview_pr);
-    const Mat4f projection = to_float(reshape_projection(winwide, winhigh, true));
+    const Mat4f projection = to_float(reshape_projection(demo.winwide, demo.winhigh, true));
     glUniformMatrix4fv(get_location(preview_pr, "projection"), 1, GL_FALSE, projection.data());
     glBindTexture(GL_TEXTURE_2D, tx);
     glEnableVertexAttribArray(0);
@@ -200,11 +200,11 @@ void draw_preview()
 
 void draw_mesh()
 {
-    const Mat4 modelview = multiply(multiply(multiply(translate(0.0, -0.75, -3.5), rotate(tilt, 1.0, 0.0, 0.0)),
+    const Mat4 modelview = multiply(multiply(multiply(translate(0.0, -0.75, -3.5), rotate(demo.tilt, 1.0, 0.0, 0.0)),
                                              scale(3.0, 3.0, 1.0)),
                                     translate(-0.5, -0.5, 0.0));
     glUseProgram(mesh_pr);
-    const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(winwide, winhigh, false));
+    const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(demo.winwide, demo.winhigh, false));
     glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());
     glUniformMatrix4fv(get_location(mesh_pr, "projection"), 1, GL_FALSE, projection.data());
     glBindTexture(GL_TEXTURE_2D, hmap);
@@ -217,8 +217,8 @@ void draw_mesh()
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     else
         glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, wireframe ? lines_ibo : ibo);
-    if (wireframe)
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, demo.wireframe ? lines_ibo : ibo);
+    if (demo.wireframe)
         glDrawElements(GL_LINES, kMeshLineIndices, GL_UNSIGNED_INT, nullptr);
     else
         glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
@@ -233,13 +233,13 @@ void draw_mesh()
 
 void draw_help()
 {
-    if (winwide == 0 || winhigh == 0)
+    if (demo.winwide == 0 || demo.winhigh == 0)
         return;
     glUseProgram(text_pr);
     // The raster's top-left pixel at window column 10, row 0 from the top.
-    const float w = 2.0f * kGlyphWidth / static_cast<float>(winwide);
-    const float h = 2.0f * kGlyphHeight / static_cast<float>(winhigh);
-    const float left = -1.0f + 2.0f * 10.0f / static_cast<float>(winwide);
+    const float w = 2.0f * kGlyphWidth / static_cast<float>(demo.winwide);
+    const float h = 2.0f * kGlyphHeight / static_cast<float>(demo.winhigh);
+    const float left = -1.0f + 2.0f * 10.0f / static_cast<float>(demo.winwide);
     glUniform4f(get_location(text_pr, "box"), left, 1.0f - h, w, h);
     glBindTexture(GL_TEXTURE_2D, glyphs);
     draw_unit_quad();
@@ -272,8 +272,8 @@ void render_frame()
 {
     renderheightfield();
     draw_preview();
-    if (showmesh)
+    if (demo.showmesh)
         draw_mesh();
-    if (help)
+    if (demo.help)
         draw_help();
 }

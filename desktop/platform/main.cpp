@@ -1,0 +1,34 @@
+// Ondalix: a rippling height field rendered on the GPU and drawn straight from
+// the buffer it was read into.
+#include "core/state.h"
+#include "desktop/platform/options.h"
+#include "desktop/platform/startup.h"
+#include "desktop/renderer/renderer.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    // Line by line, so the report reaches a pipe before the event loop starts.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // Before glutInit, which needs a display: --help and --version must not.
+    const Options options = parse_options({argv + 1, argv + argc});
+    switch (options.action) {
+    case OptionAction::help: std::fputs(usage_text().c_str(), stdout); return EXIT_SUCCESS;
+    case OptionAction::version: std::puts(version_text().c_str()); return EXIT_SUCCESS;
+    case OptionAction::usage_error: std::fprintf(stderr, "%s\n", options.error.c_str()); return 2;
+    case OptionAction::run: break;
+    }
+
+    demo.fieldsize = options.grid;
+    create_window(&argc, argv);
+    setcwd(argv[0]);
+    initGL();
+    register_callbacks();
+    glutMainLoop();
+    return 0;
+}

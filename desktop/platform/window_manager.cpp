@@ -1,0 +1,196 @@
+// Window-manager check on the X display, through Xlib.
+#include "desktop/platform/window_manager.h"
+
+#include <epoxy/glx.h>
+
+#include <GL/freeglut.h>
+#include <X11/Xproto.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool x_read_failed = false;
+
+int note_failed_read(Display *, XErrorEvent *e)
+{
+    x_read_failed = x_read_failed || (e->error_code == BadWindow && e->request_code == X_GetProperty);
+    return 0;
+}
+
+// The window a window manager names on the root window to show that it runs,
+// or None.
+Window supporting_window(Display *dpy, Window of, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window w = None;
+    if (XGetWindowProperty(dpy, of, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && n == 1)
+        w = *reinterpret_cast<const Window *>(data);
+    if (data)
+        XFree(data);
+    return w;
+}
+
+// The display glutInit will open: its -display option, else DISPLAY.
+const char *display_name(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-display") == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+// A window manager that was killed leaves the root window naming a check window
+// that is gone. glutInit reads that window and gives up when it cannot, so the
+// stale names are taken away first, as the next window manager would.
+void forget_vanished_window_manager(const char *name)
+{
+    Display *dpy = XOpenDisplay(name);
+    if (!dpy)
+        return; // glutInit says why
+    const Window root = DefaultRootWindow(dpy);
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window w = supporting_window(dpy, root, check);
+    if (w != None) {
+        XSync(dpy, False);
+        x_read_failed = false;
+        const XErrorHandler before = XSetErrorHandler(note_failed_read);
+        supporting_window(dpy, w, check);
+        XSync(dpy, False);
+        XSetErrorHandler(before);
+        if (x_read_failed) {
+            XDeleteProperty(dpy, root, check);
+            XDeleteProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False));
+        }
+    }
+    XCloseDisplay(dpy);
+}
+
+bool current_window(Display *&dpy, Window &win)
+{
+    dpy = glXGetCurrentDisplay();
+    win = glXGetCurrentDrawable();
+    return dpy && win;
+}
+
+} // namespace
+
+void init_window_system(int *argc, char **argv)
+{
+    forget_vanished_window_manager(display_name(*argc, argv));
+    glutInit(argc, argv);
+}
+
+bool window_manager_fullscreen()
+{
+    Display *dpy = glXGetCurrentDisplay();
+    if (!dpy)
+        return false;
+    // A window manager that follows the extended hints lists them on the root window.
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom supported = XInternAtom(dpy, "_NET_SUPPORTED", False);
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), supported, 0, 4096, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) != Success)
+        return false;
+    const Atom wanted = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+    bool found = false;
+    if (type == XA_ATOM && format == 32) {
+        const Atom *atoms = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < n && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+void name_window_for_desktops()
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    char name[] = "ondalix", klass[] = "Ondalix";
+    XClassHint hint{name, klass};
+    XSetClassHint(dpy, win, &hint);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty text{};
+        char *hosts[] = {host};
+        if (XStringListToTextProperty(hosts, 1, &text)) {
+            XSetWMClientMachine(dpy, win, &text);
+            XFree(text.value);
+        }
+    }
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    XFlush(dpy);
+}
+
+void ask_window_manager_fullscreen(bool on)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
+    ev.xclient.data.l[3] = 1; // from an application
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+bool window_origin(int &x, int &y)
+{
+    Display *dpy;
+    Window win, child;
+    return current_window(dpy, win) && XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+}
+
+void ask_window_place(int x, int y, int w, int h)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    // With static gravity a window manager puts the window itself where asked and
+    // its frame (a title bar) around it; the default puts the frame there instead.
+    XSizeHints *hints = XAllocSizeHints();
+    long supplied = 0;
+    if (hints) {
+        XGetWMNormalHints(dpy, win, hints, &supplied);
+        hints->flags |= PWinGravity;
+        hints->win_gravity = StaticGravity;
+        XSetWMNormalHints(dpy, win, hints);
+        XFree(hints);
+    }
+    XMoveResizeWindow(dpy, win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFlush(dpy);
+}
+
+void ask_window_size(int w, int h)
+{
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
+        return;
+    XResizeWindow(dpy, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFlush(dpy);
+}

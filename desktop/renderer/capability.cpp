@@ -1,0 +1,28 @@
+// Renderer capability check: the table's questions put to the GL, and the report.
+#include "desktop/renderer/capability.h"
+
+#include "core/report.h"
+#include "desktop/renderer/renderer.h"
+
+#include <GL/freeglut.h>
+
+#include <array>
+#include <cstdio>
+
+bool check_renderer()
+{
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    glCoreVersion = parse_core_version(version);
+
+    std::array<bool, kExtensionRows> advertised{};
+    for (int i = 0; i < kExtensionRows; ++i)
+        advertised[static_cast<size_t>(i)] = glutExtensionSupported(extension[static_cast<size_t>(i)].name) != 0;
+    bool &float_row = advertised[kExtensionRows - 1];
+    float_row = float_row_advertised(float_row, glutExtensionSupported("GL_ARB_texture_float") != 0);
+
+    const bool rows_met = evaluate_rows(extension, advertised, glCoreVersion);
+    const bool required = rows_met && core_version_met(glCoreVersion);
+    std::fputs(capability_report(renderer, version, extension, required).c_str(), stdout);
+    return required;
+}

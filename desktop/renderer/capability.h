@@ -1,0 +1,7 @@
+// Renderer capability check: which of the nine features the renderer offers,
+// the start-up report, and the decision to stop when a required one is missing.
+#pragma once
+
+// Fills glCoreVersion and every row of `extension`, prints the report and
+// returns whether every required row and the core version are met.
+bool check_renderer();

@@ -1,0 +1,327 @@
+// The height-field pass: target, ripple program, angle map, logo, rings and readback.
+#include "desktop/renderer/field.h"
+
+#include "core/anglemap.h"
+#include "core/png_decode.h"
+#include "core/ripple_glsl.h"
+#include "core/scene.h"
+#include "core/state.h"
+#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/screen.h"
+#include "desktop/renderer/shader.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+FormatStep completeness_step(int pass, GLenum status, GLint internal_format)
+{
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT)
+        return FormatStep::next_pass;
+    if (pass == 0 && internal_format == GL_RGBA32F_ARB)
+        return FormatStep::fall_back_to_rgba8;
+    return FormatStep::fail;
+}
+
+std::string fbo_status_message(GLenum status)
+{
+    char message[64];
+    std::snprintf(message, sizeof message, "Error, FBO status %04x", static_cast<unsigned>(status));
+    return message;
+}
+
+std::string field_limit_message(int n, const FieldLimits &limits)
+{
+    const struct {
+        GLint limit;
+        const char *what;
+    } checks[] = {{limits.max_rectangle_texture, "rectangle texture"},
+                  {limits.max_renderbuffer, "renderbuffer"},
+                  {std::min(limits.max_viewport[0], limits.max_viewport[1]), "viewport"}};
+    for (const auto &check : checks)
+        if (n > check.limit) {
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "The field of %d by %d points does not fit this renderer: its largest %s is %d by %d", n, n,
+                          check.what, static_cast<int>(check.limit), static_cast<int>(check.limit));
+            return message;
+        }
+    return {};
+}
+
+std::string out_of_memory_message(int n, bool out_of_memory)
+{
+    if (!out_of_memory)
+        return {};
+    char message[128];
+    std::snprintf(message, sizeof message, "The renderer has not enough memory for the field of %d by %d points", n,
+                  n);
+    return message;
+}
+
+bool check_field_limits()
+{
+    FieldLimits limits{};
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &limits.max_rectangle_texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &limits.max_renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits.max_viewport);
+    const std::string message = field_limit_message(demo.fieldsize, limits);
+    if (!message.empty())
+        std::puts(message.c_str());
+    return message.empty();
+}
+
+bool check_field_memory()
+{
+    // Every flag that is set, not only the first: an earlier error must not hide this one.
+    bool out_of_memory = false;
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        out_of_memory = out_of_memory || error == GL_OUT_OF_MEMORY;
+    }
+    const std::string message = out_of_memory_message(demo.fieldsize, out_of_memory);
+    if (!message.empty())
+        std::puts(message.c_str());
+    return message.empty();
+}
+
+bool setup_heightfield_target()
+{
+    const GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
+    const GLenum pixel_type = float_formats() ? GL_FLOAT : GL_UNSIGNED_BYTE;
+
+    glGenFramebuffersEXT(1, &fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+
+    glGenRenderbuffersEXT(1, &rb);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, demo.fieldsize, demo.fieldsize);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, rb);
+
+    glGenTextures(1, &tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The pixel type stays that of the float flag after a fall-back: no data is passed.
+    const TargetFormat format = complete_target(internal_format, [&](GLint candidate) {
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, demo.fieldsize, demo.fieldsize, 0, GL_RGBA, pixel_type, nullptr);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
+        return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+    });
+    if (!format.complete) {
+        std::puts(format.message.c_str());
+        return false;
+    }
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return true;
+}
+
+void setup_transfer_buffer()
+{
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, field_bytes(demo.fieldsize), nullptr, GL_STREAM_COPY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+const char *const ripplevs = R"(uniform vec4 centers;
+uniform float fieldsize;
+varying vec4 deltas;
+varying vec2 deltac;
+
+void main()
+{
+    deltas = gl_MultiTexCoord0.stst - centers;
+    deltac = gl_MultiTexCoord0.st - 0.5;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_TexCoord[1] = gl_MultiTexCoord0 * fieldsize;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const std::string ripplefs = std::string(ripple_glsl) + R"(
+uniform sampler2D unit0;
+uniform sampler2DRect unit1;
+varying vec4 deltas;
+varying vec2 deltac;
+
+void main()
+{
+    gl_FragColor = ripple_point(deltas, deltac, texture2D(unit0, gl_TexCoord[0].st).r,
+                                texture2DRect(unit1, gl_TexCoord[1].st).r);
+}
+)";
+
+void setup_ripple_program()
+{
+    ripple_vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
+    ripple_fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
+    ripple_pr = glCreateProgramObjectARB();
+    glAttachObjectARB(ripple_pr, ripple_vs);
+    glAttachObjectARB(ripple_pr, ripple_fs);
+    link_program(ripple_pr);
+
+    glUseProgramObjectARB(ripple_pr);
+    glUniform1iARB(get_location(ripple_pr, "unit0"), 0);
+    glUniform1iARB(get_location(ripple_pr, "unit1"), 1);
+    glUniform1fARB(get_location(ripple_pr, "fieldsize"), static_cast<float>(demo.fieldsize));
+    glUseProgramObjectARB(0);
+}
+
+void draw_ripples()
+{
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgramObjectARB(ripple_pr);
+    glUniform4fvARB(get_location(ripple_pr, "centers"), 1, demo.center.data());
+    for (const UniformValue &u : ripple_uniforms(demo))
+        glUniform1fARB(get_location(ripple_pr, u.name), u.value);
+
+    const float n = static_cast<float>(demo.fieldsize);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(n, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(n, n);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, n);
+    glEnd();
+
+    glUseProgramObjectARB(0);
+}
+
+const std::string bluefs = std::string(ring_stamp_glsl) + R"(
+void main()
+{
+    gl_FragColor.b = ring_height(gl_FragCoord.z);
+}
+)";
+
+void setup_ring_lists()
+{
+    for (size_t i = 0; i < kTori.size(); ++i) {
+        dlist[i] = glGenLists(1);
+        glNewList(dlist[i], GL_COMPILE);
+        glutSolidTorus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
+        glEndList();
+    }
+}
+
+void setup_rings_program()
+{
+    blue_fs = load_shader(GL_FRAGMENT_SHADER_ARB, bluefs.c_str());
+    blue_pr = glCreateProgramObjectARB();
+    glAttachObjectARB(blue_pr, blue_fs);
+    link_program(blue_pr);
+}
+
+void draw_rings()
+{
+    reshape(demo.fieldsize, demo.fieldsize, false);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glUseProgramObjectARB(blue_pr);
+    glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
+
+    // No push or pop: each ring tumbles inside the one before it.
+    glLoadIdentity();
+    glTranslatef(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]);
+    glScalef(kRingsScale, kRingsScale, kRingsScale);
+    for (size_t i = 0; i < kRingTurns.size(); ++i) {
+        const RingTurn &turn = kRingTurns[i];
+        glRotatef(turn.rot1_times * demo.rot1, turn.axis1[0], turn.axis1[1], turn.axis1[2]);
+        glRotatef(turn.rot2_times * demo.rot2, turn.axis2[0], turn.axis2[1], turn.axis2[2]);
+        glCallList(dlist[i]);
+    }
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgramObjectARB(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void setup_angle_map()
+{
+    std::vector<float> scratch(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
+    compute_angle_map(demo.fieldsize, scratch);
+
+    glGenTextures(1, &atanmap);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, atanmap);
+    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, float_formats() ? GL_RGBA32F_ARB : GL_LUMINANCE8, demo.fieldsize,
+                 demo.fieldsize, 0, GL_LUMINANCE, GL_FLOAT, scratch.data());
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GLuint load_texture(const char *path)
+{
+    const DecodedImage img = decode_png(path);
+    std::string problem = img.error;
+    if (problem.empty()) {
+        GLint max_side = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+        problem = texture_size_problem(img.width, img.height, max_side);
+    }
+    const GLsizei w = static_cast<GLsizei>(img.width), h = static_cast<GLsizei>(img.height);
+    if (problem.empty()) {
+        // The proxy asks whether the renderer can hold the image at all, so no
+        // texture name is ever left without one.
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        GLint proxy_width = 0;
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy_width);
+        if (proxy_width == 0)
+            problem = "the renderer cannot hold a texture of its size";
+    }
+    if (!problem.empty()) {
+        std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
+        return 0;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Each host-order word reads as alpha on top and red, green, blue below it.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, img.pixels.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+void draw_heightfield()
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    reshape(demo.fieldsize, demo.fieldsize, true);
+    glLoadIdentity();
+
+    draw_ripples();
+    if (demo.rings)
+        draw_rings();
+}
+
+void read_heightfield()
+{
+    // The pixels go straight into the vertex buffer: the read is queued on the
+    // GL's command stream, ahead of the mesh draw that fetches from it.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
+    glReadPixels(0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA, GL_FLOAT, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+}
+
+void renderheightfield()
+{
+    draw_heightfield();
+    read_heightfield();
+}

@@ -1,0 +1,68 @@
+// The renderer's facts and objects with their start values, the initialisation
+// order and the frame order.
+#include "desktop/renderer/renderer.h"
+
+#include "core/scene.h"
+#include "core/state.h"
+#include "desktop/renderer/capability.h"
+#include "desktop/renderer/field.h"
+#include "desktop/renderer/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+float glCoreVersion = 0.0f;
+std::array<ExtensionRow, kExtensionRows> extension = kExtensionTable;
+
+bool float_formats() { return extension[kExtensionRows - 1].supported != 0; }
+
+GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, hmap = 0, atanmap = 0, logo = 0;
+GLhandleARB ripple_vs = 0, ripple_fs = 0, ripple_pr = 0;
+GLhandleARB blue_fs = 0, blue_pr = 0;
+std::array<GLuint, 3> dlist = {0, 0, 0};
+
+namespace {
+
+// A failure that leaves the system unable to run: the message has been printed.
+[[noreturn]] void stop_start_up()
+{
+    std::fflush(stdout);
+    std::exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+void initGL()
+{
+    // The capability check, and the field's size against the renderer's limits.
+    if (!check_renderer() || !check_field_limits())
+        stop_start_up();
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    setup_mesh_state(); // fog, and the height as the ramp's coordinate
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!setup_heightfield_target())
+        stop_start_up();
+    setup_transfer_buffer();
+    setup_index_buffer();
+    // The two largest objects are made: a renderer short of memory has said so by now.
+    if (!check_field_memory())
+        stop_start_up();
+    setup_ring_lists();
+    setup_ripple_program();
+    setup_rings_program();
+    setup_angle_map();
+    setup_color_ramp();
+    logo = load_texture("logo.png");
+}
+
+void render_frame(const FramePasses &passes)
+{
+    passes.field();
+    draw_preview();
+    if (demo.showmesh)
+        passes.mesh();
+    if (demo.help)
+        drawHelp();
+}
+
+void render_frame() { render_frame({renderheightfield, draw_mesh}); }

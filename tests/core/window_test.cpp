@@ -1,0 +1,74 @@
+// The perspective's aspect ratio and the place of the preview square.
+#include "core/preview.h"
+#include "core/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(PerspectiveAspect, SinglePrecisionQuotientWidened)
+{
+    EXPECT_EQ(perspective_aspect(1000, 500), 2.0);
+    EXPECT_EQ(perspective_aspect(800, 600), static_cast<double>(800.0f / 600.0f));
+
+    const double aspect = perspective_aspect(801, 600);
+    EXPECT_EQ(aspect, static_cast<double>(801.0f / 600.0f));
+    EXPECT_NE(aspect, 801.0 / 600.0);
+    EXPECT_NEAR(aspect, 801.0 / 600.0, 1e-7);
+}
+
+TEST(PerspectiveAspect, ZeroHeightGivesOne)
+{
+    EXPECT_EQ(perspective_aspect(800, 0), 1.0);
+    EXPECT_EQ(perspective_aspect(0, 0), 1.0);
+}
+
+TEST(PreviewCorners, StartWindow)
+{
+    const auto c = preview_corners(800, 600, 128);
+    const float expected[4][4] = {
+        {0, 0, 272, 292},     // bottom-left
+        {128, 0, 528, 292},   // bottom-right
+        {128, 128, 528, 548}, // top-right
+        {0, 128, 272, 548},   // top-left
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(c[i].s, expected[i][0]) << "corner " << i;
+        EXPECT_EQ(c[i].t, expected[i][1]) << "corner " << i;
+        EXPECT_EQ(c[i].x, expected[i][2]) << "corner " << i;
+        EXPECT_EQ(c[i].y, expected[i][3]) << "corner " << i;
+    }
+    // Counted from the top, as pointer rows are: 52 to 308.
+    EXPECT_EQ(600 - c[2].y, 52.0f);
+    EXPECT_EQ(600 - c[0].y, 308.0f);
+}
+
+// Any field fills the same 256-pixel square: only its texel coordinates change.
+TEST(PreviewCorners, EveryFieldSizeFillsTheSameSquare)
+{
+    for (const int n : {16, 200, 2048}) {
+        const auto c = preview_corners(800, 600, n);
+        const auto d = preview_corners(800, 600, 128);
+        const float side = static_cast<float>(n);
+        const float st[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(c[i].s, st[i][0]) << n << ", corner " << i;
+            EXPECT_EQ(c[i].t, st[i][1]) << n << ", corner " << i;
+            EXPECT_EQ(c[i].x, d[i].x) << n << ", corner " << i;
+            EXPECT_EQ(c[i].y, d[i].y) << n << ", corner " << i;
+        }
+    }
+}
+
+TEST(PreviewCorners, OddSizesKeepTheirFractions)
+{
+    const auto c = preview_corners(801, 601, 128);
+    EXPECT_EQ(c[0].x, 272.5f);
+    EXPECT_EQ(c[1].x, 528.5f);
+    EXPECT_EQ(c[0].y, static_cast<float>(601 * 0.7 - 128));
+    EXPECT_EQ(c[2].y, static_cast<float>(601 * 0.7 + 128));
+    for (float y : {c[0].y, c[2].y})
+        EXPECT_NEAR(y - std::floor(y), 0.7, 1e-4) << y;
+    EXPECT_EQ(c[2].x - c[0].x, 256.0f);
+    EXPECT_EQ(c[2].y - c[0].y, 256.0f);
+}

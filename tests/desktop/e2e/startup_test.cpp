@@ -1,0 +1,140 @@
+// The real program's first window: its size and title, the background and the
+// preview square, which stays in place relative to the window when it is resized.
+#include "tests/desktop/support/shell.h"
+#include "tests/desktop/support/x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+bool is_background(const unsigned char *p)
+{
+    // The clear colour 0.3, 0.4, 0.5 in 8 bits.
+    return std::abs(p[0] - 77) <= 2 && std::abs(p[1] - 102) <= 2 && std::abs(p[2] - 128) <= 2;
+}
+
+// With the mesh and the help switched off, a w by h window (both even) shows the
+// 256-pixel preview square centred at w/2 and 0.7 h from the bottom, and the
+// background everywhere else. The square shows the field's x in red and y in
+// green, so (0, 0) must be its bottom-left corner.
+struct PreviewCheck {
+    int width = 0, height = 0;
+    int stray = 0, first_x = -1, first_y = -1; // pixels off the background outside the square
+    int bad_edges = 0;                          // edge pixels of the wrong colour
+    bool ok(int w, int h) const { return width == w && height == h && stray == 0 && bad_edges == 0; }
+};
+
+PreviewCheck check_preview(Program &p, int w, int h)
+{
+    PreviewCheck r;
+    int ox, oy;
+    p.geometry(ox, oy, r.width, r.height);
+    if (r.width != w || r.height != h)
+        return r;
+    const ScreenRgb img = p.grab();
+
+    const int left = w / 2 - 128, right = w / 2 + 128;          // columns [left, right)
+    const int top = h - (h * 7 / 10 + 128), bottom = top + 256; // rows from the top [top, bottom)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (ox + x < 0 || oy + y < 0) // off the screen without a window manager
+                continue;
+            const bool inside = x >= left && x < right && y >= top && y < bottom;
+            if (!inside && !is_background(img.at(x, y)) && r.stray++ == 0) {
+                r.first_x = x;
+                r.first_y = y;
+            }
+        }
+    for (int i = 0; i < 256; ++i) {
+        r.bad_edges += img.at(left, top + i)[0] >= 40;        // left edge: x near 0
+        r.bad_edges += img.at(right - 1, top + i)[0] <= 215;  // right edge: x near 1
+        r.bad_edges += img.at(left + i, bottom - 1)[1] >= 40; // bottom edge: y near 0
+        r.bad_edges += img.at(left + i, top)[1] <= 215;       // top edge: y near 1
+    }
+    return r;
+}
+
+// Frames may come slowly on a busy machine: looks again until the picture is
+// right or ten seconds have passed.
+void expect_only_preview(Program &p, int w, int h)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    PreviewCheck r = check_preview(p, w, h);
+    while (!r.ok(w, h) && std::chrono::steady_clock::now() < deadline) {
+        p.settle(std::chrono::milliseconds(200));
+        r = check_preview(p, w, h);
+    }
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+    EXPECT_EQ(r.stray, 0) << "pixels off the background outside the square, first at " << r.first_x << ","
+                          << r.first_y;
+    EXPECT_EQ(r.bad_edges, 0) << "the square is not at its place for " << w << " by " << h;
+}
+
+// What the program printed after its capability report.
+std::string after_report(const std::string &out)
+{
+    const std::string separator = "----------------------------------\n";
+    const size_t second = out.find(separator, out.find(separator) + 1);
+    return second == std::string::npos ? out : out.substr(second + separator.size());
+}
+
+// Starts the program and switches the mesh and the help off.
+void start_bare(Program &p)
+{
+    ASSERT_TRUE(p.wait_window()) << p.output();
+    p.key(XK_m);
+    p.key(XK_h);
+    p.settle();
+}
+
+} // namespace
+
+TEST(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
+{
+    Program p;
+    // wait_window finds the window by its title, "Ondalix".
+    start_bare(p);
+    expect_only_preview(p, 800, 600);
+    EXPECT_TRUE(p.running());
+}
+
+TEST(Window, ResizeMovesThePreviewWithTheWindow)
+{
+    Program p;
+    start_bare(p);
+    p.resize(1000, 500);
+    p.settle();
+    expect_only_preview(p, 1000, 500);
+    p.resize(640, 800);
+    p.settle();
+    expect_only_preview(p, 640, 800);
+}
+
+TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
+{
+    namespace fs = std::filesystem;
+    // The program alone: no resources/ beside it, no ../share/ondalix above it.
+    TempDir dir;
+    const fs::path root = dir.path(), exe = root / "bin" / "ondalix";
+    fs::create_directories(exe.parent_path());
+    fs::copy_file(ONDALIX_PROGRAM, exe);
+    fs::create_directories(root / "with-logo");
+    fs::create_directories(root / "empty");
+    fs::copy_file(fs::path(ONDALIX_SOURCE_DIR) / "resources" / "logo.png", root / "with-logo" / "logo.png");
+
+    std::string printed[2];
+    const fs::path starts[2] = {root / "with-logo", root / "empty"};
+    for (int i = 0; i < 2; ++i) {
+        Program p({}, exe.string(), starts[i].string());
+        ASSERT_TRUE(p.wait_window()) << p.output();
+        EXPECT_TRUE(p.running());
+        printed[i] = after_report(p.stop());
+    }
+    EXPECT_EQ(printed[0], "") << "logo.png is opened in the starting directory";
+    EXPECT_NE(printed[1], "") << "a missing logo.png is reported";
+}
