@@ -2,6 +2,7 @@
 #include "core/matrix.h"
 
 #include "core/projection.h"
+#include "core/scene.h"
 
 #include <cmath>
 
@@ -91,7 +92,7 @@ Mat4f to_float(const Mat4 &m)
 Mat4 reshape_projection(int w, int h, bool ortho)
 {
     if (!ortho)
-        return perspective(60.0, perspective_aspect(w, h), 0.8, 8.0);
+        return perspective(kFieldOfView, perspective_aspect(w, h), kNearPlane, kFarPlane);
     if (w == 0 || h == 0)
         return identity();
     return ortho2d(0.0, w, 0.0, h);

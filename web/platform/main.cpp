@@ -3,7 +3,8 @@
 #include "core/keys.h"
 #include "core/pointer.h"
 #include "core/state.h"
-#include "web/renderer/gles.h"
+#include "web/renderer/renderer.h"
+#include "web/renderer/screen.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -31,6 +32,7 @@ namespace {
 
 void display()
 {
+    update_demo(demo);
     render_frame();
     glutSwapBuffers();
     glutPostRedisplay();
@@ -40,7 +42,7 @@ void reshapeGLUT(int w, int h)
 {
     demo.winwide = w;
     demo.winhigh = h;
-    reshape_viewport(w, h);
+    reshape(w, h);
 }
 
 // The canvas fills the browser window, in and out of full screen.
@@ -70,20 +72,20 @@ void request_window_mode()
 
 void key(unsigned char k, int, int)
 {
-    if (apply_key(k))
+    if (apply_key(demo, k))
         request_window_mode();
 }
 
 void specialkey(int k, int, int)
 {
     switch (k) {
-    case GLUT_KEY_UP: apply_arrow_key(true); break;
-    case GLUT_KEY_DOWN: apply_arrow_key(false); break;
+    case GLUT_KEY_UP: apply_arrow_key(demo, true); break;
+    case GLUT_KEY_DOWN: apply_arrow_key(demo, false); break;
     default: break;
     }
 }
 
-void mouse(int, int state, int x, int y) { press_pointer(state == GLUT_DOWN, x, y); }
+void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOWN, x, y); }
 
 // The pointer's moves with a button held, at the position they reach (the
 // GLUT emulation reports each move at the one before it). The canvas fills
@@ -91,7 +93,7 @@ void mouse(int, int state, int x, int y) { press_pointer(state == GLUT_DOWN, x, 
 EM_BOOL pointer_moved(int, const EmscriptenMouseEvent *event, void *)
 {
     if (event->buttons != 0)
-        drag_pointer(static_cast<int>(event->clientX), static_cast<int>(event->clientY));
+        drag_pointer(demo, static_cast<int>(event->clientX), static_cast<int>(event->clientY));
     return EM_FALSE;
 }
 
@@ -107,7 +109,7 @@ int main(int argc, char **argv)
         say_no_webgl2();
         return 0;
     }
-    if (!setup_renderer()) {
+    if (!initGL()) {
         say_stopped();
         return 0;
     }

@@ -31,11 +31,10 @@ EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
 
 // ripple phase, ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt,
 // the four centre coordinates, help, showmesh, rings, wireframe, fullscreen,
-// winwide, winhigh, click, and the two ring angles: 21 values.
+// winwide, winhigh, click, the two ring angles, and 1 for the float target: 21 values.
 EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
 {
-    const RingAngles r = current_ring_angles();
-    const float values[21] = {current_ripple_phase(),
+    const float values[21] = {demo.ripple_xlate,
                               demo.ripple_freq,
                               demo.ripple_scale,
                               demo.logo_scale,
@@ -53,8 +52,8 @@ EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
                               static_cast<float>(demo.winwide),
                               static_cast<float>(demo.winhigh),
                               static_cast<float>(demo.click),
-                              r.rot1,
-                              r.rot2,
+                              demo.rot1,
+                              demo.rot2,
                               float_target ? 1.0f : 0.0f};
     for (int i = 0; i < 21; ++i)
         out[i] = values[i];

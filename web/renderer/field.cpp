@@ -3,9 +3,9 @@
 #include "web/renderer/field.h"
 
 #include "core/anglemap.h"
-#include "core/animation.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
+#include "core/scene.h"
 #include "core/state.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
@@ -51,16 +51,12 @@ layout(location = 0) in vec3 vertex;
 void main() { gl_Position = mvp * vec4(vertex, 1.0); }
 )";
 
-const char *const bluefs = R"(#version 300 es
-precision highp float;
+const std::string bluefs = std::string("#version 300 es\nprecision highp float;\n") + ring_stamp_glsl + R"(
 out vec4 color;
-void main() { color = vec4(0.0, 0.0, ((1.0 - gl_FragCoord.z) + 0.02) * 4.0, 0.0); }
+void main() { color = vec4(0.0, 0.0, ring_height(gl_FragCoord.z), 0.0); }
 )";
 
 namespace {
-
-float ripple_xlate = 0.0f;
-RingAngles ring_angles{0.0f, 0.0f};
 
 GLuint quad_vbo = 0;
 struct RingBuffers {
@@ -80,8 +76,7 @@ GLenum attach_target(bool as_float)
 
 void draw_rings()
 {
-    ring_angles = next_ring_angles(ring_angles);
-    const double r1 = ring_angles.rot1, r2 = ring_angles.rot2;
+    const double r1 = demo.rot1, r2 = demo.rot2;
 
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -90,13 +85,13 @@ void draw_rings()
 
     // Each ring tumbles inside the one before it.
     const Mat4 projection = reshape_projection(kFieldSize, kFieldSize, false);
-    Mat4 m = multiply(translate(0.0, 0.0, -5.5), scale(2.5, 2.5, 2.5));
-    const Mat4 steps[3][2] = {{rotate(r1, 0, 1, 1), rotate(r2, 1, 0, 0)},
-                              {rotate(1.5 * r1, -1, 1, 0), rotate(1.5 * r2, 0, 0, 1)},
-                              {rotate(2.0 * r1, -1, 0, 1), rotate(2.0 * r2, 0, 1, 0)}};
+    Mat4 m = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
+                      scale(kRingsScale, kRingsScale, kRingsScale));
     glEnableVertexAttribArray(0);
-    for (int i = 0; i < 3; ++i) {
-        m = multiply(multiply(m, steps[i][0]), steps[i][1]);
+    for (size_t i = 0; i < kRingTurns.size(); ++i) {
+        const RingTurn &t = kRingTurns[i];
+        m = multiply(multiply(m, rotate(t.rot1_times * r1, t.axis1[0], t.axis1[1], t.axis1[2])),
+                     rotate(t.rot2_times * r2, t.axis2[0], t.axis2[1], t.axis2[2]));
         const Mat4f mvp = to_float(multiply(projection, m));
         glUniformMatrix4fv(get_location(blue_pr, "mvp"), 1, GL_FALSE, mvp.data());
         glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
@@ -121,11 +116,8 @@ void draw_ripples()
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(ripple_pr);
     glUniform4fv(get_location(ripple_pr, "centers"), 1, demo.center.data());
-    glUniform1f(get_location(ripple_pr, "ripple_freq"), demo.ripple_freq);
-    glUniform1f(get_location(ripple_pr, "ripple_scale"), demo.ripple_scale);
-    glUniform1f(get_location(ripple_pr, "ripple_xlate"), ripple_xlate);
-    glUniform1f(get_location(ripple_pr, "logo_scale"), demo.logo_scale);
-    glUniform1f(get_location(ripple_pr, "twirl_angle"), demo.twirl_angle);
+    for (const UniformValue &u : ripple_uniforms(demo))
+        glUniform1f(get_location(ripple_pr, u.name), u.value);
     draw_unit_quad();
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE1);
@@ -186,16 +178,10 @@ bool setup_heightfield(bool float_ok)
     glUniform1i(get_location(ripple_pr, "unit0"), 0);
     glUniform1i(get_location(ripple_pr, "unit1"), 1);
     glUseProgram(0);
-    demo.center.fill(0.5f);
 
-    blue_pr = link_program(load_shader(GL_VERTEX_SHADER, ringvs), load_shader(GL_FRAGMENT_SHADER, bluefs));
-    struct Torus {
-        double inner, outer;
-        int sides, segments;
-    };
-    constexpr Torus tori[3] = {{0.09, 0.9, 40, 50}, {0.09, 0.65, 30, 40}, {0.09, 0.4, 20, 30}};
-    for (int i = 0; i < 3; ++i) {
-        const TorusMesh t = make_torus(tori[i].inner, tori[i].outer, tori[i].sides, tori[i].segments);
+    blue_pr = link_program(load_shader(GL_VERTEX_SHADER, ringvs), load_shader(GL_FRAGMENT_SHADER, bluefs.c_str()));
+    for (size_t i = 0; i < kTori.size(); ++i) {
+        const TorusMesh t = make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
         glGenBuffers(1, &ring[i].vertices);
         glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.positions.size() * sizeof(float)),
@@ -256,20 +242,26 @@ GLuint load_logo(const char *path)
     return name;
 }
 
-void renderheightfield()
+void draw_heightfield()
 {
-    ripple_xlate = next_ripple_phase(ripple_xlate);
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glViewport(0, 0, kFieldSize, kFieldSize);
     draw_ripples();
     if (demo.rings)
         draw_rings();
+}
+
+void read_heightfield()
+{
     // The pixels go straight into the vertex buffer, queued ahead of the mesh draw.
     glBindBuffer(GL_PIXEL_PACK_BUFFER, vbo);
     glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-float current_ripple_phase() { return ripple_xlate; }
-RingAngles current_ring_angles() { return ring_angles; }
+void renderheightfield()
+{
+    draw_heightfield();
+    read_heightfield();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

@@ -2,8 +2,6 @@
 // and the readback into vbo.
 #pragma once
 
-#include "core/animation.h"
-
 #include <GLES3/gl3.h>
 
 // Makes the target (a float one when `float_ok`, which may still fall back to
@@ -11,10 +9,9 @@
 // False (after printing the message) when no format completes the target.
 bool setup_heightfield(bool float_ok);
 GLuint load_logo(const char *path);
-// The phase step, ripples and rings into tx, then the readback into vbo.
+// Ripples and rings into tx, then the readback into vbo.
 void renderheightfield();
+void draw_heightfield();
+void read_heightfield();
 // The quad over 0..1 x 0..1 as vertex attribute 0.
 void draw_unit_quad();
-
-float current_ripple_phase();
-RingAngles current_ring_angles();

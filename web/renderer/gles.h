@@ -1,10 +1,10 @@
-// The page's renderer: OpenGL ES 3.0 (WebGL 2) with GLSL ES 3.00 shaders. Its
-// graphics objects carry the desktop's names where they play the same part.
+// The page renderer's graphics objects, which carry the desktop's names where
+// they play the same part, and its shader verbs.
 #pragma once
 
 #include <GLES3/gl3.h>
 
-// Graphics objects, made once by setup_renderer and never deleted.
+// Graphics objects, made once by initGL and never deleted.
 extern GLuint fb, rb, tx, vbo, ibo, lines_ibo, hmap, atanmap, logo, glyphs;
 extern GLuint ripple_pr, blue_pr, mesh_pr, preview_pr, text_pr;
 // The height field's texel format: 32-bit floats, or 8 bits a channel when the
@@ -18,10 +18,3 @@ GLint get_location(GLuint program, const char *name);
 
 // A new 2-D texture, bound, filtered by `min_mag` both ways and clamped to its edges.
 GLuint make_texture(GLenum min_mag);
-
-// Start-up: the report, then every object. False (after printing why) when the
-// page cannot run.
-bool setup_renderer();
-// One frame: the height-field pass, the preview, the mesh and the help text.
-void render_frame();
-void reshape_viewport(int w, int h);

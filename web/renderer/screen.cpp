@@ -3,16 +3,21 @@
 #include "core/grid.h"
 #include "core/help_text.h"
 #include "core/preview.h"
+#include "core/report.h"
+#include "core/scene.h"
 #include "core/state.h"
 #include "web/renderer/field.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
+#include "web/renderer/renderer.h"
+#include "web/renderer/screen.h"
 #include "core/matrix.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,9 +37,10 @@ void main()
 }
 )";
 
-const char *const meshfs = R"(#version 300 es
-precision highp float;
-uniform sampler2D ramp;
+// The fog's range written into the shader as constants, as the GL's own fog has them.
+const std::string meshfs = "#version 300 es\nprecision highp float;\nconst float fog_start = " +
+                           std::to_string(kFogStart) + ";\nconst float fog_end = " + std::to_string(kFogEnd) +
+                           ";\n" + R"(uniform sampler2D ramp;
 uniform vec3 fog_color;
 in float s;
 in float fogc;
@@ -42,7 +48,7 @@ out vec4 color;
 void main()
 {
     vec4 c = texture(ramp, vec2(s, 0.5));
-    float f = clamp((5.5 - fogc) / (5.5 - 2.0), 0.0, 1.0);
+    float f = clamp((fog_end - fogc) / (fog_end - fog_start), 0.0, 1.0);
     color = vec4(mix(fog_color, c.rgb, f), c.a);
 }
 )";
@@ -80,20 +86,21 @@ void main()
 const char *const textfs = R"(#version 300 es
 precision mediump float;
 uniform sampler2D glyphs;
+uniform vec3 text_color;
 in vec2 uv;
 out vec4 color;
 void main()
 {
     if (texture(glyphs, uv).r < 0.5)
         discard;
-    color = vec4(0.2, 1.0, 0.2, 1.0);
+    color = vec4(text_color, 1.0);
 }
 )";
 
-// The help text's raster: 8 pixels a character, line n's baseline 10 + 13 (n - 1)
-// pixels below the window's top, as the desktop's 8 by 13 font sets it.
+// The help text's raster: 8 pixels a character, line n's baseline where
+// help_line_y puts it, as the desktop's 8 by 13 font sets it.
 constexpr int kGlyphWidth = 8 * 28;
-constexpr int kGlyphHeight = 13 * 11 + 3;
+constexpr int kGlyphHeight = kHelpLineHeight * static_cast<int>(kHelpLines.size()) + 3;
 
 GLuint preview_vbo = 0;
 
@@ -117,13 +124,11 @@ EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned
         HEAPU8[out + p] = Math.max(HEAPU8[out + p], a[4 * p + 3]);
 });
 
-namespace {
-
 void setup_text()
 {
     std::vector<unsigned char> coverage(kGlyphWidth * kGlyphHeight, 0);
-    for (int n = 1; n <= 11; ++n) {
-        const int baseline = 10 + 13 * (n - 1);
+    for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n) {
+        const int baseline = kGlyphHeight - help_line_y(kGlyphHeight, n);
         raster_line(kGlyphWidth, kGlyphHeight, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
     }
     glyphs = make_texture(GL_NEAREST);
@@ -132,6 +137,9 @@ void setup_text()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
+    glUseProgram(text_pr);
+    glUniform3f(get_location(text_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
+    glUseProgram(0);
 }
 
 void setup_mesh()
@@ -150,18 +158,16 @@ void setup_mesh()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    // The ramp: white at height 0 and below, blue at 1 and above, linear between.
-    static const unsigned char ramp[6] = {255, 255, 255, 0, 0, 255};
     hmap = make_texture(GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, kRampTexels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    mesh_pr = link_program(load_shader(GL_VERTEX_SHADER, meshvs), load_shader(GL_FRAGMENT_SHADER, meshfs));
+    mesh_pr = link_program(load_shader(GL_VERTEX_SHADER, meshvs), load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
     glUseProgram(mesh_pr);
     glUniform1i(get_location(mesh_pr, "ramp"), 0);
-    glUniform3f(get_location(mesh_pr, "fog_color"), 0.3f, 0.4f, 0.5f);
+    glUniform3f(get_location(mesh_pr, "fog_color"), kClearColor[0], kClearColor[1], kClearColor[2]);
     glUseProgram(0);
 
     glGenBuffers(1, &preview_vbo);
@@ -200,9 +206,11 @@ void draw_preview()
 
 void draw_mesh()
 {
-    const Mat4 modelview = multiply(multiply(multiply(translate(0.0, -0.75, -3.5), rotate(demo.tilt, 1.0, 0.0, 0.0)),
-                                             scale(3.0, 3.0, 1.0)),
-                                    translate(-0.5, -0.5, 0.0));
+    const Mat4 modelview =
+        multiply(multiply(multiply(translate(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]),
+                                   rotate(demo.tilt, 1.0, 0.0, 0.0)),
+                          scale(kMeshScale[0], kMeshScale[1], kMeshScale[2])),
+                 translate(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]));
     glUseProgram(mesh_pr);
     const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(demo.winwide, demo.winhigh, false));
     glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());
@@ -231,7 +239,7 @@ void draw_mesh()
     glUseProgram(0);
 }
 
-void draw_help()
+void drawHelp()
 {
     if (demo.winwide == 0 || demo.winhigh == 0)
         return;
@@ -239,7 +247,7 @@ void draw_help()
     // The raster's top-left pixel at window column 10, row 0 from the top.
     const float w = 2.0f * kGlyphWidth / static_cast<float>(demo.winwide);
     const float h = 2.0f * kGlyphHeight / static_cast<float>(demo.winhigh);
-    const float left = -1.0f + 2.0f * 10.0f / static_cast<float>(demo.winwide);
+    const float left = -1.0f + 2.0f * static_cast<float>(kHelpLeft) / static_cast<float>(demo.winwide);
     glUniform4f(get_location(text_pr, "box"), left, 1.0f - h, w, h);
     glBindTexture(GL_TEXTURE_2D, glyphs);
     draw_unit_quad();
@@ -247,20 +255,17 @@ void draw_help()
     glUseProgram(0);
 }
 
-} // namespace
+void reshape(int w, int h) { glViewport(0, 0, w, h); }
 
-void reshape_viewport(int w, int h) { glViewport(0, 0, w, h); }
-
-bool setup_renderer()
+bool initGL()
 {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
     const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
     std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
-    std::printf("----------------------------------\n");
-    std::printf("%-32s %d\n", "EXT_color_buffer_float", float_ok ? 1 : 0);
-    std::printf("----------------------------------\n");
-    glClearColor(0.3f, 0.4f, 0.5f, 1.0f);
+    std::printf("%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
+                kReportSeparator);
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     if (!setup_heightfield(float_ok))
         return false;
     setup_mesh();
@@ -275,5 +280,5 @@ void render_frame()
     if (demo.showmesh)
         draw_mesh();
     if (demo.help)
-        draw_help();
+        drawHelp();
 }
