@@ -2,7 +2,7 @@
 #include "desktop/renderer/capability.h"
 
 #include "core/report.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/objects.h"
 
 #include <GL/freeglut.h>
 

@@ -6,7 +6,7 @@
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/screen.h"
 #include "desktop/renderer/shader.h"
 

@@ -1,25 +1,15 @@
-// The renderer's facts and objects with their start values, the initialisation
-// order and the frame order.
+// The initialisation order and the frame order.
 #include "desktop/renderer/renderer.h"
 
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/renderer/capability.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/screen.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-float glCoreVersion = 0.0f;
-std::array<ExtensionRow, kExtensionRows> extension = kExtensionTable;
-
-bool float_formats() { return extension[kExtensionRows - 1].supported != 0; }
-
-GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, hmap = 0, atanmap = 0, logo = 0;
-GLhandleARB ripple_vs = 0, ripple_fs = 0, ripple_pr = 0;
-GLhandleARB blue_fs = 0, blue_pr = 0;
-std::array<GLuint, 3> dlist = {0, 0, 0};
 
 namespace {
 

@@ -1,24 +1,6 @@
-// The OpenGL 2 renderer: its renderer facts and graphics objects, the one-time
-// set-up and one frame. It reads the demo state and never advances it.
+// The OpenGL 2 renderer: the one-time set-up and one frame. It reads the demo
+// state and never advances it.
 #pragma once
-
-#include "core/report.h"
-
-#include <epoxy/gl.h>
-
-#include <array>
-
-// Renderer facts, filled once by the capability check.
-extern float glCoreVersion;
-extern std::array<ExtensionRow, kExtensionRows> extension;
-// The float flag: the last row of the table.
-bool float_formats();
-
-// Graphics objects, made once during initGL and never deleted.
-extern GLuint fb, rb, tx, vbo, ibo, hmap, atanmap, logo;
-extern GLhandleARB ripple_vs, ripple_fs, ripple_pr;
-extern GLhandleARB blue_fs, blue_pr;
-extern std::array<GLuint, 3> dlist;
 
 // The fifteen steps of the one-time initialisation, for a field of
 // demo.fieldsize. Ends the process with a failure status when the renderer

@@ -7,7 +7,7 @@
 #include "core/projection.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/objects.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

@@ -2,6 +2,7 @@
 // to compare with the model.
 #pragma once
 
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"

@@ -1,6 +1,7 @@
 // A logo far larger than the field it feeds: a few kilobytes that declare
 // 16384 by 16384 pixels, a gigabyte once decoded. It is refused from its header
 // with the usual line, before any decoding, and takes no texture name.
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "desktop/renderer/field.h"
 #include "tests/desktop/support/gl_helpers.h"

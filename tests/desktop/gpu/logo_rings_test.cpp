@@ -1,5 +1,6 @@
 // The logo and the rings on a real context: the relief the ripple pass raises
 // from a file, what a bad file leaves behind, and the three tumbling tori.
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"

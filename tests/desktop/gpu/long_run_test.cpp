@@ -1,6 +1,7 @@
 // A billion frames on: the ripple phase and the ring angles, stepped there by the
 // program's own per-frame steps, still move the height field by the same small
 // amount each frame as at the start of the run, with neither a stall nor a jump.
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"

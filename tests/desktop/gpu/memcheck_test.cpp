@@ -4,6 +4,7 @@
 #include "desktop/renderer/screen.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "desktop/platform/input.h"
 #include "tests/desktop/support/gl_helpers.h"

@@ -1,6 +1,7 @@
 // The mesh as a person sees it, read from the window's framebuffer, and the GL
 // state the mesh draw leaves behind. Pictures are compared with a ray-cast model of
 // the transform, ramp and fog, written here in double precision.
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "tests/desktop/support/gl_helpers.h"

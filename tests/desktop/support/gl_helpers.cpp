@@ -4,6 +4,7 @@
 #include "desktop/renderer/screen.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "core/state.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/animation.h"
 #include "core/state.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 
 #include <gtest/gtest.h>
