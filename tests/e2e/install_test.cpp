@@ -119,9 +119,14 @@ TEST(MakeInstall, UnwritablePrefixSaysWhatToDo)
                             "/locked'",
                         out), 0) << out;
     const std::string prefix = dir.path() + "/locked/usr local";
-    // As root, the check is made as an ordinary user would meet it.
+    // As root, the check is made as an ordinary user would meet it. That user may
+    // not enter the folder the clone sits in, so the script is run from a copy
+    // that anyone can read, and from a working directory anyone can enter.
+    ASSERT_EQ(run_shell("cp '" ONDALIX_SOURCE_DIR "/tools/install.sh' '" + dir.path() + "/install.sh' && chmod 644 '" +
+                            dir.path() + "/install.sh'",
+                        out), 0) << out;
     const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const int status = run_shell(as_user + "sh " ONDALIX_SOURCE_DIR "/tools/install.sh '" ONDALIX_BUILD_DIR "' '" +
+    const int status = run_shell("cd / && " + as_user + "sh '" + dir.path() + "/install.sh' '" ONDALIX_BUILD_DIR "' '" +
                                      prefix + "'",
                                  out);
     EXPECT_EQ(status, 1) << out;
