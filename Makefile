@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install package bench fuzz clean web web-deps serve-web test-web web-screenshot
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install uninstall package bench fuzz clean web web-deps serve-web test-web web-screenshot
 
 all: build
 
@@ -67,6 +67,10 @@ screenshot: build
 
 install: build
 	@sh tools/install.sh "$(BUILD)" "$(PREFIX)"
+
+# What the last `make install` from $(BUILD) put in place, by its install_manifest.txt.
+uninstall:
+	@sh tools/uninstall.sh "$(BUILD)"
 
 package: build
 	@sh tools/install-deps.sh --package

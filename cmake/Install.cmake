@@ -10,7 +10,36 @@ set(ONDALIX_MAINTAINER "The Ondalix developers <developers@ondalix.org>" CACHE S
 install(TARGETS ondalix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its logo in ../share/ondalix beside its executable.
 install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ondalix)
-install(FILES cmake/ondalix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry starts the program by its installed path, so that launchers
+# find it under a prefix that is not on PATH. The prefix is known only when the
+# install runs (cmake --install --prefix), so the entry is written then, into a
+# folder of that destination's own: installs into two prefixes may run at once.
+install(CODE "set(ondalix_desktop_template \"${CMAKE_CURRENT_SOURCE_DIR}/cmake/ondalix.desktop\")
+set(ondalix_desktop_scratch \"${CMAKE_CURRENT_BINARY_DIR}/desktop-entry\")
+set(ondalix_bindir \"${CMAKE_INSTALL_BINDIR}\")
+set(ondalix_applications \"${CMAKE_INSTALL_DATADIR}/applications\")")
+install(CODE [[
+foreach(dir ondalix_bindir ondalix_applications)
+    if(NOT IS_ABSOLUTE "${${dir}}")
+        set(${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")
+    endif()
+endforeach()
+# An argument of Exec with a character other than these is quoted, with \ " ` $
+# escaped inside the quotes, and then every \ doubled as in any string value.
+set(ONDALIX_EXEC "${ondalix_bindir}/ondalix")
+if(ONDALIX_EXEC MATCHES "[^-A-Za-z0-9_./+,:@=]")
+    foreach(c "\\" "\"" "`" "$")
+        string(REPLACE "${c}" "\\${c}" ONDALIX_EXEC "${ONDALIX_EXEC}")
+    endforeach()
+    string(REPLACE "\\" "\\\\" ONDALIX_EXEC "${ONDALIX_EXEC}")
+    set(ONDALIX_EXEC "\"${ONDALIX_EXEC}\"")
+endif()
+string(REPLACE "%" "%%" ONDALIX_EXEC "${ONDALIX_EXEC}")
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+configure_file("${ondalix_desktop_template}" "${ondalix_desktop_scratch}/${destination}/ondalix.desktop" @ONLY)
+file(INSTALL DESTINATION "${ondalix_applications}" TYPE FILE FILES
+     "${ondalix_desktop_scratch}/${destination}/ondalix.desktop")
+]])
 
 # The licence's own copyright line names the holder everywhere else.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ONDALIX_LICENSE)

@@ -10,7 +10,8 @@ fi
 command -v Xvfb >/dev/null 2>&1 || { echo "with-xvfb.sh: Xvfb not found (apt-get install xvfb)" >&2; exit 1; }
 
 fifo_dir=$(mktemp -d)
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT INT TERM
+xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true; rm -rf "$fifo_dir"' EXIT INT TERM
 mkfifo "$fifo_dir/display"
 Xvfb -displayfd 3 -screen 0 "${ONDALIX_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
     3>"$fifo_dir/display" >/dev/null 2>&1 &

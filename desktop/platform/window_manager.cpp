@@ -51,11 +51,8 @@ const char *display_name(int argc, char **argv)
 // A window manager that was killed leaves the root window naming a check window
 // that is gone. glutInit reads that window and gives up when it cannot, so the
 // stale names are taken away first, as the next window manager would.
-void forget_vanished_window_manager(const char *name)
+void forget_vanished_window_manager(Display *dpy)
 {
-    Display *dpy = XOpenDisplay(name);
-    if (!dpy)
-        return; // glutInit says why
     const Window root = DefaultRootWindow(dpy);
     const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
     const Window w = supporting_window(dpy, root, check);
@@ -69,9 +66,9 @@ void forget_vanished_window_manager(const char *name)
         if (x_read_failed) {
             XDeleteProperty(dpy, root, check);
             XDeleteProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False));
+            XSync(dpy, False); // done before glutInit reads them on a connection of its own
         }
     }
-    XCloseDisplay(dpy);
 }
 
 bool current_window(Display *&dpy, Window &win)
@@ -85,8 +82,15 @@ bool current_window(Display *&dpy, Window &win)
 
 void init_window_system(int *argc, char **argv)
 {
-    forget_vanished_window_manager(display_name(*argc, argv));
+    // This connection stays open until glutInit has its own: were it the server's
+    // only client, closing it would reset a server run without -noreset (as
+    // under xinit or xvfb-run), and glutInit's connection would land in the reset.
+    Display *dpy = XOpenDisplay(display_name(*argc, argv));
+    if (dpy) // else glutInit says why
+        forget_vanished_window_manager(dpy);
     glutInit(argc, argv);
+    if (dpy)
+        XCloseDisplay(dpy);
 }
 
 bool window_manager_fullscreen()

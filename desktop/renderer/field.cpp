@@ -116,7 +116,10 @@ bool setup_heightfield_target()
         return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     });
     if (!format.complete) {
-        std::puts(format.message.c_str());
+        // A texture image that could not be allocated leaves the target incomplete
+        // too: memory is what the user must hear of then.
+        if (check_field_memory())
+            std::puts(format.message.c_str());
         return false;
     }
 

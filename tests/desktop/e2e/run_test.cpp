@@ -110,3 +110,20 @@ TEST(MakeScreenshot, KeysReachTheProgram)
         EXPECT_TRUE(is_background(img.at(x, y))) << "no mesh at " << x << "," << y;
     EXPECT_EQ(help_pixels(img, 0, 250), 0);
 }
+
+// A failure before Xvfb is started (here mkfifo's) ends the script with that
+// failure's own message, and the clean-up has no server to stop.
+TEST(WithXvfb, AFailureBeforeTheServerStartsSaysOnlyWhatFailed)
+{
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(run_shell("printf '#!/bin/sh\\necho \"mkfifo: refused\" >&2\\nexit 1\\n' >'" + dir.path() +
+                            "/mkfifo' && chmod +x '" + dir.path() + "/mkfifo'",
+                        out),
+              0)
+        << out;
+    const int status = run_shell("PATH='" + dir.path() + "':\"$PATH\" sh " ONDALIX_SOURCE_DIR "/tools/with-xvfb.sh true",
+                                 out);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(out, "mkfifo: refused\n");
+}

@@ -138,3 +138,35 @@ TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
     EXPECT_EQ(printed[0], "") << "logo.png is opened in the starting directory";
     EXPECT_NE(printed[1], "") << "a missing logo.png is reported";
 }
+
+// Under xinit, startx or xvfb-run the server resets when its last client leaves,
+// and the program is often its first and only one: nothing it does before its
+// window may leave the server without a client, or the window's own connection
+// lands in the reset ("failed to open display", exit 1). Such a reset is a race,
+// so the program starts many times, on fresh servers and again on each after it
+// has ended.
+TEST(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
+{
+    constexpr int servers = 8, runs = 5;
+    int failed = 0;
+    std::string first_failure;
+    for (int s = 0; s < servers; ++s) {
+        const LoneXServer x;
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        for (int r = 0; r < runs; ++r) {
+            Program p({{"DISPLAY", x.display()}});
+            // The report's closing line comes once the window and its context are made.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (p.running() && after_report(p.output()) == p.output() &&
+                   std::chrono::steady_clock::now() < deadline)
+                p.settle(std::chrono::milliseconds(20));
+            if (!p.running() || after_report(p.output()) == p.output()) {
+                if (failed++ == 0)
+                    first_failure = "server " + std::to_string(s) + ", run " + std::to_string(r) + ": " + p.stop();
+                continue;
+            }
+            p.stop();
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << servers * runs << " starts; the first: " << first_failure;
+}

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +97,27 @@ void huge_index_buffer(GLenum target, GLsizeiptr size, const void *data, GLenum 
         g_real_buffer_data(target, GLsizeiptr{1} << 60, nullptr, usage);
     else
         g_real_buffer_data(target, size, data, usage);
+}
+
+// The field's texture asks for 8192 by 8192 texels, a gigabyte in floats and a
+// quarter of one in bytes, where the address space has room for neither: the
+// GL's own GL_OUT_OF_MEMORY, and a target that no format completes.
+void (*g_real_tex_image)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) = nullptr;
+void huge_field_texture(GLenum target, GLint level, GLint internal_format, GLsizei w, GLsizei h, GLint border,
+                        GLenum format, GLenum type, const void *data)
+{
+    if (target == GL_TEXTURE_RECTANGLE_ARB)
+        w = h = 8192;
+    g_real_tex_image(target, level, internal_format, w, h, border, format, type, data);
+}
+
+void limit_address_space_to_what_is_used_and(rlim_t spare)
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    const rlimit limit{pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + spare, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 } // namespace
@@ -218,6 +241,27 @@ TEST(GridDeathTest, OutOfMemoryEndsTheStart)
             dup2(2, 1);
             g_real_buffer_data = epoxy_glBufferData;
             epoxy_glBufferData = huge_index_buffer;
+            initGL();
+            std::puts("initGL went on");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), expected);
+}
+
+// Out of memory for the field's own target is said as such, not as the
+// framebuffer status that the missing image leaves.
+TEST(GridDeathTest, NoMemoryForTheTargetIsSaidAsMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "The renderer has not enough memory for the field of %d by %d points\n$",
+                  kGrid, kGrid);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            g_real_tex_image = epoxy_glTexImage2D;
+            epoxy_glTexImage2D = huge_field_texture;
+            limit_address_space_to_what_is_used_and(rlim_t{64} << 20);
             initGL();
             std::puts("initGL went on");
             std::exit(0);

@@ -72,6 +72,22 @@ private:
     XWindowId window_ = 0;
 };
 
+// A fresh Xvfb of the test's own, as users meet one (xinit, xvfb-run): without
+// -noreset, so it resets when its last client leaves. The test does not connect
+// to it, so a program started on display() is its first and only client.
+class LoneXServer {
+public:
+    LoneXServer();
+    ~LoneXServer();
+    LoneXServer(const LoneXServer &) = delete;
+    LoneXServer &operator=(const LoneXServer &) = delete;
+    const std::string &display() const { return display_; } // ":N", empty if it did not start
+
+private:
+    int pid_ = -1;
+    std::string display_;
+};
+
 // The program's stdout without the lines Mesa prints there itself
 // ("Warning: extension '...' cannot be disabled").
 std::string without_mesa_lines(const std::string &out);
