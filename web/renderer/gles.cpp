@@ -2,6 +2,9 @@
 #include "web/renderer/gles.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0;
@@ -9,6 +12,18 @@ GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
 bool float_target = false;
 
 namespace {
+
+// Missing uniforms already reported: the frame asks for its uniforms every time.
+std::vector<std::pair<GLuint, std::string>> reported_missing;
+
+bool first_report(GLuint program, const char *name)
+{
+    for (const auto &[p, n] : reported_missing)
+        if (p == program && std::strcmp(n.c_str(), name) == 0)
+            return false;
+    reported_missing.emplace_back(program, name);
+    return true;
+}
 
 void print_log(GLuint object, bool program, const char *heading)
 {
@@ -60,7 +75,7 @@ GLuint link_program(GLuint vs, GLuint fs)
 GLint get_location(GLuint program, const char *name)
 {
     const GLint location = glGetUniformLocation(program, name);
-    if (location == -1)
+    if (location == -1 && first_report(program, name))
         std::printf("No such uniform named %s\n", name);
     return location;
 }
