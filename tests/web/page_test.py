@@ -616,6 +616,10 @@ class Layouts(PageTest):
             key_event(self.page, "keyUp", key, code, key_code, modifiers)
             self.page.frames(1)
             self.assertAlmostEqual(self.page.state()[name], want, places=5, msg=(key, code, modifiers))
+        # The same page all along: no shortcut reloaded it.
+        s = self.page.state()
+        self.assertEqual((s["ripple_freq"], s["logo_scale"]), (30.0, 0.5))
+        self.assertAlmostEqual(s["twirl_angle"], -0.1, places=5)
         self.assert_healthy()
 
 
@@ -649,6 +653,21 @@ class BigViewport(PageTest):
             self.assertFalse(is_background(at(x, y)), (x, y))
         for x, y in outside:
             self.assertTrue(is_background(at(x, y)), (x, y))
+        # A drag on the stretched preview lands where it shows: from the
+        # centre to a quarter of the way in from its top-left corner.
+        left_b, top_b = bw // 2 - 128, bh - (bh * 7 // 10 + 128)
+
+        def css(b):
+            return math.ceil(b * k)
+        start, end = (css(left_b + 128), css(top_b + 128)), (css(left_b + 64), css(top_b + 64))
+        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=start[0], y=start[1], button="left",
+                      buttons=1, clickCount=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=end[0], y=end[1], button="left", buttons=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=end[0], y=end[1], button="left",
+                      buttons=0, clickCount=1)
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["click"]), (64 / 256, 192 / 256, 0))
         self.assert_healthy()
 
 
