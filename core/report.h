@@ -61,3 +61,8 @@ constexpr float kMinCoreVersion = 1.1f;
 bool core_version_met(float core_version);
 
 extern const char *const kRequiredMissing;
+
+// True the first time a uniform `name` of `program` is found missing, false
+// every time after: a pass looks its uniforms up every frame, and a message each
+// time would fill a log without end, or block the program on a pipe nobody reads.
+bool first_missing_uniform(uintptr_t program, const char *name);

@@ -1,11 +1,10 @@
 // Shader toolkit.
 #include "desktop/renderer/shader.h"
 
+#include "core/report.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -26,20 +25,6 @@ void print_log(GLhandleARB object, const char *heading)
     log[length - 1] = '\0';
     std::printf("%s\n%s\n", heading, log);
     std::free(log);
-}
-
-// The names already reported missing, with their program. The ripple pass
-// looks its uniforms up every frame: a message each time would fill a log
-// without end, or block the program on a pipe that nobody reads.
-std::vector<std::pair<GLhandleARB, std::string>> reported_missing;
-
-bool first_report(GLhandleARB program, const char *name)
-{
-    for (const auto &[p, n] : reported_missing)
-        if (p == program && std::strcmp(n.c_str(), name) == 0)
-            return false;
-    reported_missing.emplace_back(program, name);
-    return true;
 }
 
 } // namespace
@@ -70,7 +55,7 @@ void link_program(GLhandleARB program)
 GLint get_location(GLhandleARB program, const char *name)
 {
     GLint location = glGetUniformLocationARB(program, name);
-    if (location == -1 && first_report(program, name))
+    if (location == -1 && first_missing_uniform(static_cast<uintptr_t>(program), name))
         std::printf("No such uniform named %s\n", name);
     return location;
 }

@@ -6,10 +6,14 @@ page against a double-precision model, by the canvas's pixels and by the console
     page_test.py BUILD_WEB_DIR [TestCase ...]
 """
 import base64
+import functools
+import http.server
 import io
 import math
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -116,13 +120,18 @@ def is_help_green(p):
 class Page:
     """One headless Chromium on the served page, at w x h CSS pixels."""
 
-    def __init__(self, url, width=800, height=600, before=None):
+    def __init__(self, url, width=800, height=600, before=None, touch=False):
         chromium = browser.find_chromium()
         if chromium is None:
             raise AssertionError("no chromium on PATH (make test installs Debian's chromium)")
         self.driver, self.profile = browser.start(chromium, width, height, before)
+        if touch:
+            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.console = []
         self.driver.get(url)
+
+    def cdp(self, command, **args):
+        return self.driver.execute_cdp_cmd(command, args)
 
     def close(self):
         browser.stop(self.driver, self.profile)
@@ -179,8 +188,12 @@ class Page:
                          "var v=Module.HEAPF32[p/4];Module._free(p);return v;})()) %% 3217 > %r"
                          % (start, step))
 
-    def pixels(self):
-        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+    def pixels(self, clip=None):
+        """The page as shown; `clip` (x, y, w, h) takes a part of a large one."""
+        args = {"format": "png"}
+        if clip:
+            args["clip"] = dict(zip(("x", "y", "width", "height"), clip), scale=1)
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", args)
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
     def keys(self, text):
@@ -201,6 +214,9 @@ class Page:
 
 class PageTest(unittest.TestCase):
     before = None
+    touch = False
+    size = (800, 600)
+    starts = True
 
     @classmethod
     def setUpClass(cls):
@@ -217,9 +233,9 @@ class PageTest(unittest.TestCase):
         cls.httpd.server_close()
 
     def setUp(self):
-        self.page = Page(self.url, before=self.before)
+        self.page = Page(self.url, *self.size, before=self.before, touch=self.touch)
         self.addCleanup(self.page.close)
-        if self.before != WITHOUT_WEBGL2:
+        if self.starts and self.before != WITHOUT_WEBGL2:
             self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
             self.assertTrue(self.page.frames(), "no frames drawn")
 
@@ -434,6 +450,7 @@ class NoWebGL2(PageTest):
         self.assertTrue(self.page.wait("!document.getElementById('message').hidden", 30))
         text = self.page.js("return document.getElementById('message').textContent")
         self.assertIn("WebGL 2", text)
+        self.assertIn("needs WebGL 2", text)
         self.assertTrue(self.page.js("return document.getElementById('stage').hidden"))
 
 
@@ -450,6 +467,314 @@ class Rings(PageTest):
         self.assertEqual(s["rings"], 1)
         self.assertGreater(s["rot1"], start["rot1"] + 10 * 0.5, "the rings went on turning")
         self.assert_healthy()
+
+
+def shown_message(page, seconds=20):
+    """The words the page puts where the canvas was, once it does; None if it never does."""
+    if not page.wait("!document.getElementById('message').hidden", seconds):
+        return None
+    return page.js("return document.getElementById('message').textContent")
+
+
+class StallingHandler(serve.Handler):
+    """Holds back index.wasm until `release` is set: a connection that stalls."""
+    release = None
+
+    def do_GET(self):
+        try:
+            if self.path.split("?")[0].endswith("/index.wasm"):
+                self.release.wait(120)
+            super().do_GET()
+        except OSError:
+            pass  # released as the test ends, with the browser and the folder gone
+
+
+class Failures(unittest.TestCase):
+    """A page that cannot start says why and what to do, on the page itself."""
+
+    @classmethod
+    def setUpClass(cls):
+        global LOGO
+        if LOGO is None:
+            LOGO = load_logo_red()
+
+    def serve_copy(self, change=None, handler=serve.Handler):
+        """The built page copied to a folder of its own, changed by `change(folder)`; its address."""
+        folder = tempfile.mkdtemp(prefix="ondalix-page-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for name in ("index.html", "index.js", "index.wasm", "index.data"):
+            shutil.copy(os.path.join(BUILD, name), folder)
+        if change:
+            change(folder)
+        httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=folder))
+        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        self.addCleanup(httpd.server_close)
+        self.addCleanup(httpd.shutdown)
+        return folder, "http://127.0.0.1:%d/index.html" % httpd.server_address[1]
+
+    def open(self, url, before=None):
+        page = Page(url, before=before)
+        self.addCleanup(page.close)
+        return page
+
+    def test_each_failure_says_what_went_wrong_and_what_to_do(self):
+        def remove(name):
+            return lambda folder: os.remove(os.path.join(folder, name))
+
+        def cut_short(folder):
+            path = os.path.join(folder, "index.wasm")
+            with open(path, "rb") as f:
+                head = f.read(os.path.getsize(path) // 2)
+            with open(path, "wb") as f:
+                f.write(head)
+
+        def garbage(folder):
+            path = os.path.join(folder, "index.wasm")
+            with open(path, "wb") as f:
+                f.write(b"<html>not found</html>" * 500)
+
+        cases = [("index.wasm missing", remove("index.wasm"), ["index.wasm", "404", "make serve-web", "reload"]),
+                 ("index.wasm cut short", cut_short, ["index.wasm", "cut short", "make web", "reload"]),
+                 ("index.wasm garbage", garbage, ["index.wasm", "not a valid WebAssembly", "make web"]),
+                 ("index.data missing", remove("index.data"), ["index.data", "404", "make serve-web", "reload"]),
+                 ("index.js missing", remove("index.js"), ["index.js", "404", "make serve-web", "reload"])]
+        for name, change, words in cases:
+            with self.subTest(name):
+                _, url = self.serve_copy(change)
+                page = self.open(url)
+                text = shown_message(page)
+                self.assertIsNotNone(text, "the page says nothing")
+                for word in words:
+                    self.assertIn(word, text)
+                self.assertTrue(page.js("return document.getElementById('stage').hidden"))
+                self.assertTrue(page.js("return document.getElementById('loading').hidden"))
+        with self.subTest("opened as a file"):
+            folder, _ = self.serve_copy()
+            page = self.open("file://" + os.path.join(folder, "index.html"))
+            text = shown_message(page)
+            self.assertIsNotNone(text, "the page says nothing")
+            for word in ("file://", "make serve-web"):
+                self.assertIn(word, text)
+
+    def test_it_shows_that_it_loads_then_starts(self):
+        StallingHandler.release = threading.Event()
+        self.addCleanup(StallingHandler.release.set)
+        _, url = self.serve_copy(handler=StallingHandler)
+        page = self.open(url)
+        time.sleep(2)
+        self.assertFalse(page.js("return !!window.ondalixReady"))
+        self.assertTrue(page.js("return !document.getElementById('loading').hidden"))
+        self.assertIn("Loading", page.js("return document.getElementById('loading').textContent"))
+        StallingHandler.release.set()
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.frames())
+        self.assertTrue(page.js("return document.getElementById('loading').hidden"))
+        self.assertTrue(page.js("return document.getElementById('message').hidden"))
+        self.assertEqual(page.errors(), [])
+
+    def test_a_start_that_stalls_says_so_and_recovers(self):
+        StallingHandler.release = threading.Event()
+        self.addCleanup(StallingHandler.release.set)
+        _, url = self.serve_copy(handler=StallingHandler)
+        page = self.open(url, before="window.ondalixStartSeconds = 2;")
+        text = shown_message(page, 15)
+        self.assertIsNotNone(text, "the page says nothing")
+        self.assertIn("still waiting for index.wasm", text)
+        self.assertNotIn("index.js", text)
+        self.assertIn("reload", text)
+        # The file arrives after all: the page starts and the words go.
+        StallingHandler.release.set()
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.frames())
+        self.assertTrue(page.js("return document.getElementById('message').hidden"))
+        self.assertFalse(page.js("return document.getElementById('stage').hidden"))
+
+
+def key_event(page, kind, key, code, key_code, modifiers=0):
+    page.cdp("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+             nativeVirtualKeyCode=key_code, modifiers=modifiers, text=key if kind == "keyDown" else "")
+
+
+ALT, CTRL, SHIFT = 1, 2, 8
+
+
+class Layouts(PageTest):
+    def test_keys_of_a_german_keyboard(self):
+        # What Chromium reports for each character on a German layout: AltGr
+        # as on Linux (no modifier) and as on Windows (Ctrl+Alt).
+        cases = [("{", "Digit7", 55, 0, "ripple_freq", 29.0),
+                 ("}", "Digit0", 48, CTRL | ALT, "ripple_freq", 30.0),
+                 ("]", "Digit9", 57, 0, "ripple_scale", 0.0625),
+                 ("[", "Digit8", 56, CTRL | ALT, "ripple_scale", 0.05),
+                 (";", "Comma", 188, SHIFT, "logo_scale", 0.45),
+                 ("'", "Backslash", 191, SHIFT, "logo_scale", 0.5),
+                 (",", "Comma", 188, 0, "twirl_angle", -0.1),
+                 ("r", "KeyR", 82, CTRL, "rings", 0.0),  # Ctrl+R is the browser's
+                 ("r", "KeyR", 82, ALT, "rings", 0.0)]
+        for key, code, key_code, modifiers, name, want in cases:
+            key_event(self.page, "keyDown", key, code, key_code, modifiers)
+            key_event(self.page, "keyUp", key, code, key_code, modifiers)
+            self.page.frames(1)
+            self.assertAlmostEqual(self.page.state()[name], want, places=5, msg=(key, code, modifiers))
+        # The same page all along: no shortcut reloaded it.
+        s = self.page.state()
+        self.assertEqual((s["ripple_freq"], s["logo_scale"]), (30.0, 0.5))
+        self.assertAlmostEqual(s["twirl_angle"], -0.1, places=5)
+        self.assert_healthy()
+
+
+class BigViewport(PageTest):
+    def test_beyond_the_drawing_buffer_limit(self):
+        self.page.keys("m")
+        self.page.resize(6000, 6000)
+        self.assertTrue(self.page.wait("document.getElementById('canvas').width == 6000"))
+        self.page.frames()
+        bw, bh = self.page.js("var g = document.getElementById('canvas').getContext('webgl2');"
+                              "return [g.drawingBufferWidth, g.drawingBufferHeight];")
+        self.assertLess(bw, 6000, "this browser's limit is above 6000: the case does not arise")
+        s = self.page.state()
+        self.assertEqual((s["winwide"], s["winhigh"]), (bw, bh))
+        # The drawing buffer is stretched over the canvas: the key list at the
+        # top left and the preview where it belongs, scaled by 6000 / bw.
+        k = 6000 / bw
+        px = self.page.pixels((0, 0, 300, 200)).load()
+        self.assertGreater(sum(1 for y in range(200) for x in range(300) if is_help_green(px[x, y])), 500)
+        left, top = (bw // 2 - 128) * k, (bh - (bh * 7 // 10 + 128)) * k
+        clip = (int(left) - 20, int(top) - 20, int(256 * k) + 40, int(256 * k) + 40)
+        px = self.page.pixels(clip).load()
+
+        def at(x, y):
+            return px[int(x) - clip[0], int(y) - clip[1]]
+        inside = [(left + 6, top + 6), (left + 250 * k, top + 6), (left + 6, top + 250 * k),
+                  (left + 250 * k, top + 250 * k)]
+        outside = [(left - 6, top + 128 * k), (left + 262 * k, top + 128 * k), (left + 128 * k, top - 6),
+                   (left + 128 * k, top + 262 * k)]
+        for x, y in inside:
+            self.assertFalse(is_background(at(x, y)), (x, y))
+        for x, y in outside:
+            self.assertTrue(is_background(at(x, y)), (x, y))
+        # A drag on the stretched preview lands where it shows: from the
+        # centre to a quarter of the way in from its top-left corner.
+        left_b, top_b = bw // 2 - 128, bh - (bh * 7 // 10 + 128)
+
+        def css(b):
+            return math.ceil(b * k)
+        start, end = (css(left_b + 128), css(top_b + 128)), (css(left_b + 64), css(top_b + 64))
+        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=start[0], y=start[1], button="left",
+                      buttons=1, clickCount=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=end[0], y=end[1], button="left", buttons=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=end[0], y=end[1], button="left",
+                      buttons=0, clickCount=1)
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["click"]), (64 / 256, 192 / 256, 0))
+        self.assert_healthy()
+
+
+class HugeStart(PageTest):
+    size = (8000, 8000)
+    starts = False
+
+    def test_says_the_context_cannot_be_made_at_this_size(self):
+        text = shown_message(self.page, 30)
+        if self.page.js("return !!window.ondalixReady && !!Module.ctx"):
+            self.skipTest("this browser makes a context at 8000 by 8000")
+        self.assertIsNotNone(text, "the page says nothing")
+        self.assertIn("could not be made at this size", text)
+        self.assertIn("8000 by 8000", text)
+        self.assertNotIn("needs WebGL 2", text)
+
+
+REFUSE_FULLSCREEN = """
+window.fullscreenAsks = 0;
+Element.prototype.requestFullscreen = function () {
+  window.fullscreenAsks++;
+  return Promise.reject(new TypeError('Permissions check failed'));
+};
+"""
+NO_FULLSCREEN = """
+delete Element.prototype.requestFullscreen;
+Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: function () { return false; }});
+"""
+
+
+class FullscreenRefused(PageTest):
+    before = REFUSE_FULLSCREEN
+
+    def test_f_follows_what_the_browser_grants(self):
+        # Each press asks again, and the state stays what the browser granted.
+        for presses in (1, 2, 3):
+            self.page.keys("f")
+            self.assertTrue(self.page.wait("window.fullscreenAsks == %d" % presses, 5), "F asked nothing")
+            self.page.frames()
+            self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assertTrue(self.page.wait("!document.getElementById('notice').hidden", 5))
+        self.assertIn("did not grant full screen", self.page.js("return document.getElementById('notice').textContent"))
+        self.assert_healthy()
+
+
+class NoFullscreen(PageTest):
+    before = NO_FULLSCREEN
+
+    def test_f_says_there_is_no_full_screen(self):
+        self.page.keys("f")
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assertTrue(self.page.wait("!document.getElementById('notice').hidden", 5))
+        self.assertIn("Full screen is not available",
+                      self.page.js("return document.getElementById('notice').textContent"))
+        self.assertTrue(any("Full screen is not available" in e["message"] for e in self.page.log()))
+        self.page.keys("f")
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assert_healthy()
+
+
+class TouchAndWheel(PageTest):
+    touch = True
+
+    def test_a_finger_drags_a_centre_and_the_console_stays_clean(self):
+        self.assertTrue(self.page.js("return 'ontouchstart' in document.documentElement"))
+        self.page.keys(";" * 10)
+        path = [(400 + (300 - 400) * i // 5, 180 + (100 - 180) * i // 5) for i in range(6)]
+        self.page.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": 400, "y": 180}])
+        for x, y in path[1:]:
+            self.page.cdp("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+        self.page.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"], s["click"]), (28 / 256, 208 / 256, 0.5, 0.5, 0))
+        self.assert_healthy()
+
+    def test_wheel_turns_press_nothing(self):
+        # Over the second centre, where a press would pick it.
+        for dy in (120, 120, -120, -360):
+            self.page.cdp("Input.dispatchMouseEvent", type="mouseWheel", x=400, y=180, deltaX=0, deltaY=dy)
+        self.page.frames()
+        self.assertEqual(self.page.state()["click"], 0)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=300, y=100)
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (0.5, 0.5, 0.5, 0.5))
+        self.assert_healthy()
+
+
+HIDE_BOX_UNIFORM = """
+(function () {
+  var active = WebGL2RenderingContext.prototype.getActiveUniform;
+  WebGL2RenderingContext.prototype.getActiveUniform = function (program, i) {
+    var u = active.call(this, program, i);
+    return u && u.name === 'box' ? {name: 'box_hidden', size: u.size, type: u.type} : u;
+  };
+})();
+"""
+
+
+class MissingUniform(PageTest):
+    before = HIDE_BOX_UNIFORM
+
+    def test_reported_once(self):
+        self.page.frames(20)
+        lines = [e["message"] for e in self.page.log() if "No such uniform named box" in e["message"]]
+        self.assertEqual(len(lines), 1, lines[:3])
 
 
 if __name__ == "__main__":

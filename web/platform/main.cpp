@@ -10,25 +10,55 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cstdio>
 
-EM_JS(void, enter_fullscreen, (), {
+// 1 when the request went to the browser, 0 when it has no Fullscreen API here.
+// A refusal arrives later, as a rejected promise.
+EM_JS(int, enter_fullscreen, (), {
     var stage = document.getElementById('stage');
-    if (!document.fullscreenElement && stage.requestFullscreen)
-        stage.requestFullscreen().catch(function(e) { console.log('Full screen refused: ' + e.message); });
+    if (document.fullscreenElement)
+        return 1;
+    if (!stage.requestFullscreen || document.fullscreenEnabled === false)
+        return 0;
+    stage.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
+    return 1;
 });
 
 EM_JS(void, leave_fullscreen, (), {
     if (document.fullscreenElement)
-        document.exitFullscreen().catch(function(e) { console.log('Leaving full screen failed: ' + e.message); });
+        document.exitFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
 });
 
 EM_JS(int, window_width, (), { return window.innerWidth; });
 EM_JS(int, window_height, (), { return window.innerHeight; });
-EM_JS(void, say_no_webgl2, (), { Module.noWebGL2(); });
+EM_JS(void, say_no_webgl2, (int w, int h), { Module.noWebGL2(w, h); });
 EM_JS(void, say_stopped, (), { Module.stopped(); });
+EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
+
+// GLUT listens for touches and wheel turns on the window, where the browser
+// makes listeners passive, so its preventDefault calls only log errors; and
+// it reports a wheel turn as a press with no release. The page takes touches
+// on the canvas itself and has no use for the wheel.
+EM_JS(void, drop_glut_touch_and_wheel, (), {
+    if (typeof GLUT === 'undefined')
+        return;
+    window.removeEventListener('touchstart', GLUT.touchHandler, true);
+    window.removeEventListener('touchmove', GLUT.touchHandler, true);
+    window.removeEventListener('touchend', GLUT.touchHandler, true);
+    window.removeEventListener('mousewheel', GLUT.onMouseWheel, true);
+    window.removeEventListener('DOMMouseScroll', GLUT.onMouseWheel, true);
+});
+
+extern "C" {
+
+// The state follows what the browser granted, after a refused request.
+EMSCRIPTEN_KEEPALIVE void ondalix_follow_fullscreen(int is_fullscreen) { demo.fullscreen = is_fullscreen ? 1 : 0; }
+}
 
 namespace {
+
+int canvas_wide = 800, canvas_high = 600;
 
 void display()
 {
@@ -38,12 +68,22 @@ void display()
     glutPostRedisplay();
 }
 
+// The drawing buffer, not the canvas, is the window: past the browser's
+// limit it is smaller than the canvas, which stretches it.
 void reshapeGLUT(int w, int h)
 {
-    demo.winwide = w;
-    demo.winhigh = h;
-    reshape(w, h);
+    canvas_wide = w;
+    canvas_high = h;
+    int bw = w, bh = h;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bw, &bh);
+    demo.winwide = bw;
+    demo.winhigh = bh;
+    reshape(bw, bh);
 }
+
+// Canvas pixels to drawing-buffer pixels.
+int buffer_x(int x) { return canvas_wide > 0 ? x * demo.winwide / canvas_wide : x; }
+int buffer_y(int y) { return canvas_high > 0 ? y * demo.winhigh / canvas_high : y; }
 
 // The canvas fills the browser window, in and out of full screen.
 EM_BOOL window_resized(int, const EmscriptenUiEvent *event, void *)
@@ -64,16 +104,35 @@ EM_BOOL fullscreen_changed(int, const EmscriptenFullscreenChangeEvent *event, vo
 void request_window_mode()
 {
     // Within the key's own event handler, so the browser grants the request.
-    if (demo.fullscreen)
-        enter_fullscreen();
-    else
+    if (!demo.fullscreen) {
         leave_fullscreen();
+    } else if (!enter_fullscreen()) {
+        demo.fullscreen = 0;
+        say_no_fullscreen();
+    }
 }
 
-void key(unsigned char k, int, int)
+// Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
+// shortcuts; Ctrl+Alt is how Windows reports AltGr.
+bool browser_shortcut(const EmscriptenKeyboardEvent *event, unsigned char k)
 {
+    if (event->metaKey)
+        return true;
+    if (event->ctrlKey && event->altKey)
+        return false;
+    return event->ctrlKey || (event->altKey && std::isalnum(k));
+}
+
+// The character the layout made, not the key's US position: `{` is AltGr+7
+// on a German keyboard, `;` Shift+comma.
+EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
+{
+    const unsigned char k = static_cast<unsigned char>(event->key[0]);
+    if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
+        return EM_FALSE;
     if (apply_key(demo, k))
         request_window_mode();
+    return EM_TRUE;
 }
 
 void specialkey(int k, int, int)
@@ -85,7 +144,7 @@ void specialkey(int k, int, int)
     }
 }
 
-void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOWN, x, y); }
+void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOWN, buffer_x(x), buffer_y(y)); }
 
 // The pointer's moves with a button held, at the position they reach (the
 // GLUT emulation reports each move at the one before it). The canvas fills
@@ -93,8 +152,31 @@ void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOW
 EM_BOOL pointer_moved(int, const EmscriptenMouseEvent *event, void *)
 {
     if (event->buttons != 0)
-        drag_pointer(demo, static_cast<int>(event->clientX), static_cast<int>(event->clientY));
+        drag_pointer(demo, buffer_x(static_cast<int>(event->clientX)), buffer_y(static_cast<int>(event->clientY)));
     return EM_FALSE;
+}
+
+// One finger is the pointer; the first to touch the canvas until it lifts.
+long touching = -1;
+
+EM_BOOL touched(int type, const EmscriptenTouchEvent *event, void *)
+{
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint &t = event->touches[i];
+        if (!t.isChanged)
+            continue;
+        const int x = buffer_x(static_cast<int>(t.targetX)), y = buffer_y(static_cast<int>(t.targetY));
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && touching == -1) {
+            touching = t.identifier;
+            press_pointer(demo, true, x, y);
+        } else if (t.identifier == touching && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            drag_pointer(demo, x, y);
+        } else if (t.identifier == touching && type != EMSCRIPTEN_EVENT_TOUCHSTART) {
+            touching = -1;
+            press_pointer(demo, false, x, y);
+        }
+    }
+    return EM_TRUE; // no scrolling or zooming, and no mouse events made up from the touch
 }
 
 } // namespace
@@ -102,11 +184,12 @@ EM_BOOL pointer_moved(int, const EmscriptenMouseEvent *event, void *)
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
+    drop_glut_touch_and_wheel();
     glutInitWindowSize(window_width(), window_height());
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
     if (glutCreateWindow("Ondalix") == 0) {
         std::printf("Required functionality not available on this renderer.\n");
-        say_no_webgl2();
+        say_no_webgl2(window_width(), window_height());
         return 0;
     }
     if (!initGL()) {
@@ -117,10 +200,14 @@ int main(int argc, char **argv)
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, fullscreen_changed);
     glutReshapeFunc(reshapeGLUT);
     glutDisplayFunc(display);
-    glutKeyboardFunc(key);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key_down);
     glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
+    emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, touched);
+    emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, touched);
+    emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, touched);
+    emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, touched);
     glutMainLoop();
     return 0;
 }

@@ -1,6 +1,8 @@
 // The page renderer's graphics-object names and its shader verbs.
 #include "web/renderer/gles.h"
 
+#include "core/report.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -60,7 +62,7 @@ GLuint link_program(GLuint vs, GLuint fs)
 GLint get_location(GLuint program, const char *name)
 {
     const GLint location = glGetUniformLocation(program, name);
-    if (location == -1)
+    if (location == -1 && first_missing_uniform(static_cast<uintptr_t>(program), name))
         std::printf("No such uniform named %s\n", name);
     return location;
 }
