@@ -1,10 +1,11 @@
-# The two commands of the README, and the other jobs, over CMake.
+# The two commands of the README, and the other jobs, over CMake: each build kind
+# is a configure preset of CMakePresets.json, in the folder named here.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install uninstall package bench fuzz clean web web-deps serve-web test-web web-screenshot
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install uninstall package bench fuzz format clean web web-deps serve-web test-web web-screenshot
 
 all: build
 
@@ -16,7 +17,7 @@ test-deps:
 	@sh tools/install-deps.sh --test
 
 configure:
-	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(CMAKE_FLAGS) >/dev/null
 
 build: deps configure
 	@cmake --build "$(BUILD)" -j $(JOBS)
@@ -26,7 +27,7 @@ run: build
 
 # The tests must not be left out quietly here: a run with none would pass.
 test: test-deps
-	@cmake -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build "$(BUILD)" -j $(JOBS)
 	@cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-web
@@ -42,7 +43,7 @@ web-deps:
 	@$(WEB_ENV) sh tools/web/build-libs.sh "$(WEB_BUILD)/libs"
 
 web: web-deps
-	@$(WEB_ENV) emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release "-DONDALIX_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs" $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --preset web -S . -B "$(WEB_BUILD)" "-DONDALIX_WEB_LIBS=$(CURDIR)/$(WEB_BUILD)/libs" $(CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build "$(WEB_BUILD)" -j $(JOBS) --target ondalix_page
 	@echo "Built $(WEB_BUILD)/index.html"
 
@@ -83,7 +84,7 @@ package: build
 BENCH_BUILD ?= build-bench
 bench:
 	@sh tools/install-deps.sh --bench
-	@cmake -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release -DONDALIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset bench -S . -B "$(BENCH_BUILD)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build "$(BENCH_BUILD)" -j $(JOBS) --target ondalix-bench
 	@sh tools/bench/run.sh "$(BENCH_BUILD)/ondalix-bench" "$(BENCH_BUILD)/bench" docs
 
@@ -93,11 +94,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	@sh tools/install-deps.sh --fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DONDALIX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@mkdir -p $(FUZZ_BUILD)/corpus
-	@$(FUZZ_BUILD)/tests/fuzz/decode_png_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
-		-dict=tests/fuzz/png.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus tests/data/png
+	@cmake --preset fuzz -S . -B "$(FUZZ_BUILD)" $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
+	@mkdir -p "$(FUZZ_BUILD)/corpus"
+	@"$(FUZZ_BUILD)/tests/fuzz/decode_png_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+		-dict=tests/fuzz/png.dict -print_final_stats=1 "$(FUZZ_BUILD)/corpus" tests/data/png
 
 # The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the real program under the input storm and on every renderer of the table.
@@ -106,11 +107,11 @@ fuzz:
 # which make test has made.
 SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DONDALIX_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) \
+	@cmake --preset sanitize -S . -B "$(SANITIZE_BUILD)" $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
+	@cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) \
 		-E '^(e2e|bench|whole)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
+	@cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
 
 # A few hundred frames through every pass under valgrind's memcheck, on a small
 # screen: no invalid access and no leak. Reports from the GL driver, the X
@@ -123,5 +124,9 @@ memcheck: test-deps configure
 		--errors-for-leak-kinds=definite,indirect,possible --keep-debuginfo=yes --num-callers=40 \
 		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/desktop/ondalix_memcheck_tests"
 
+# Our C++ sources rewritten to .clang-format, which the test `format` checks.
+format:
+	@cmake "-DONDALIX_SOURCE_DIR=$(CURDIR)" -DONDALIX_FORMAT_FIX=ON -P cmake/Format.cmake
+
 clean:
-	rm -rf "$(BUILD)" "$(WEB_BUILD)"
+	rm -rf "$(BUILD)" "$(WEB_BUILD)" "$(BENCH_BUILD)" "$(FUZZ_BUILD)" "$(SANITIZE_BUILD)"

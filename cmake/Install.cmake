@@ -87,6 +87,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTA
 # Icons drawn from the logo at build time.
 add_executable(ondalix-icon tools/make_icon.cpp)
 target_link_libraries(ondalix-icon PRIVATE ondalix_decoder)
+ondalix_flags(ondalix-icon)
 set(ONDALIX_LOGO ${CMAKE_CURRENT_SOURCE_DIR}/resources/logo.png)
 if(EXISTS ${ONDALIX_LOGO})
     set(icons)

@@ -14,7 +14,7 @@ TEST(MakeBench, ConfiguresAndBuildsOnlyItsOwnFolder)
                                  out);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out.find(build), std::string::npos) << "make bench names the shared build folder:\n" << out;
-    EXPECT_NE(out.find("-B \"" + dir.path() + "/bench build\" -DCMAKE_BUILD_TYPE=Release"), std::string::npos) << out;
+    EXPECT_NE(out.find("--preset bench -S . -B \"" + dir.path() + "/bench build\""), std::string::npos) << out;
     EXPECT_NE(out.find("run.sh \"" + dir.path() + "/bench build/ondalix-bench\" \"" + dir.path() + "/bench build/bench\""),
               std::string::npos)
         << "the run's outputs go to the bench's own folder:\n"
