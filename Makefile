@@ -102,15 +102,16 @@ fuzz:
 
 # The pure and GPU tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the real program under the input storm and on every renderer of the table.
-# Left out: a decoder test that needs operator new to throw, where the sanitizer's
-# allocator ends the process instead, and the runs of each GPU test binary whole,
+# Left out: a decoder test that needs operator new to throw, and a field test that
+# needs the GL's allocations to fail, where the sanitizer's allocator ends the
+# process instead; and the runs of each GPU test binary whole,
 # which make test has made.
 SANITIZE_BUILD ?= build-asan
 test-sanitize: test-deps
 	@cmake --preset sanitize -S . -B "$(SANITIZE_BUILD)" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build "$(SANITIZE_BUILD)" -j $(JOBS)
 	@cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) \
-		-E '^(e2e|bench|whole)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$'
+		-E '^(e2e|bench|whole)[.]|^LogoDecode[.]ScratchMemoryThatCannotBeHad$$|[.]GridDeathTest[.]NoMemoryForTheTargetIsSaidAsMemory$$'
 	@cd "$(SANITIZE_BUILD)" && ctest --output-on-failure -j $(JOBS) -R '^e2e[.](Storm|Mesa/Renderer)[.]'
 
 # A few hundred frames through every pass under valgrind's memcheck, on a small
