@@ -21,7 +21,7 @@ struct CpuField {
 void setup_cpu_field(CpuField &field, int n, const char *logo_path);
 
 // This frame's texels (x, y, z, w) of rows [row_begin, row_end), from the demo
-// state, the current ripple phase and, when rings are on, the current ring
+// state: its tunables, centres and ripple phase and, when rings are on, its ring
 // angles. `out` holds the whole field, row by row from row 0; bands of rows may
 // be computed at the same time on different threads.
 void compute_cpu_field(CpuField &field, std::span<float> out, int row_begin, int row_end);
