@@ -37,7 +37,8 @@
 
 // Every allocation through operator new in the process, the program's own
 // code included (the GL driver allocates with malloc and is not counted).
-namespace {
+namespace
+{
 std::atomic<unsigned long> g_news{0};
 }
 void *operator new(size_t n)
@@ -50,7 +51,8 @@ void *operator new(size_t n)
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -320,7 +322,6 @@ std::vector<uint8_t> read_presented()
     XDestroyImage(img);
     return out;
 }
-
 
 struct StartUp {
     double window_s = 0, init_s = 0, first_frame_s = 0, to_first_s = 0, boot_to_first_s = 0;
@@ -596,7 +597,6 @@ double load_average()
     return load;
 }
 
-
 // ---- Reporting
 
 struct Report {
@@ -637,7 +637,8 @@ bool open_report(const BenchOptions &opt, Report &r)
             skip_line(r, line);
         }
     std::printf("A frame: one trip round the event loop (display callback, swap), then glFinish and XSync,\n"
-                "so the picture has reached the X server (CPU ms: the CPU time of all the process's threads in it);\n%d rounds of %d frames per variant, after %d warm-up frames.\n",
+                "so the picture has reached the X server (CPU ms: the CPU time of all the process's threads in "
+                "it);\n%d rounds of %d frames per variant, after %d warm-up frames.\n",
                 opt.rounds, opt.frames, opt.warmup);
     std::printf("Pictures agree when at most %.2f%% of the pixels differ from (a)'s by more than %d/255 in a channel\n"
                 "(picture column: largest channel difference, share of pixels beyond %d/255).\n\n",
@@ -661,8 +662,8 @@ bool open_report(const BenchOptions &opt, Report &r)
         if (v.own_part)
             std::fprintf(r.fields_csv, ",%s_ms", v.key);
     std::fprintf(r.fields_csv, "\n");
-    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %7s %11s\n", "size", "state", "variant", "median ms",
-                "p25-p75 ms", "fps", "vs (a)", "CPU ms", "picture");
+    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
+                "fps", "vs (a)", "CPU ms", "picture");
     return true;
 }
 
@@ -712,8 +713,9 @@ void report_config(const BenchOptions &opt, const Config &cfg, const ConfigFigur
                   "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
                   size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
     r.share_lines += line;
-    std::snprintf(line, sizeof line, "    (c)'s field computed on one core alone: %.2f ms; (e)'s on %u threads: %.2f ms\n",
-                  f.cpu_one_ms, cpu_field_threads(), f.cpu_all_ms);
+    std::snprintf(line, sizeof line,
+                  "    (c)'s field computed on one core alone: %.2f ms; (e)'s on %u threads: %.2f ms\n", f.cpu_one_ms,
+                  cpu_field_threads(), f.cpu_all_ms);
     r.share_lines += line;
     std::string own = "    each kind's own part (the field into vbo and tx), timed to a glFinish (median ms):";
     std::fprintf(r.fields_csv, "%d,%s,%s", demo.fieldsize, size, state);
@@ -800,8 +802,7 @@ int close_report(const BenchOptions &opt, const StartUp &s, Report &r)
     std::printf("\n%s", r.share_lines.c_str());
     std::printf("\nStart-up, this run: process start to first presented frame %.1f ms (from main %.1f ms):\n"
                 "  window %.1f ms, initGL %.1f ms, first frame %.1f ms (includes the driver's first-draw compiles)\n",
-                s.boot_to_first_s * 1e3, s.to_first_s * 1e3, s.window_s * 1e3, s.init_s * 1e3,
-                s.first_frame_s * 1e3);
+                s.boot_to_first_s * 1e3, s.to_first_s * 1e3, s.window_s * 1e3, s.init_s * 1e3, s.first_frame_s * 1e3);
     std::printf("  measured apart (median of 5): shader compile and link of both programs %.2f ms, "
                 "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms,\n"
                 "  ring display lists %.2f ms\n",

@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 float sample_logo_red(const CpuField &f, float s, float t)
 {
@@ -42,7 +43,9 @@ std::vector<std::array<float, 3>> capture_triangles(GLuint list)
     glCallList(list);
     const GLint n = glRenderMode(GL_RENDER);
     std::vector<std::array<float, 3>> out;
-    auto vertex = [&](GLint at) { return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f}; };
+    auto vertex = [&](GLint at) {
+        return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f};
+    };
     for (GLint i = 0; i < n;) {
         const GLint token = static_cast<GLint>(buf[static_cast<size_t>(i)]);
         if (token == GL_POLYGON_TOKEN) {
@@ -65,10 +68,7 @@ std::vector<std::array<float, 3>> capture_triangles(GLuint list)
     return out;
 }
 
-bool top_left(float ax, float ay, float bx, float by)
-{
-    return (ay == by && bx < ax) || by < ay;
-}
+bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
 
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
 // fragment's ring height replaces the height. Only rows

@@ -8,12 +8,12 @@
 #include <vector>
 
 struct CpuField {
-    int n = 0;                     // the field is n x n
-    std::vector<float> angle;      // the angle map, n x n
+    int n = 0;                // the field is n x n
+    std::vector<float> angle; // the angle map, n x n
     uint32_t logo_width = 0, logo_height = 0;
-    std::vector<float> logo_red;   // premultiplied red in 0..1, top row first; empty without a logo
+    std::vector<float> logo_red; // premultiplied red in 0..1, top row first; empty without a logo
     std::array<std::vector<std::array<float, 3>>, 3> ring_triangles; // object space, three vertices each
-    std::vector<float> depth;      // scratch of the ring rasteriser, n x n
+    std::vector<float> depth;                                        // scratch of the ring rasteriser, n x n
 };
 
 // Reads the logo file and captures the rings' triangles from their display

@@ -23,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int field_n() { return demo.fieldsize; }
 size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
@@ -142,8 +143,9 @@ std::string feedback_source()
 {
     return std::string("#version 130\n#extension GL_ARB_texture_rectangle : require\n"
                        "#define ANGLE_AT(p) texture2DRect(unit1, vec2(p) + 0.5).r\n") +
-           ripple_glsl + ring_stamp_glsl + field_uniforms + "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" +
-           field_point_body + "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
+           ripple_glsl + ring_stamp_glsl + field_uniforms +
+           "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" + field_point_body +
+           "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
 }
 
 // (g): one invocation per grid point, writing vbo as a storage buffer.
@@ -175,8 +177,7 @@ void preview_from_vbo()
 void upload_cpu_texels()
 {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),
-                    cpu_texels.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)), cpu_texels.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     preview_from_vbo();
 }
@@ -278,8 +279,7 @@ const std::array<Variant, kVariants> kVariantTable = {{
 // A program of one stage through the renderer's shader kit; `before_link` may
 // name captured outputs. Returns 0 when it does not link, after the kit has
 // printed the program's log.
-GLhandleARB build_program(GLenum stage, const std::string &source, const char *what,
-                          void (*before_link)(GLhandleARB))
+GLhandleARB build_program(GLenum stage, const std::string &source, const char *what, void (*before_link)(GLhandleARB))
 {
     const GLhandleARB shader = load_shader(stage, source.c_str());
     const GLhandleARB program = glCreateProgramObjectARB();
@@ -412,7 +412,8 @@ const std::string &variant_skipped(size_t i) { return skipped[i]; }
 
 unsigned cpu_field_threads() { return pool.bands; }
 
-namespace {
+namespace
+{
 double median_ms_of(void (*compute)())
 {
     std::vector<double> ms;
@@ -452,9 +453,10 @@ std::array<double, kVariants> time_fields()
 double time_cpu_field_threads() { return median_ms_of(compute_cpu_field_threads); }
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
-                                                               "clear and preview", "mesh", "help and swap"};
+                                                                "clear and preview", "mesh", "help and swap"};
 
-namespace {
+namespace
+{
 
 Clock::time_point split_at;
 
