@@ -2,82 +2,20 @@
 // depth-buffered rasteriser for the rings, all in single precision.
 #include "tools/bench/cpu_field.h"
 
+#include "core/anglemap.h"
+#include "core/matrix.h"
+#include "core/png_decode.h"
+#include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/screen.h"
 #include "desktop/renderer/renderer.h"
-#include "desktop/renderer/field.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Column-major 4 x 4, as the GL keeps its matrices.
-struct Mat4 {
-    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-Mat4 operator*(const Mat4 &a, const Mat4 &b)
+namespace
 {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float s = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                s += a.m[static_cast<size_t>(k * 4 + row)] * b.m[static_cast<size_t>(c * 4 + k)];
-            r.m[static_cast<size_t>(c * 4 + row)] = s;
-        }
-    return r;
-}
-
-Mat4 translate(float x, float y, float z)
-{
-    Mat4 t;
-    t.m[12] = x;
-    t.m[13] = y;
-    t.m[14] = z;
-    return t;
-}
-
-Mat4 scale(float s)
-{
-    Mat4 t;
-    t.m[0] = t.m[5] = t.m[10] = s;
-    return t;
-}
-
-// glRotatef: degrees about a normalised axis.
-Mat4 rotate(float degrees, float x, float y, float z)
-{
-    const float len = std::sqrt(x * x + y * y + z * z);
-    x /= len;
-    y /= len;
-    z /= len;
-    const float rad = degrees * static_cast<float>(3.14159265358979323846 / 180.0);
-    const float s = std::sin(rad), c = std::cos(rad), t = 1.0f - c;
-    Mat4 r;
-    r.m = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-           t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-           t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-           0,                 0,                 0,                 1};
-    return r;
-}
-
-// gluPerspective(60, aspect, 0.8, 8.0), computed in double and kept as floats.
-Mat4 perspective(double aspect)
-{
-    const double radians = 30.0 * 3.14159265358979323846 / 180.0;
-    const double cot = std::cos(radians) / std::sin(radians);
-    const double near = 0.8, far = 8.0;
-    Mat4 p;
-    p.m = {static_cast<float>(cot / aspect), 0, 0, 0,
-           0, static_cast<float>(cot), 0, 0,
-           0, 0, static_cast<float>(-(far + near) / (far - near)), -1,
-           0, 0, static_cast<float>(-2.0 * near * far / (far - near)), 0};
-    return p;
-}
 
 float sample_logo_red(const CpuField &f, float s, float t)
 {
@@ -105,7 +43,9 @@ std::vector<std::array<float, 3>> capture_triangles(GLuint list)
     glCallList(list);
     const GLint n = glRenderMode(GL_RENDER);
     std::vector<std::array<float, 3>> out;
-    auto vertex = [&](GLint at) { return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f}; };
+    auto vertex = [&](GLint at) {
+        return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f};
+    };
     for (GLint i = 0; i < n;) {
         const GLint token = static_cast<GLint>(buf[static_cast<size_t>(i)]);
         if (token == GL_POLYGON_TOKEN) {
@@ -128,28 +68,27 @@ std::vector<std::array<float, 3>> capture_triangles(GLuint list)
     return out;
 }
 
-bool top_left(float ax, float ay, float bx, float by)
-{
-    return (ay == by && bx < ax) || by < ay;
-}
+bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
 
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
-// fragment's ((1 - depth) + 0.02) x 4 replaces the height. Only rows
+// fragment's ring height replaces the height. Only rows
 // [row_begin, row_end) are touched, in the depth scratch as in `out`.
 void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
     const float half = static_cast<float>(N) * 0.5f;
-    const RingAngles r = current_ring_angles();
-    const Mat4 proj = perspective(perspective_aspect(N, N));
-    Mat4 mv = translate(0.0f, 0.0f, -5.5f) * scale(2.5f) * rotate(r.rot1, 0, 1, 1) * rotate(r.rot2, 1, 0, 0);
-    const std::array<Mat4, 3> turn = {Mat4{}, rotate(1.5f * r.rot1, -1, 1, 0) * rotate(1.5f * r.rot2, 0, 0, 1),
-                                      rotate(2.0f * r.rot1, -1, 0, 1) * rotate(2.0f * r.rot2, 0, 1, 0)};
+    const Mat4 proj = reshape_projection(N, N, false);
+    // The rings pass's matrix stack: no push or pop, each ring turns inside the one before it.
+    Mat4 mv = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
+                       scale(kRingsScale, kRingsScale, kRingsScale));
     std::fill(f.depth.begin() + static_cast<ptrdiff_t>(row_begin) * N,
               f.depth.begin() + static_cast<ptrdiff_t>(row_end) * N, 1.0f);
-    for (size_t ring = 0; ring < 3; ++ring) {
-        mv = mv * turn[ring];
-        const Mat4 pm = proj * mv;
+    for (size_t ring = 0; ring < kRingTurns.size(); ++ring) {
+        // The angles as glRotatef gets them: single-precision products.
+        const RingTurn &turn = kRingTurns[ring];
+        mv = multiply(mv, rotate(turn.rot1_times * demo.rot1, turn.axis1[0], turn.axis1[1], turn.axis1[2]));
+        mv = multiply(mv, rotate(turn.rot2_times * demo.rot2, turn.axis2[0], turn.axis2[1], turn.axis2[2]));
+        const Mat4f pm = to_float(multiply(proj, mv));
         const auto &tris = f.ring_triangles[ring];
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             float wx[3], wy[3], wz[3];
@@ -157,8 +96,8 @@ void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_e
                 const auto &v = tris[i + k];
                 float clip[4];
                 for (int row = 0; row < 4; ++row)
-                    clip[row] = pm.m[static_cast<size_t>(row)] * v[0] + pm.m[static_cast<size_t>(4 + row)] * v[1] +
-                                pm.m[static_cast<size_t>(8 + row)] * v[2] + pm.m[static_cast<size_t>(12 + row)];
+                    clip[row] = pm[static_cast<size_t>(row)] * v[0] + pm[static_cast<size_t>(4 + row)] * v[1] +
+                                pm[static_cast<size_t>(8 + row)] * v[2] + pm[static_cast<size_t>(12 + row)];
                 wx[k] = (clip[0] / clip[3]) * half + half;
                 wy[k] = (clip[1] / clip[3]) * half + half;
                 wz[k] = (clip[2] / clip[3]) * 0.5f + 0.5f;
@@ -192,6 +131,7 @@ void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_e
                     const size_t at = static_cast<size_t>(py) * static_cast<size_t>(N) + static_cast<size_t>(px);
                     if (z < f.depth[at]) {
                         f.depth[at] = z;
+                        // ring_stamp_glsl's arithmetic; the agreement check compares the two.
                         out[at * 4 + 2] = ((1.0f - z) + 0.02f) * 4.0f;
                     }
                 }
@@ -223,7 +163,7 @@ void setup_cpu_field(CpuField &f, int n, const char *logo_path)
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < dlist.size(); ++i)
         f.ring_triangles[i] = capture_triangles(dlist[i]);
 }
 
@@ -231,7 +171,7 @@ void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row
 {
     const int N = f.n;
     const float x1 = demo.center[0], y1 = demo.center[1], x2 = demo.center[2], y2 = demo.center[3];
-    const float phase = current_ripple_phase();
+    const float phase = demo.ripple_xlate;
     for (int r = row_begin; r < row_end; ++r) {
         const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
         for (int c = 0; c < N; ++c) {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 // Linear interpolation between closest ranks, on sorted samples.
 double quantile(const std::vector<double> &sorted, double q)
 {

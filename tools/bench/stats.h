@@ -13,8 +13,8 @@ Summary summarize(std::vector<double> samples);
 
 // Two RGB pictures of the same size, compared channel by channel in 0..255.
 struct PictureDiff {
-    int max_diff = 0;       // largest channel difference anywhere
-    size_t over = 0;        // pixels whose largest channel difference exceeds the tolerance
+    int max_diff = 0; // largest channel difference anywhere
+    size_t over = 0;  // pixels whose largest channel difference exceeds the tolerance
     size_t pixels = 0;
     double share_over() const { return pixels ? static_cast<double>(over) / static_cast<double>(pixels) : 0.0; }
 };

@@ -1,14 +1,15 @@
-// The frames: the system's own, the floor, the CPU upload on one core and on
-// all, the vertex texture fetch, transform feedback and a compute shader, made
-// from the system's own passes wherever they are the same.
+// The kinds: the system's own, the floor, the CPU upload on one core and on
+// all, the vertex texture fetch, transform feedback and a compute shader, each
+// a field pass and a mesh pass beside the system's own.
 #include "tools/bench/variants.h"
 
-#include "core/state.h"
-#include "desktop/renderer/screen.h"
-#include "desktop/renderer/renderer.h"
 #include "core/ripple_glsl.h"
-#include "desktop/renderer/shader.h"
+#include "core/scene.h"
+#include "core/state.h"
+#include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/screen.h"
+#include "desktop/renderer/shader.h"
 #include "tools/bench/cpu_field.h"
 #include "tools/bench/stats.h"
 
@@ -17,11 +18,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int field_n() { return demo.fieldsize; }
 size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
@@ -31,7 +34,7 @@ std::vector<float> cpu_texels; // one frame of (c) or (e), made once
 GLuint grid = 0;               // (d), (f): texel coordinates of every grid point
 GLhandleARB fetch_pr = 0;
 constexpr GLenum kFetchUnit = GL_TEXTURE2; // tx for the vertex stage, apart from unit 0's 1-D ramp
-GLuint feedback_pr = 0, compute_pr = 0;
+GLhandleARB feedback_pr = 0, compute_pr = 0;
 GLuint ring_fb = 0, ring_depth = 0; // (f), (g): the rings' nearest depth, rasterised as the rings pass does
 constexpr GLenum kRingDepthUnit = GL_TEXTURE3;
 std::array<std::string, kVariants> skipped;
@@ -74,6 +77,11 @@ void pool_worker(unsigned band)
 
 void start_pool()
 {
+    // Whatever way the process ends, the workers are told to quit and joined
+    // first: the pool's destructor would wait on them for ever.
+    static bool joined_at_exit = false;
+    if (!joined_at_exit)
+        joined_at_exit = std::atexit(stop_variants) == 0;
     pool.bands = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned band = 1; band < pool.bands; ++band)
         pool.threads.emplace_back(pool_worker, band);
@@ -111,7 +119,7 @@ const char *const field_point_body = R"(
     if (rings) {
         float d = texelFetch(ringdepth, cr, 0).r;
         if (d < 1.0)
-            point.z = ((1.0 - d) + 0.02) * 4.0;
+            point.z = ring_height(d);
     }
 )";
 
@@ -135,8 +143,9 @@ std::string feedback_source()
 {
     return std::string("#version 130\n#extension GL_ARB_texture_rectangle : require\n"
                        "#define ANGLE_AT(p) texture2DRect(unit1, vec2(p) + 0.5).r\n") +
-           ripple_glsl + field_uniforms + "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" +
-           field_point_body + "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
+           ripple_glsl + ring_stamp_glsl + field_uniforms +
+           "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" + field_point_body +
+           "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
 }
 
 // (g): one invocation per grid point, writing vbo as a storage buffer.
@@ -145,32 +154,16 @@ std::string compute_source()
     return std::string("#version 430\n#define ANGLE_AT(p) texelFetch(unit1, p).r\n"
                        "layout(local_size_x = 8, local_size_y = 8) in;\n"
                        "layout(std430, binding = 0) writeonly buffer Field { vec4 field[]; };\n") +
-           ripple_glsl + field_uniforms +
+           ripple_glsl + ring_stamp_glsl + field_uniforms +
            "\nvoid main()\n{\n    ivec2 cr = ivec2(gl_GlobalInvocationID.xy);\n"
            "    if (cr.x >= int(fieldsize) || cr.y >= int(fieldsize))\n        return;" +
            field_point_body + "    field[cr.y * int(fieldsize) + cr.x] = point;\n}\n";
 }
 
-void finish_frame()
-{
-    if (demo.help)
-        drawHelp();
-    glutSwapBuffers();
-    glutPostRedisplay();
-}
+// (b): the field its preparation made stays in tx and vbo.
+void keep_field() {}
 
 void no_prepare() {}
-
-// (b): the field of one pass stays in tx and vbo.
-void prepare_floor() { renderheightfield(); }
-
-void frame_floor()
-{
-    draw_preview();
-    if (demo.showmesh)
-        draw_mesh();
-    finish_frame();
-}
 
 // The preview shows the same field: tx is filled from vbo on the GL's side.
 void preview_from_vbo()
@@ -184,28 +177,20 @@ void preview_from_vbo()
 void upload_cpu_texels()
 {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),
-                    cpu_texels.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)), cpu_texels.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     preview_from_vbo();
 }
 
-// Each kind's own part of the frame: the field into vbo (and tx for the
-// preview); the rest of the frame is the floor's.
+// The field passes of (c) to (g): the field into vbo, and tx for the preview.
 void field_cpu()
 {
-    step_ripple_phase();
-    if (demo.rings)
-        set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field(cpu_field, cpu_texels, 0, field_n());
     upload_cpu_texels();
 }
 
 void field_cpu_threads()
 {
-    step_ripple_phase();
-    if (demo.rings)
-        set_ring_angles(next_ring_angles(current_ring_angles()));
     compute_cpu_field_threads();
     upload_cpu_texels();
 }
@@ -218,24 +203,21 @@ void draw_ring_depth()
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void set_field_uniforms(GLuint program)
+// The ripple program's uniforms, as draw_ripples sets them, and the rings' switch.
+void set_field_uniforms(GLhandleARB program)
 {
-    glUniform4fv(glGetUniformLocation(program, "centers"), 1, demo.center.data());
-    glUniform1f(glGetUniformLocation(program, "ripple_freq"), demo.ripple_freq);
-    glUniform1f(glGetUniformLocation(program, "ripple_scale"), demo.ripple_scale);
-    glUniform1f(glGetUniformLocation(program, "ripple_xlate"), current_ripple_phase());
-    glUniform1f(glGetUniformLocation(program, "logo_scale"), demo.logo_scale);
-    glUniform1f(glGetUniformLocation(program, "twirl_angle"), demo.twirl_angle);
-    glUniform1i(glGetUniformLocation(program, "rings"), demo.rings);
+    glUniform4fvARB(get_location(program, "centers"), 1, demo.center.data());
+    for (const UniformValue &u : ripple_uniforms(demo))
+        glUniform1fARB(get_location(program, u.name), u.value);
+    glUniform1iARB(get_location(program, "rings"), demo.rings);
 }
 
 void field_feedback()
 {
-    step_ripple_phase();
     if (demo.rings)
         draw_ring_depth();
     glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgram(feedback_pr);
+    glUseProgramObjectARB(feedback_pr);
     set_field_uniforms(feedback_pr);
     glEnable(GL_RASTERIZER_DISCARD);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
@@ -249,51 +231,27 @@ void field_feedback()
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glDisable(GL_RASTERIZER_DISCARD);
-    glUseProgram(0);
+    glUseProgramObjectARB(0);
     preview_from_vbo();
 }
 
 void field_compute()
 {
-    step_ripple_phase();
     if (demo.rings)
         draw_ring_depth();
     glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgram(compute_pr);
+    glUseProgramObjectARB(compute_pr);
     set_field_uniforms(compute_pr);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, vbo);
     const GLuint groups = static_cast<GLuint>((field_n() + 7) / 8);
     glDispatchCompute(groups, groups, 1);
     glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_PIXEL_BUFFER_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    glUseProgram(0);
+    glUseProgramObjectARB(0);
     preview_from_vbo();
 }
 
-void frame_cpu()
-{
-    field_cpu();
-    frame_floor();
-}
-
-void frame_cpu_threads()
-{
-    field_cpu_threads();
-    frame_floor();
-}
-
-void frame_feedback()
-{
-    field_feedback();
-    frame_floor();
-}
-
-void frame_compute()
-{
-    field_compute();
-    frame_floor();
-}
-
+// (d)'s mesh pass: the mesh's state and draw of draw_mesh, its vertices read from tx.
 void draw_fetch_mesh()
 {
     mesh_state_on();
@@ -303,61 +261,51 @@ void draw_fetch_mesh()
     mesh_state_off();
 }
 
-void frame_fetch()
-{
-    draw_heightfield();
-    draw_preview();
-    if (demo.showmesh)
-        draw_fetch_mesh();
-    finish_frame();
-}
-
 using Clock = std::chrono::steady_clock;
 std::array<double, kSplitPasses> split_seconds{};
 
 // (d)'s own part is the ripple pass without the readback; its other cost, the
-// texture fetch of every vertex, falls in its mesh draw.
+// texture fetch of every vertex, falls in its mesh pass.
 const std::array<Variant, kVariants> kVariantTable = {{
-    {"a", "render to vertex array", no_prepare, display, renderheightfield},
-    {"b", "floor (field drawn once)", prepare_floor, frame_floor, nullptr},
-    {"c", "CPU field + glBufferSubData", no_prepare, frame_cpu, field_cpu},
-    {"d", "vertex texture fetch", no_prepare, frame_fetch, draw_heightfield},
-    {"e", "CPU field on all cores", no_prepare, frame_cpu_threads, field_cpu_threads},
-    {"f", "transform feedback", no_prepare, frame_feedback, field_feedback},
-    {"g", "compute shader", no_prepare, frame_compute, field_compute},
+    {"a", "render to vertex array", {renderheightfield, draw_mesh}, no_prepare, true},
+    {"b", "floor (field drawn once)", {keep_field, draw_mesh}, renderheightfield, false},
+    {"c", "CPU field + glBufferSubData", {field_cpu, draw_mesh}, no_prepare, true},
+    {"d", "vertex texture fetch", {draw_heightfield, draw_fetch_mesh}, no_prepare, true},
+    {"e", "CPU field on all cores", {field_cpu_threads, draw_mesh}, no_prepare, true},
+    {"f", "transform feedback", {field_feedback, draw_mesh}, no_prepare, true},
+    {"g", "compute shader", {field_compute, draw_mesh}, no_prepare, true},
 }};
 
-// A program of the GL 2.0 entry points; `before_link` may name captured outputs.
-GLuint build_program(GLenum stage, const char *source, const char *what, void (*before_link)(GLuint))
+// A program of one stage through the renderer's shader kit; `before_link` may
+// name captured outputs. Returns 0 when it does not link, after the kit has
+// printed the program's log.
+GLhandleARB build_program(GLenum stage, const std::string &source, const char *what, void (*before_link)(GLhandleARB))
 {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, shader);
+    const GLhandleARB shader = load_shader(stage, source.c_str());
+    const GLhandleARB program = glCreateProgramObjectARB();
+    glAttachObjectARB(program, shader);
     if (before_link)
         before_link(program);
-    glLinkProgram(program);
-    glDeleteShader(shader);
+    link_program(program);
+    // Only flagged: it goes with the program.
+    glDeleteObjectARB(shader);
     GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked) {
-        char log[4096] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::printf("bench: the %s program does not build:\n%s\n", what, log);
-        glDeleteProgram(program);
+        std::printf("bench: the %s program does not build\n", what);
+        glDeleteObjectARB(program);
         return 0;
     }
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "unit0"), 0);
-    glUniform1i(glGetUniformLocation(program, "unit1"), 1);
-    glUniform1i(glGetUniformLocation(program, "ringdepth"), static_cast<GLint>(kRingDepthUnit - GL_TEXTURE0));
-    glUniform1f(glGetUniformLocation(program, "fieldsize"), static_cast<float>(field_n()));
-    glUseProgram(0);
+    glUseProgramObjectARB(program);
+    glUniform1iARB(get_location(program, "unit0"), 0);
+    glUniform1iARB(get_location(program, "unit1"), 1);
+    glUniform1iARB(get_location(program, "ringdepth"), static_cast<GLint>(kRingDepthUnit - GL_TEXTURE0));
+    glUniform1fARB(get_location(program, "fieldsize"), static_cast<float>(field_n()));
+    glUseProgramObjectARB(0);
     return program;
 }
 
-void capture_field_point(GLuint program)
+void capture_field_point(GLhandleARB program)
 {
     const char *const names[] = {"field_point"};
     glTransformFeedbackVaryings(program, 1, names, GL_INTERLEAVED_ATTRIBS);
@@ -430,14 +378,14 @@ bool setup_variants(const char *logo_path)
     if (version < 30) {
         skipped[5] = "transform feedback needs OpenGL 3.0";
     } else {
-        feedback_pr = build_program(GL_VERTEX_SHADER, feedback_source().c_str(), "transform feedback", capture_field_point);
+        feedback_pr = build_program(GL_VERTEX_SHADER, feedback_source(), "transform feedback", capture_field_point);
         if (!feedback_pr)
             return false;
     }
     if (version < 43) {
         skipped[6] = "a compute shader needs OpenGL 4.3";
     } else {
-        compute_pr = build_program(GL_COMPUTE_SHADER, compute_source().c_str(), "compute shader", nullptr);
+        compute_pr = build_program(GL_COMPUTE_SHADER, compute_source(), "compute shader", nullptr);
         if (!compute_pr)
             return false;
     }
@@ -462,11 +410,10 @@ const std::array<Variant, kVariants> &variants() { return kVariantTable; }
 
 const std::string &variant_skipped(size_t i) { return skipped[i]; }
 
-std::span<const float> cpu_field_texels() { return cpu_texels; }
-
 unsigned cpu_field_threads() { return pool.bands; }
 
-namespace {
+namespace
+{
 double median_ms_of(void (*compute)())
 {
     std::vector<double> ms;
@@ -488,13 +435,13 @@ std::array<double, kVariants> time_fields()
     out.fill(-1.0);
     for (size_t i = 0; i < kVariants; ++i) {
         const Variant &v = kVariantTable[i];
-        if (!v.field || !skipped[i].empty())
+        if (!v.own_part || !skipped[i].empty())
             continue;
         std::vector<double> ms;
         for (int k = 0; k < 11; ++k) {
             glFinish();
             const Clock::time_point t = Clock::now();
-            v.field();
+            v.passes.field();
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         }
@@ -506,28 +453,73 @@ std::array<double, kVariants> time_fields()
 double time_cpu_field_threads() { return median_ms_of(compute_cpu_field_threads); }
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
-                                                               "clear and preview", "mesh", "help and swap"};
+                                                                "clear and preview", "mesh", "help and swap"};
 
-void frame_split()
+namespace
 {
-    Clock::time_point t = Clock::now();
-    auto lap = [&t](SplitPass pass) {
-        glFinish();
-        const Clock::time_point now = Clock::now();
-        split_seconds[pass] = std::chrono::duration<double>(now - t).count();
-        t = now;
-    };
+
+Clock::time_point split_at;
+
+void lap(SplitPass pass)
+{
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    split_seconds[pass] = std::chrono::duration<double>(now - split_at).count();
+    split_at = now;
+}
+
+void split_field()
+{
+    split_at = Clock::now();
     draw_heightfield();
     lap(kFieldDraw);
     read_heightfield();
     lap(kReadback);
-    draw_preview();
+}
+
+// The preview lies between the two passes in the frame order.
+void split_mesh()
+{
     lap(kPreview);
-    if (demo.showmesh)
-        draw_mesh();
+    draw_mesh();
     lap(kMesh);
-    finish_frame();
+}
+
+void split_display()
+{
+    update_demo(demo);
+    render_frame({split_field, split_mesh});
+    glutSwapBuffers();
     lap(kHelpAndSwap);
+    glutPostRedisplay();
+}
+
+// The kind that kind_display draws.
+const FramePasses *shown = &kVariantTable[0].passes;
+
+// The platform's display() with the kind's passes.
+void kind_display()
+{
+    update_demo(demo);
+    render_frame(*shown);
+    glutSwapBuffers();
+    glutPostRedisplay();
+}
+
+} // namespace
+
+void show_split() { glutDisplayFunc(split_display); }
+
+void show_kind(size_t i)
+{
+    shown = &kVariantTable[i].passes;
+    glutDisplayFunc(i == 0 ? display : kind_display);
+}
+
+void draw_kind(size_t i)
+{
+    render_frame(kVariantTable[i].passes);
+    glutSwapBuffers();
 }
 
 const std::array<double, kSplitPasses> &last_split_seconds() { return split_seconds; }

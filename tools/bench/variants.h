@@ -1,47 +1,53 @@
-// The frames the benchmark compares. Each is a display callback that presents
-// its frame and asks for the next one, as the system's own does.
+// The kinds of frame the benchmark compares. Each kind is a pair of passes, how
+// the field reaches vbo and how the mesh reads it, drawn in the renderer's own
+// frame order by render_frame.
 #pragma once
 
+#include "desktop/renderer/renderer.h"
+
 #include <array>
-#include <span>
 #include <string>
 
 struct Variant {
-    const char *key;   // "a" .. "g"
+    const char *key; // "a" .. "g"
     const char *name;
-    void (*prepare)(); // once before a run of frames of this variant
-    void (*frame)();   // the display callback
-    void (*field)();   // its own part of the frame, before the floor's; none for the floor
+    FramePasses passes;
+    void (*prepare)(); // once before a run of frames of this kind, after the state's step
+    bool own_part;     // passes.field makes the field, and is timed apart
 };
 
 constexpr size_t kVariants = 7;
 
 // Makes the objects of (c) to (g); needs initGL's objects. Returns false with
-// a message when a program the renderer should run does not build.
+// a message when a program the renderer should run does not build. (e)'s
+// worker threads are joined by stop_variants, at the latest when the process exits.
 bool setup_variants(const char *logo_path);
+void stop_variants();
 
 const std::array<Variant, kVariants> &variants();
-// Joins (e)'s worker threads.
-void stop_variants();
 
 // Empty when the renderer runs variant i, else why it does not.
 const std::string &variant_skipped(size_t i);
+
+// Kind i as the display callback: the platform's display() for (a), the same
+// step, frame and swap with the kind's passes for the others.
+void show_kind(size_t i);
+// Kind i's frame of the demo state as it stands, swapped; no step.
+void draw_kind(size_t i);
 
 // Median milliseconds of (c)'s field computation alone, in the current state,
 // on one core and on all of them ((e)'s threads).
 double time_cpu_field();
 double time_cpu_field_threads();
+unsigned cpu_field_threads();
 
 // Median milliseconds of each kind's own part of the frame, timed to a
 // glFinish; -1 for the floor and for kinds the renderer does not run.
 std::array<double, kVariants> time_fields();
-unsigned cpu_field_threads();
 
-// The texels (x, y, z, w) of the last frame of (c) or (e).
-std::span<const float> cpu_field_texels();
-
-// (a) with a glFinish after each of its passes, for the time of each.
+// (a) with a glFinish after each of its passes, for the time of each, as the
+// display callback.
 enum SplitPass { kFieldDraw, kReadback, kPreview, kMesh, kHelpAndSwap, kSplitPasses };
 extern const std::array<const char *, kSplitPasses> kSplitPassNames;
-void frame_split();
+void show_split();
 const std::array<double, kSplitPasses> &last_split_seconds();

@@ -1,0 +1,25 @@
+#!/bin/sh
+# make bench's runner with a sweep of its own: measured in full, it writes its
+# figures and charts into its own folder, marks its figures complete and leaves
+# the committed charts as they were.
+#   short_sweep.sh BENCH OUTDIR
+set -eu
+bench=$1
+out=$2
+here=$(dirname "$0")
+rm -rf "$out"
+mkdir -p "$out/docs"
+echo "the committed chart" >"$out/docs/bench.png"
+status=0
+ONDALIX_BENCH_SWEEP="64:1:1:800x600" sh "$here/run.sh" "$bench" "$out/run" "$out/docs" >"$out/log.txt" 2>&1 || status=$?
+cat "$out/log.txt"
+fail() { echo "short_sweep: $1" >&2; exit 1; }
+[ "$status" -eq 0 ] || fail "the runner ended with status $status, not 0"
+[ "$(cat "$out/docs/bench.png")" = "the committed chart" ] || fail "the committed chart was replaced"
+for chart in bench-floor bench-passes bench-fields; do
+    [ ! -e "$out/docs/$chart.png" ] || fail "$chart.png was added beside the committed chart"
+    [ -s "$out/run/$chart.png" ] || fail "the run's $chart.png is not in its own folder"
+done
+tail -n 1 "$out/log.txt" | grep -q "the charts in $out/docs are left as they were" || fail "the last line does not say the charts were kept"
+[ "$(tail -n +2 "$out/run/results.csv" | cut -d, -f1,18 | sort -u)" = "64,complete" ] || fail "results.csv's rows are not those of a complete run at 64"
+echo "short_sweep: ok"
