@@ -56,6 +56,8 @@ constexpr std::array<RingTurn, 3> kRingTurns = {{{1.0f, {0.0f, 1.0f, 1.0f}, 1.0f
 // the height a ring stamps into the field at window depth `depth`. An ES shader
 // declares its float precision before this text.
 extern const char *const ring_stamp_glsl;
+// The same height in single precision, for a field made on the processor.
+constexpr float ring_height(float depth) { return ((1.0f - depth) + 0.02f) * 4.0f; }
 
 // The ripple program's per-frame float uniforms, by name, from the demo state;
 // the centres go as the vec4 "centers" beside them.

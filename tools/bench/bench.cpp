@@ -10,6 +10,7 @@
 #include "desktop/platform/options.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 #include "desktop/renderer/shader.h"
 #include "tools/bench/stats.h"

@@ -7,6 +7,7 @@
 #include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
 
 #include <epoxy/gl.h>
@@ -132,7 +133,7 @@ void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_e
                     if (z < f.depth[at]) {
                         f.depth[at] = z;
                         // ring_stamp_glsl's arithmetic; the agreement check compares the two.
-                        out[at * 4 + 2] = ((1.0f - z) + 0.02f) * 4.0f;
+                        out[at * 4 + 2] = ring_height(z);
                     }
                 }
         }

@@ -7,6 +7,7 @@
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
+#include "desktop/renderer/objects.h"
 #include "desktop/renderer/field.h"
 #include "desktop/renderer/screen.h"
 #include "desktop/renderer/shader.h"
