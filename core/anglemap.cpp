@@ -11,7 +11,6 @@ void compute_angle_map(int n, std::span<float> out)
     const int mid = n / 2;
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            out[static_cast<size_t>(n) * static_cast<size_t>(r) + static_cast<size_t>(c)] =
-                static_cast<float>((std::atan2(static_cast<double>(c - mid), static_cast<double>(r - mid)) + pi) /
-                                   two_pi);
+            out[static_cast<size_t>(n) * static_cast<size_t>(r) + static_cast<size_t>(c)] = static_cast<float>(
+                (std::atan2(static_cast<double>(c - mid), static_cast<double>(r - mid)) + pi) / two_pi);
 }

@@ -8,4 +8,3 @@
 // n/2 rounded down, so that at n = 128 the middle point is (64, 64).
 // `out` holds n x n values.
 void compute_angle_map(int n, std::span<float> out);
-

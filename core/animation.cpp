@@ -1,7 +1,8 @@
 // Per-frame animation steps.
 #include "core/animation.h"
 
-namespace {
+namespace
+{
 float rewind_angle(float angle) { return angle >= kRingAngleBound ? angle - 720.0f : angle; }
 } // namespace
 

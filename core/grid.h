@@ -11,4 +11,3 @@ constexpr size_t grid_index_count(int n) { return static_cast<size_t>(n - 1) * s
 // Two triangles for every quad, row by row from row 0, ascending columns.
 // `out` holds grid_index_count(n) indices.
 void fill_grid_indices(int n, std::span<uint32_t> out);
-

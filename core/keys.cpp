@@ -1,7 +1,8 @@
 // Key steps and clamps.
 #include "core/keys.h"
 
-namespace {
+namespace
+{
 
 // The clamps are strict and one-sided: only the bound a key moves towards is tested.
 void raise(float &v, float delta, float bound)

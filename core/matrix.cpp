@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr double kPi = 3.141592653589793;
 }
 
@@ -66,10 +67,22 @@ Mat4 rotate(double degrees, double x, double y, double z)
     y /= len;
     z /= len;
     const double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a), t = 1.0 - c;
-    return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0, //
-            t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0, //
-            t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0, //
-            0,                 0,                 0,                 1};
+    return {t * x * x + c,
+            t * x * y + s * z,
+            t * x * z - s * y,
+            0, //
+            t * x * y - s * z,
+            t * y * y + c,
+            t * y * z + s * x,
+            0, //
+            t * x * z + s * y,
+            t * y * z - s * x,
+            t * z * z + c,
+            0, //
+            0,
+            0,
+            0,
+            1};
 }
 
 Mat4 scale(double x, double y, double z)

@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Signature, then the IHDR chunk's length, type, width and height.
@@ -36,8 +37,8 @@ std::string size_problem(uint32_t width, uint32_t height)
         return msg;
     }
     if (width > kMaxImageSide || height > kMaxImageSide) {
-        std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than %u by %u", width, height,
-                      kMaxImageSide, kMaxImageSide);
+        std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than %u by %u", width, height, kMaxImageSide,
+                      kMaxImageSide);
         return msg;
     }
     if (uint64_t{width} * height > static_cast<uint64_t>(PTRDIFF_MAX / 4)) {
@@ -232,7 +233,7 @@ std::string texture_size_problem(uint32_t width, uint32_t height, int max_side)
     if (max_side > 0 && width <= static_cast<uint32_t>(max_side) && height <= static_cast<uint32_t>(max_side))
         return {};
     char msg[128];
-    std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than this renderer's textures (%d by %d)",
-                  width, height, max_side, max_side);
+    std::snprintf(msg, sizeof msg, "image of %u by %u pixels is larger than this renderer's textures (%d by %d)", width,
+                  height, max_side, max_side);
     return msg;
 }

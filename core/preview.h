@@ -12,4 +12,3 @@ struct PreviewCorner {
 // The four corners in drawing order: bottom-left, bottom-right, top-right, top-left.
 // The square is 256 pixels a side whatever n: the whole field, at any size.
 std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh, int n);
-

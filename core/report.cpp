@@ -72,7 +72,6 @@ bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float)
     return apple_float_pixels || arb_texture_float;
 }
 
-
 bool first_missing_uniform(uintptr_t program, const char *name)
 {
     static std::vector<std::pair<uintptr_t, std::string>> reported;

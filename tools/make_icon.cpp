@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Red of the logo, premultiplied by alpha as the ripple pass sees it, averaged
 // over a 4 by 4 grid of samples in the part of the image that (u, v)..(u + d, v + d) covers.
@@ -20,8 +21,10 @@ double red_over(const DecodedImage &img, double u, double v, double d)
     double sum = 0.0;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
-            const auto x = std::min<uint32_t>(static_cast<uint32_t>((u + (i + 0.5) * d / 4) * img.width), img.width - 1);
-            const auto y = std::min<uint32_t>(static_cast<uint32_t>((v + (j + 0.5) * d / 4) * img.height), img.height - 1);
+            const auto x =
+                std::min<uint32_t>(static_cast<uint32_t>((u + (i + 0.5) * d / 4) * img.width), img.width - 1);
+            const auto y =
+                std::min<uint32_t>(static_cast<uint32_t>((v + (j + 0.5) * d / 4) * img.height), img.height - 1);
             sum += (img.pixels[static_cast<size_t>(y) * img.width + x] >> 16 & 0xff) / 255.0;
         }
     return sum / 16.0;

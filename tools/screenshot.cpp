@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *const kUsage =
     "usage: ondalix-screenshot [--wait SECONDS] [--pid PID] [--settle MS] [--keys KEYS] [--title NAME] OUT.png\n"
@@ -125,16 +126,24 @@ bool save_window(Display *dpy, Window w, const char *out)
     Window child;
     XTranslateCoordinates(dpy, w, root, 0, 0, &x0, &y0, &child);
     int width = attr.width, height = attr.height;
-    if (x0 < 0) { width += x0; x0 = 0; }
-    if (y0 < 0) { height += y0; y0 = 0; }
-    if (x0 + width > screen.width) width = screen.width - x0;
-    if (y0 + height > screen.height) height = screen.height - y0;
+    if (x0 < 0) {
+        width += x0;
+        x0 = 0;
+    }
+    if (y0 < 0) {
+        height += y0;
+        y0 = 0;
+    }
+    if (x0 + width > screen.width)
+        width = screen.width - x0;
+    if (y0 + height > screen.height)
+        height = screen.height - y0;
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "ondalix-screenshot: the window is off the screen\n");
         return false;
     }
-    XImage *img = XGetImage(dpy, root, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+    XImage *img =
+        XGetImage(dpy, root, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!img) {
         std::fprintf(stderr, "ondalix-screenshot: cannot read the window's pixels\n");
         return false;

@@ -9,7 +9,8 @@
 
 #include <GL/freeglut.h>
 
-namespace {
+namespace
+{
 
 // Reshapes that may still undo the request for the 800 by 600 window: leaving full
 // screen puts back the size from before it (the window manager does), and that
@@ -81,12 +82,6 @@ void window_mode_reshaped(int w, int h)
     }
 }
 
-void mouse(int, int state, int x, int y)
-{
-    press_pointer(demo, state == GLUT_DOWN, x, y);
-}
+void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOWN, x, y); }
 
-void motion(int x, int y)
-{
-    drag_pointer(demo, x, y);
-}
+void motion(int x, int y) { drag_pointer(demo, x, y); }

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool x_read_failed = false;
 
@@ -104,8 +105,8 @@ bool window_manager_fullscreen()
     unsigned long n = 0, after = 0;
     unsigned char *data = nullptr;
     const Atom supported = XInternAtom(dpy, "_NET_SUPPORTED", False);
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), supported, 0, 4096, False, XA_ATOM, &type, &format, &n,
-                           &after, &data) != Success)
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), supported, 0, 4096, False, XA_ATOM, &type, &format, &n, &after,
+                           &data) != Success)
         return false;
     const Atom wanted = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
     bool found = false;

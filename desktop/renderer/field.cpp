@@ -56,8 +56,7 @@ std::string out_of_memory_message(int n, bool out_of_memory)
     if (!out_of_memory)
         return {};
     char message[128];
-    std::snprintf(message, sizeof message, "The renderer has not enough memory for the field of %d by %d points", n,
-                  n);
+    std::snprintf(message, sizeof message, "The renderer has not enough memory for the field of %d by %d points", n, n);
     return message;
 }
 
@@ -111,7 +110,8 @@ bool setup_heightfield_target()
 
     // The pixel type stays that of the float flag after a fall-back: no data is passed.
     const TargetFormat format = complete_target(internal_format, [&](GLint candidate) {
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, demo.fieldsize, demo.fieldsize, 0, GL_RGBA, pixel_type, nullptr);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, demo.fieldsize, demo.fieldsize, 0, GL_RGBA, pixel_type,
+                     nullptr);
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
         return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     });

@@ -39,19 +39,14 @@ struct TargetFormat {
 // The two-pass completeness loop. `status_of(internal_format)` specifies the
 // image in that format, attaches it and returns the framebuffer status. A
 // complete pass 0 is still followed by pass 1, which checks the same image again.
-template <typename StatusQuery>
-TargetFormat complete_target(GLint internal_format, StatusQuery &&status_of)
+template <typename StatusQuery> TargetFormat complete_target(GLint internal_format, StatusQuery &&status_of)
 {
     for (int pass = 0; pass < 2; ++pass) {
         const GLenum status = status_of(internal_format);
         switch (completeness_step(pass, status, internal_format)) {
-        case FormatStep::next_pass:
-            break;
-        case FormatStep::fall_back_to_rgba8:
-            internal_format = GL_RGBA8;
-            break;
-        case FormatStep::fail:
-            return {false, internal_format, fbo_status_message(status)};
+        case FormatStep::next_pass: break;
+        case FormatStep::fall_back_to_rgba8: internal_format = GL_RGBA8; break;
+        case FormatStep::fail: return {false, internal_format, fbo_status_message(status)};
         }
     }
     return {true, internal_format, {}};

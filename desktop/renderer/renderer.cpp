@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // A failure that leaves the system unable to run: the message has been printed.
 [[noreturn]] void stop_start_up()

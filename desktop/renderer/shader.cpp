@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Prints "<heading>\n<log>\n" when the GL reports a log for the object. The
 // buffer lives only for this call; when it cannot be had, the log is left out.

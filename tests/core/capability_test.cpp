@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The table as the program starts with it, and which of its names a renderer advertises.
 std::array<ExtensionRow, kExtensionRows> fresh_table() { return kExtensionTable; }
@@ -31,10 +32,10 @@ std::string digits(const std::array<ExtensionRow, kExtensionRows> &rows)
     return out;
 }
 
-const std::vector<std::string_view> kRequiredNames = {
-    "GL_EXT_framebuffer_object",   "GL_ARB_pixel_buffer_object", "GL_ARB_vertex_buffer_object",
-    "GL_ARB_shader_objects",       "GL_ARB_shading_language_100", "GL_ARB_vertex_shader",
-    "GL_ARB_fragment_shader",      "GL_ARB_texture_rectangle"};
+const std::vector<std::string_view> kRequiredNames = {"GL_EXT_framebuffer_object",   "GL_ARB_pixel_buffer_object",
+                                                      "GL_ARB_vertex_buffer_object", "GL_ARB_shader_objects",
+                                                      "GL_ARB_shading_language_100", "GL_ARB_vertex_shader",
+                                                      "GL_ARB_fragment_shader",      "GL_ARB_texture_rectangle"};
 
 } // namespace
 
@@ -48,10 +49,16 @@ TEST(CapabilityTable, DecisionPerRenderer)
         bool required;
     } cases[] = {
         {"2.1, no names: rows 2 to 7 by version", "2.1 Mesa 22.3.6", {}, "011111100", false},
-        {"2.1, the two version-0 rows named", "2.1", {"GL_EXT_framebuffer_object", "GL_ARB_texture_rectangle"},
-         "111111110", true},
-        {"2.0 without pixel buffers", "2.0", {"GL_EXT_framebuffer_object", "GL_ARB_texture_rectangle"},
-         "101111110", false},
+        {"2.1, the two version-0 rows named",
+         "2.1",
+         {"GL_EXT_framebuffer_object", "GL_ARB_texture_rectangle"},
+         "111111110",
+         true},
+        {"2.0 without pixel buffers",
+         "2.0",
+         {"GL_EXT_framebuffer_object", "GL_ARB_texture_rectangle"},
+         "101111110",
+         false},
         {"2.0 naming pixel buffers",
          "2.0",
          {"GL_EXT_framebuffer_object", "GL_ARB_texture_rectangle", "GL_ARB_pixel_buffer_object"},
@@ -61,11 +68,13 @@ TEST(CapabilityTable, DecisionPerRenderer)
         {"1.5 naming rows 1, 2, 4 to 8", "1.5", kRequiredNames, "111111110", true},
         {"4.5 naming nothing: version-0 rows stay 0", "4.5 (Compatibility Profile)", {}, "011111100", false},
         {"no leading number: names alone", "OpenGL ES 3.2", {"GL_ARB_vertex_shader"}, "000001000", false},
-        {"every name, the float row too", "1.1",
+        {"every name, the float row too",
+         "1.1",
          {"GL_EXT_framebuffer_object", "GL_ARB_pixel_buffer_object", "GL_ARB_vertex_buffer_object",
           "GL_ARB_shader_objects", "GL_ARB_shading_language_100", "GL_ARB_vertex_shader", "GL_ARB_fragment_shader",
           "GL_ARB_texture_rectangle", "GL_APPLE_float_pixels"},
-         "111111111", true},
+         "111111111",
+         true},
         {"the float row alone decides nothing", "2.1", {"GL_APPLE_float_pixels"}, "011111101", false},
     };
     for (const Case &c : cases) {
@@ -84,8 +93,13 @@ TEST(CapabilityTable, CoreVersionOfTheEntryPointsCalled)
         const char *version_string;
         bool met;
     } cases[] = {
-        {"1.0 Mesa 22.3.6", false}, {"1.1 Mesa 22.3.6", true}, {"1.09", false}, {"0.9", false},
-        {"4.5 (Compatibility Profile)", true}, {"OpenGL ES 3.2", false}, {"", false},
+        {"1.0 Mesa 22.3.6", false},
+        {"1.1 Mesa 22.3.6", true},
+        {"1.09", false},
+        {"0.9", false},
+        {"4.5 (Compatibility Profile)", true},
+        {"OpenGL ES 3.2", false},
+        {"", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(core_version_met(parse_core_version(c.version_string)), c.met) << c.version_string;
@@ -132,17 +146,16 @@ TEST(CapabilityReport, WholeTextOnFailureAndOnSuccess)
 
     rows = fresh_table();
     const bool met = evaluate_rows(rows, advertising(kRequiredNames), parse_core_version("Renderer 9"));
-    EXPECT_EQ(capability_report("Some renderer", "Renderer 9", rows, met),
-              "Some renderer Renderer 9\n"
-              "----------------------------------\n"
-              "GL_EXT_framebuffer_object        1\n"
-              "GL_ARB_pixel_buffer_object       1\n"
-              "GL_ARB_vertex_buffer_object      1\n"
-              "GL_ARB_shader_objects            1\n"
-              "GL_ARB_shading_language_100      1\n"
-              "GL_ARB_vertex_shader             1\n"
-              "GL_ARB_fragment_shader           1\n"
-              "GL_ARB_texture_rectangle         1\n"
-              "GL_APPLE_float_pixels            0\n"
-              "----------------------------------\n");
+    EXPECT_EQ(capability_report("Some renderer", "Renderer 9", rows, met), "Some renderer Renderer 9\n"
+                                                                           "----------------------------------\n"
+                                                                           "GL_EXT_framebuffer_object        1\n"
+                                                                           "GL_ARB_pixel_buffer_object       1\n"
+                                                                           "GL_ARB_vertex_buffer_object      1\n"
+                                                                           "GL_ARB_shader_objects            1\n"
+                                                                           "GL_ARB_shading_language_100      1\n"
+                                                                           "GL_ARB_vertex_shader             1\n"
+                                                                           "GL_ARB_fragment_shader           1\n"
+                                                                           "GL_ARB_texture_rectangle         1\n"
+                                                                           "GL_APPLE_float_pixels            0\n"
+                                                                           "----------------------------------\n");
 }

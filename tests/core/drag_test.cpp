@@ -8,10 +8,12 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class Drag : public testing::Test {
-protected:
+class Drag : public testing::Test
+{
+  protected:
     void SetUp() override { reset(800, 600); }
     static void reset(int w, int h)
     {
@@ -89,9 +91,9 @@ TEST_F(Drag, DragPutsTheCentreUnderThePointerClampedToTheField)
         float u, v;
     };
     const std::vector<Case> cases = {
-        {272, 308, 0.0f, 0.0f},  {528, 52, 1.0f, 1.0f},    {400, 180, 0.5f, 0.5f},   {300, 100, 0.109375f, 0.8125f},
-        {0, 0, 0.0f, 1.0f},      {799, 599, 1.0f, 0.0f},   {-300, 900, 0.0f, 0.0f},  {2000, -400, 1.0f, 1.0f},
-        {273, 307, 0.00390625f, 0.00390625f},
+        {272, 308, 0.0f, 0.0f},         {528, 52, 1.0f, 1.0f},    {400, 180, 0.5f, 0.5f},
+        {300, 100, 0.109375f, 0.8125f}, {0, 0, 0.0f, 1.0f},       {799, 599, 1.0f, 0.0f},
+        {-300, 900, 0.0f, 0.0f},        {2000, -400, 1.0f, 1.0f}, {273, 307, 0.00390625f, 0.00390625f},
     };
     for (const Case &c : cases) {
         SetUp();

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Start values of the demo state, put back before every test.
-class Keys : public testing::Test {
-protected:
+class Keys : public testing::Test
+{
+  protected:
     void SetUp() override { demo = DemoState{}; }
     void TearDown() override { demo = DemoState{}; }
 };
@@ -88,9 +90,8 @@ struct SpecialCase {
 TEST_F(Keys, ArrowsTiltBetweenTheirBounds)
 {
     const std::vector<SpecialCase> cases = {
-        {true, 1, -62.0f},   {true, 14, -88.0f},   {true, 15, -90.0f},
-        {true, 20, -90.0f},  {false, 1, -58.0f},  {false, 9, -42.0f},
-        {false, 10, -40.0f}, {false, 16, -40.0f},
+        {true, 1, -62.0f},  {true, 14, -88.0f}, {true, 15, -90.0f},  {true, 20, -90.0f},
+        {false, 1, -58.0f}, {false, 9, -42.0f}, {false, 10, -40.0f}, {false, 16, -40.0f},
     };
     for (const SpecialCase &c : cases) {
         SetUp();
@@ -108,8 +109,8 @@ struct SwitchCase {
 TEST_F(Keys, SwitchKeysFlipInEitherCase)
 {
     const std::vector<SwitchCase> cases = {
-        {'H', &demo.help, 1},     {'h', &demo.help, 1},   {'M', &demo.showmesh, 1}, {'m', &demo.showmesh, 1},
-        {'R', &demo.rings, 0},    {'r', &demo.rings, 0},  {'W', &demo.wireframe, 0}, {'w', &demo.wireframe, 0},
+        {'H', &demo.help, 1},  {'h', &demo.help, 1},  {'M', &demo.showmesh, 1},  {'m', &demo.showmesh, 1},
+        {'R', &demo.rings, 0}, {'r', &demo.rings, 0}, {'W', &demo.wireframe, 0}, {'w', &demo.wireframe, 0},
     };
     for (const SwitchCase &c : cases) {
         SetUp();
@@ -129,10 +130,10 @@ TEST_F(Keys, SwitchKeysFlipInEitherCase)
 // Everything the handlers may write, to compare before and after a key.
 std::string snapshot()
 {
-    return std::to_string(demo.ripple_freq) + " " + std::to_string(demo.ripple_scale) + " " + std::to_string(demo.logo_scale) + " " +
-           std::to_string(demo.twirl_angle) + " " + std::to_string(demo.tilt) + " " + std::to_string(demo.help) + " " +
-           std::to_string(demo.showmesh) + " " + std::to_string(demo.rings) + " " + std::to_string(demo.wireframe) + " " +
-           std::to_string(demo.fullscreen);
+    return std::to_string(demo.ripple_freq) + " " + std::to_string(demo.ripple_scale) + " " +
+           std::to_string(demo.logo_scale) + " " + std::to_string(demo.twirl_angle) + " " + std::to_string(demo.tilt) +
+           " " + std::to_string(demo.help) + " " + std::to_string(demo.showmesh) + " " + std::to_string(demo.rings) +
+           " " + std::to_string(demo.wireframe) + " " + std::to_string(demo.fullscreen);
 }
 
 TEST_F(Keys, UnlistedKeysChangeNothing)

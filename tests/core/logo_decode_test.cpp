@@ -15,7 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string fixture(const std::string &name) { return ONDALIX_PNG_FIXTURES "/" + name; }
 
@@ -87,7 +88,9 @@ struct Twin {
     const char *twin; // plain 8-bit RGBA of the same pixels
 };
 
-class LogoTwins : public testing::TestWithParam<Twin> {};
+class LogoTwins : public testing::TestWithParam<Twin>
+{
+};
 
 TEST_P(LogoTwins, DecodesLikeItsRgbaTwin)
 {
@@ -100,22 +103,18 @@ TEST_P(LogoTwins, DecodesLikeItsRgbaTwin)
     EXPECT_EQ(pixels_of(img), pixels_of(twin));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, LogoTwins,
-                         testing::Values(Twin{"rgba16.png", "rgba8.png"}, Twin{"rgba8_adam7.png", "rgba8.png"},
-                                         Twin{"palette8_trns.png", "rgba8.png"},
-                                         Twin{"rgba8_no_iend.png", "rgba8.png"}, Twin{"rgb8.png", "twin_rgb.png"},
-                                         Twin{"rgb16.png", "twin_rgb.png"}, Twin{"rgb8_adam7.png", "twin_rgb.png"},
-                                         Twin{"palette8.png", "twin_rgb.png"},
-                                         Twin{"rgb8_srgb.png", "twin_rgb.png"},
-                                         Twin{"rgb8_gama45455.png", "twin_rgb.png"},
-                                         Twin{"palette4_grey.png", "twin_grey.png"},
-                                         Twin{"grey8.png", "twin_grey.png"}, Twin{"grey4.png", "twin_grey.png"},
-                                         Twin{"grey16.png", "twin_grey.png"},
-                                         Twin{"grey_alpha8.png", "twin_grey_alpha.png"},
-                                         Twin{"grey_alpha16.png", "twin_grey_alpha.png"},
-                                         Twin{"grey_alpha8_adam7.png", "twin_grey_alpha.png"},
-                                         Twin{"grey8_trns.png", "twin_grey_keyed.png"},
-                                         Twin{"rgb8_trns.png", "twin_rgb_keyed.png"}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, LogoTwins,
+    testing::Values(Twin{"rgba16.png", "rgba8.png"}, Twin{"rgba8_adam7.png", "rgba8.png"},
+                    Twin{"palette8_trns.png", "rgba8.png"}, Twin{"rgba8_no_iend.png", "rgba8.png"},
+                    Twin{"rgb8.png", "twin_rgb.png"}, Twin{"rgb16.png", "twin_rgb.png"},
+                    Twin{"rgb8_adam7.png", "twin_rgb.png"}, Twin{"palette8.png", "twin_rgb.png"},
+                    Twin{"rgb8_srgb.png", "twin_rgb.png"}, Twin{"rgb8_gama45455.png", "twin_rgb.png"},
+                    Twin{"palette4_grey.png", "twin_grey.png"}, Twin{"grey8.png", "twin_grey.png"},
+                    Twin{"grey4.png", "twin_grey.png"}, Twin{"grey16.png", "twin_grey.png"},
+                    Twin{"grey_alpha8.png", "twin_grey_alpha.png"}, Twin{"grey_alpha16.png", "twin_grey_alpha.png"},
+                    Twin{"grey_alpha8_adam7.png", "twin_grey_alpha.png"}, Twin{"grey8_trns.png", "twin_grey_keyed.png"},
+                    Twin{"rgb8_trns.png", "twin_rgb_keyed.png"}));
 
 // A file that declares linear light is shown brighter by viewers; so is its relief.
 TEST(LogoDecode, LinearGammaFileComesOutAsViewersShowIt)
@@ -137,7 +136,9 @@ struct Malformed {
     const char *error;
 };
 
-class LogoMalformed : public testing::TestWithParam<Malformed> {};
+class LogoMalformed : public testing::TestWithParam<Malformed>
+{
+};
 
 TEST_P(LogoMalformed, RefusedWithItsReason)
 {
@@ -155,27 +156,25 @@ TEST_P(LogoMalformed, RefusedWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, LogoMalformed,
-    testing::Values(Malformed{"bad_empty.png", "the file is empty"}, Malformed{"bad_not_png.png", "not a PNG file"},
-                    Malformed{"bad_signature_only.png", "the file ends too early"},
-                    Malformed{"bad_no_ihdr.png", "no header chunk after the PNG signature"},
-                    Malformed{"bad_truncated_ihdr.png", "the file ends too early"},
-                    Malformed{"bad_truncated_idat.png", "the file ends too early"},
-                    Malformed{"bad_ihdr_crc.png", "IHDR: CRC error"}, Malformed{"bad_idat_crc.png", "IDAT: CRC error"},
-                    Malformed{"bad_zlib.png", "IDAT: invalid stored block lengths"},
-                    Malformed{"bad_short_data.png", "Not enough image data"},
-                    Malformed{"bad_no_idat.png", "IEND: out of place"},
-                    Malformed{"bad_chunk_length.png", "the file ends too early"},
-                    Malformed{"bad_zero_width.png", "image of 0 by 7 pixels has no pixels"},
-                    Malformed{"bad_zero_height.png", "image of 11 by 0 pixels has no pixels"},
-                    Malformed{"bad_over_cap_width.png", "image of 4097 by 1 pixels is larger than 4096 by 4096"},
-                    Malformed{"bad_huge_dims.png", "image of 100000 by 100000 pixels is larger than 4096 by 4096"},
-                    Malformed{"bad_overflow_dims.png",
-                              "image of 2147483647 by 2147483647 pixels is larger than 4096 by 4096"},
-                    Malformed{"bad_cap_truncated.png", "Not enough image data"},
-                    Malformed{"bad_color_type.png", "Invalid IHDR data"},
-                    Malformed{"bad_bit_depth.png", "Invalid IHDR data"},
-                    Malformed{"bad_interlace_method.png", "Invalid IHDR data"},
-                    Malformed{"bad_palette_missing.png", "IDAT: Missing PLTE before IDAT"}));
+    testing::Values(
+        Malformed{"bad_empty.png", "the file is empty"}, Malformed{"bad_not_png.png", "not a PNG file"},
+        Malformed{"bad_signature_only.png", "the file ends too early"},
+        Malformed{"bad_no_ihdr.png", "no header chunk after the PNG signature"},
+        Malformed{"bad_truncated_ihdr.png", "the file ends too early"},
+        Malformed{"bad_truncated_idat.png", "the file ends too early"},
+        Malformed{"bad_ihdr_crc.png", "IHDR: CRC error"}, Malformed{"bad_idat_crc.png", "IDAT: CRC error"},
+        Malformed{"bad_zlib.png", "IDAT: invalid stored block lengths"},
+        Malformed{"bad_short_data.png", "Not enough image data"}, Malformed{"bad_no_idat.png", "IEND: out of place"},
+        Malformed{"bad_chunk_length.png", "the file ends too early"},
+        Malformed{"bad_zero_width.png", "image of 0 by 7 pixels has no pixels"},
+        Malformed{"bad_zero_height.png", "image of 11 by 0 pixels has no pixels"},
+        Malformed{"bad_over_cap_width.png", "image of 4097 by 1 pixels is larger than 4096 by 4096"},
+        Malformed{"bad_huge_dims.png", "image of 100000 by 100000 pixels is larger than 4096 by 4096"},
+        Malformed{"bad_overflow_dims.png", "image of 2147483647 by 2147483647 pixels is larger than 4096 by 4096"},
+        Malformed{"bad_cap_truncated.png", "Not enough image data"},
+        Malformed{"bad_color_type.png", "Invalid IHDR data"}, Malformed{"bad_bit_depth.png", "Invalid IHDR data"},
+        Malformed{"bad_interlace_method.png", "Invalid IHDR data"},
+        Malformed{"bad_palette_missing.png", "IDAT: Missing PLTE before IDAT"}));
 
 // Every test file, which also seeds the fuzzer: the file and the memory path
 // agree, and an image comes with its pixels or with a reason, never both.
@@ -233,9 +232,8 @@ TEST(LogoDecode, RefusedByItsHeaderBeforeTheRestIsRead)
     };
     const std::string text = sparse("text.png", "Not a picture at all, only text.\n", off_t{1} << 30);
     // A picture of 16384 by 16384 as far as its header goes.
-    const std::string huge = sparse("huge.png",
-                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0", 24),
-                                    off_t{100} << 20);
+    const std::string huge =
+        sparse("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\0\0\0\x40\0", 24), off_t{100} << 20);
     EXPECT_EXIT(
         {
             rlimit limit{};
@@ -262,7 +260,8 @@ TEST(LogoDecode, RefusedByItsHeaderBeforeTheRestIsRead)
 // Files of /proc report a size of 0 and have content: it is read, not taken as empty.
 TEST(LogoDecode, FileWhoseSizeReadsZeroIsReadToItsEnd)
 {
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(stat("/proc/self/status", &st), 0);
     ASSERT_EQ(st.st_size, 0);
     EXPECT_EQ(decode_png("/proc/self/status").error, "not a PNG file");

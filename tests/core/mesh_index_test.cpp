@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One slot beyond the end, which must stay untouched.
 constexpr uint32_t kUntouched = 0xdeadbeef;

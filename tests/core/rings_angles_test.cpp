@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The tumbling the GL sees: each rotation angle modulo a whole turn.
 double turn(double degrees) { return std::fmod(degrees, 360.0); }

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The bits of a float and back (std::bit_cast, which the page's C++ library lacks).
 uint32_t bits_of(float f)
@@ -90,8 +91,7 @@ TEST(RipplePhase, WrapLeavesTheFieldUnchanged)
 {
     const float top = static_cast<float>(-kPhaseWrapBound + 0.2);
     int wraps = 0;
-    for (float phase = static_cast<float>(-kPhaseWrapBound - 0.1); phase <= top;
-         phase = std::nextafter(phase, 0.0f)) {
+    for (float phase = static_cast<float>(-kPhaseWrapBound - 0.1); phase <= top; phase = std::nextafter(phase, 0.0f)) {
         const float next = next_ripple_phase(phase);
         if (next <= phase)
             continue;

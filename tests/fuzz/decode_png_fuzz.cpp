@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void check(const DecodedImage &img)
 {
@@ -35,8 +36,8 @@ std::vector<uint8_t> with_crcs_mended(const uint8_t *data, size_t size)
     std::vector<uint8_t> out(data, data + size);
     size_t at = 8;
     while (at + 12 <= out.size()) {
-        const uint32_t length = uint32_t{out[at]} << 24 | uint32_t{out[at + 1]} << 16 | uint32_t{out[at + 2]} << 8 |
-                                out[at + 3];
+        const uint32_t length =
+            uint32_t{out[at]} << 24 | uint32_t{out[at + 1]} << 16 | uint32_t{out[at + 2]} << 8 | out[at + 3];
         if (length > out.size() - at - 12)
             break;
         const uLong crc = crc32(0, out.data() + at + 4, static_cast<uInt>(length + 4));

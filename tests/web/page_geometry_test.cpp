@@ -1,7 +1,7 @@
 // What the page computes on the processor in place of the desktop's GL: the
 // tori, the grid's edges and the matrices of GLU and the matrix stack.
-#include "web/renderer/geometry.h"
 #include "core/matrix.h"
+#include "web/renderer/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::array<double, 4> apply(const Mat4 &m, std::array<double, 4> v)
 {
@@ -49,7 +50,8 @@ TEST(PageTorus, SurfaceAndTessellation)
         std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
         for (size_t i = 0; i < t.indices.size(); i += 3)
             for (int e = 0; e < 3; ++e) {
-                auto a = key(t.indices[i + static_cast<size_t>(e)]), b = key(t.indices[i + static_cast<size_t>((e + 1) % 3)]);
+                auto a = key(t.indices[i + static_cast<size_t>(e)]),
+                     b = key(t.indices[i + static_cast<size_t>((e + 1) % 3)]);
                 if (b < a)
                     std::swap(a, b);
                 ++edges[{a, b}];

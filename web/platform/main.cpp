@@ -19,7 +19,7 @@ EM_JS(int, enter_fullscreen, (), {
     var stage = document.getElementById('stage');
     if (document.fullscreenElement)
         return 1;
-    if (!stage.requestFullscreen || document.fullscreenEnabled === false)
+    if (!stage.requestFullscreen || document.fullscreenEnabled == = false)
         return 0;
     stage.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
     return 1;
@@ -41,7 +41,7 @@ EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
 // it reports a wheel turn as a press with no release. The page takes touches
 // on the canvas itself and has no use for the wheel.
 EM_JS(void, drop_glut_touch_and_wheel, (), {
-    if (typeof GLUT === 'undefined')
+    if (typeof GLUT == = 'undefined')
         return;
     window.removeEventListener('touchstart', GLUT.touchHandler, true);
     window.removeEventListener('touchmove', GLUT.touchHandler, true);
@@ -56,7 +56,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ondalix_follow_fullscreen(int is_fullscreen) { demo.fullscreen = is_fullscreen ? 1 : 0; }
 }
 
-namespace {
+namespace
+{
 
 int canvas_wide = 800, canvas_high = 600;
 

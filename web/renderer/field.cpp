@@ -3,13 +3,13 @@
 #include "web/renderer/field.h"
 
 #include "core/anglemap.h"
+#include "core/matrix.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
-#include "core/matrix.h"
 
 #include <cstdio>
 #include <string>
@@ -56,7 +56,8 @@ out vec4 color;
 void main() { color = vec4(0.0, 0.0, ring_height(gl_FragCoord.z), 0.0); }
 )";
 
-namespace {
+namespace
+{
 
 GLuint quad_vbo = 0;
 struct RingBuffers {
@@ -173,7 +174,8 @@ bool setup_heightfield(bool float_ok)
     glBufferData(GL_ARRAY_BUFFER, kFieldSize * kFieldSize * 4 * 4, nullptr, GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    ripple_pr = link_program(load_shader(GL_VERTEX_SHADER, ripplevs), load_shader(GL_FRAGMENT_SHADER, ripplefs.c_str()));
+    ripple_pr =
+        link_program(load_shader(GL_VERTEX_SHADER, ripplevs), load_shader(GL_FRAGMENT_SHADER, ripplefs.c_str()));
     glUseProgram(ripple_pr);
     glUniform1i(get_location(ripple_pr, "unit0"), 0);
     glUniform1i(get_location(ripple_pr, "unit1"), 1);
@@ -184,8 +186,8 @@ bool setup_heightfield(bool float_ok)
         const TorusMesh t = make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
         glGenBuffers(1, &ring[i].vertices);
         glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.positions.size() * sizeof(float)),
-                     t.positions.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.positions.size() * sizeof(float)), t.positions.data(),
+                     GL_STATIC_DRAW);
         glGenBuffers(1, &ring[i].indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring[i].indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.indices.size() * sizeof(uint16_t)),

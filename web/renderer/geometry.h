@@ -9,7 +9,7 @@
 #include <vector>
 
 struct TorusMesh {
-    std::vector<float> positions; // x, y, z a vertex
+    std::vector<float> positions;  // x, y, z a vertex
     std::vector<uint16_t> indices; // triangles
 };
 

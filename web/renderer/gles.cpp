@@ -10,7 +10,8 @@ GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanma
 GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
 bool float_target = false;
 
-namespace {
+namespace
+{
 
 void print_log(GLuint object, bool program, const char *heading)
 {

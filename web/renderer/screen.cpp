@@ -1,7 +1,9 @@
 // The page's window passes: the preview square, the mesh drawn straight from
 // vbo with the height ramp and fog, the help text; and the start-up.
+#include "web/renderer/screen.h"
 #include "core/grid.h"
 #include "core/help_text.h"
+#include "core/matrix.h"
 #include "core/preview.h"
 #include "core/report.h"
 #include "core/scene.h"
@@ -10,8 +12,6 @@
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
 #include "web/renderer/renderer.h"
-#include "web/renderer/screen.h"
-#include "core/matrix.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *const meshvs = R"(#version 300 es
 uniform mat4 modelview;
@@ -38,9 +39,9 @@ void main()
 )";
 
 // The fog's range written into the shader as constants, as the GL's own fog has them.
-const std::string meshfs = "#version 300 es\nprecision highp float;\nconst float fog_start = " +
-                           std::to_string(kFogStart) + ";\nconst float fog_end = " + std::to_string(kFogEnd) +
-                           ";\n" + R"(uniform sampler2D ramp;
+const std::string meshfs =
+    "#version 300 es\nprecision highp float;\nconst float fog_start = " + std::to_string(kFogStart) +
+    ";\nconst float fog_end = " + std::to_string(kFogEnd) + ";\n" + R"(uniform sampler2D ramp;
 uniform vec3 fog_color;
 in float s;
 in float fogc;
@@ -206,11 +207,10 @@ void draw_preview()
 
 void draw_mesh()
 {
-    const Mat4 modelview =
-        multiply(multiply(multiply(translate(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]),
-                                   rotate(demo.tilt, 1.0, 0.0, 0.0)),
-                          scale(kMeshScale[0], kMeshScale[1], kMeshScale[2])),
-                 translate(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]));
+    const Mat4 modelview = multiply(
+        multiply(multiply(translate(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]), rotate(demo.tilt, 1.0, 0.0, 0.0)),
+                 scale(kMeshScale[0], kMeshScale[1], kMeshScale[2])),
+        translate(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]));
     glUseProgram(mesh_pr);
     const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(demo.winwide, demo.winhigh, false));
     glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());

@@ -13,7 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace {
+namespace
+{
 
 // The value of `key` in the desktop entry, or "" when it has none.
 std::string entry_value(const std::string &key)
@@ -64,9 +65,9 @@ TEST(Desktop, WindowCarriesTheLaunchersClassAndItsProcess)
 // Menus list a launcher under each main category it names: one, so it shows once.
 TEST(Desktop, LauncherNamesOneMainCategory)
 {
-    const std::vector<std::string> main_categories = {"AudioVideo", "Audio",  "Video",   "Development", "Education",
+    const std::vector<std::string> main_categories = {"AudioVideo", "Audio",    "Video",   "Development", "Education",
                                                       "Game",       "Graphics", "Network", "Office",      "Science",
-                                                      "Settings",   "System", "Utility"};
+                                                      "Settings",   "System",   "Utility"};
     std::stringstream categories(entry_value("Categories"));
     std::string c;
     std::vector<std::string> named;

@@ -14,7 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Pixels of the preview square (x 272..527, y 52..307 from the top of an 800 by
 // 600 window) whose blue, the height, stands above anything the ripples reach.
@@ -79,8 +80,9 @@ int ondalix_window_pid(std::chrono::milliseconds timeout)
                 int format = 0;
                 unsigned long count = 0, after = 0;
                 unsigned char *data = nullptr;
-                if (named && XGetWindowProperty(dpy, children[i], XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False,
-                                                XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                if (named &&
+                    XGetWindowProperty(dpy, children[i], XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False,
+                                       XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
                     count == 1)
                     pid = static_cast<int>(*reinterpret_cast<unsigned long *>(data));
                 if (data)
@@ -102,15 +104,16 @@ TEST(Install, InstalledProgramFindsItsLogoFromAnyDirectory)
 {
     TempDir prefix;
     std::string out;
-    ASSERT_EQ(run_shell(std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + prefix.path() + "'",
-                        out),
-              0)
+    ASSERT_EQ(
+        run_shell(std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + prefix.path() + "'",
+                  out),
+        0)
         << out;
 
     const std::string &p = prefix.path();
-    for (const char *file : {"/bin/ondalix", "/share/ondalix/logo.png", "/share/applications/ondalix.desktop",
-                             "/share/icons/hicolor/48x48/apps/ondalix.png",
-                             "/share/icons/hicolor/256x256/apps/ondalix.png"})
+    for (const char *file :
+         {"/bin/ondalix", "/share/ondalix/logo.png", "/share/applications/ondalix.desktop",
+          "/share/icons/hicolor/48x48/apps/ondalix.png", "/share/icons/hicolor/256x256/apps/ondalix.png"})
         EXPECT_TRUE(file_exists(p + file)) << file;
     // Only the program goes to bin/: the picture and icon tools stay in the build.
     ASSERT_EQ(run_shell("ls '" + p + "/bin'", out), 0);
@@ -173,20 +176,23 @@ TEST(MakeInstall, UnwritablePrefixSaysWhatToDo)
 {
     TempDir dir;
     std::string out;
-    ASSERT_EQ(run_shell("chmod 755 '" + dir.path() + "' && mkdir '" + dir.path() + "/locked' && chmod 555 '" + dir.path() +
-                            "/locked'",
-                        out), 0) << out;
+    ASSERT_EQ(run_shell("chmod 755 '" + dir.path() + "' && mkdir '" + dir.path() + "/locked' && chmod 555 '" +
+                            dir.path() + "/locked'",
+                        out),
+              0)
+        << out;
     const std::string prefix = dir.path() + "/locked/usr local";
     // As root, the check is made as an ordinary user would meet it. That user may
     // not enter the folder the clone sits in, so the script is run from a copy
     // that anyone can read, and from a working directory anyone can enter.
     ASSERT_EQ(run_shell("cp '" ONDALIX_SOURCE_DIR "/tools/install.sh' '" + dir.path() + "/install.sh' && chmod 644 '" +
                             dir.path() + "/install.sh'",
-                        out), 0) << out;
+                        out),
+              0)
+        << out;
     const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const int status = run_shell("cd / && " + as_user + "sh '" + dir.path() + "/install.sh' '" ONDALIX_BUILD_DIR "' '" +
-                                     prefix + "'",
-                                 out);
+    const int status = run_shell(
+        "cd / && " + as_user + "sh '" + dir.path() + "/install.sh' '" ONDALIX_BUILD_DIR "' '" + prefix + "'", out);
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("Cannot install into " + prefix + ": " + dir.path() + "/locked is not writable by "),
               std::string::npos)
@@ -209,13 +215,14 @@ TEST(Install, DesktopEntryStartsTheInstalledProgramUnderAnyPrefix)
     } cases[] = {
         {dir.path() + "/plain", dir.path() + "/plain/bin/ondalix"},
         {dir.path() + "/with space", "\"" + dir.path() + "/with space/bin/ondalix\""},
-        {dir.path() + "/préfix $HOME \"q\" `x`", "\"" + dir.path() + "/préfix \\\\$HOME \\\\\"q\\\\\" \\\\`x\\\\`/bin/ondalix\""},
+        {dir.path() + "/préfix $HOME \"q\" `x`",
+         "\"" + dir.path() + "/préfix \\\\$HOME \\\\\"q\\\\\" \\\\`x\\\\`/bin/ondalix\""},
     };
     std::string out;
     for (const auto &c : cases) {
-        ASSERT_EQ(run_shell(std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + c.prefix + "'",
-                            out),
-                  0)
+        ASSERT_EQ(
+            run_shell(std::string(ONDALIX_CMAKE " --install '" ONDALIX_BUILD_DIR "' --prefix '") + c.prefix + "'", out),
+            0)
             << out;
         const std::string entry = c.prefix + "/share/applications/ondalix.desktop";
         EXPECT_EQ(entry_value(entry, "Exec"), c.exec);
@@ -254,14 +261,19 @@ TEST(MakeUninstall, RemovesWhatMakeInstallPutInPlaceAndNothingElse)
         << out;
     ASSERT_TRUE(file_exists(prefix + "/share/ondalix/logo.png")) << out;
 
-    ASSERT_EQ(run_shell("make --no-print-directory -C '" ONDALIX_SOURCE_DIR "' uninstall BUILD='" + build + "'", out), 0) << out;
+    ASSERT_EQ(run_shell("make --no-print-directory -C '" ONDALIX_SOURCE_DIR "' uninstall BUILD='" + build + "'", out),
+              0)
+        << out;
     EXPECT_EQ(out, "Removed the installed files that " + build + "/install_manifest.txt listed.\n");
     // What is left: the files that were there before and the folders they share.
     ASSERT_EQ(run_shell("cd '" + prefix + "' && find . -type f | sort && find . -name '*ondalix*'", out), 0);
     EXPECT_EQ(out, "./bin/other\n./share/applications/other.desktop\n");
 
-    EXPECT_EQ(run_shell("make --no-print-directory -C '" ONDALIX_SOURCE_DIR "' uninstall BUILD='" + build + "'", out), 2) << out;
-    EXPECT_NE(out.find("Nothing to uninstall: " + build + "/install_manifest.txt is missing (make install writes it).\n"),
-              std::string::npos)
+    EXPECT_EQ(run_shell("make --no-print-directory -C '" ONDALIX_SOURCE_DIR "' uninstall BUILD='" + build + "'", out),
+              2)
+        << out;
+    EXPECT_NE(
+        out.find("Nothing to uninstall: " + build + "/install_manifest.txt is missing (make install writes it).\n"),
+        std::string::npos)
         << out;
 }

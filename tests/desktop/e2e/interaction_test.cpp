@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Without a window manager the window hangs one pixel off the screen's top-left
 // corner: its row 0 and column 0 are never seen, so no check reads them.
@@ -26,8 +27,7 @@ struct Rect {
 constexpr Rect kHelpBlock = {kSeen, kSeen, 240, 160};
 constexpr Rect kPreview = {272, 52, 528, 308};
 
-template <typename Pred>
-int count(const ScreenRgb &g, Rect r, Pred pred)
+template <typename Pred> int count(const ScreenRgb &g, Rect r, Pred pred)
 {
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y)
@@ -77,8 +77,7 @@ void start(Program &p)
 
 // Grabs the window until `ready` holds for its picture, or for some seconds:
 // frames follow the input with a delay on a loaded machine. Returns the last grab.
-template <typename Ready>
-ScreenRgb picture_when(Program &p, Ready ready)
+template <typename Ready> ScreenRgb picture_when(Program &p, Ready ready)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     ScreenRgb g = p.grab();
@@ -109,9 +108,8 @@ TEST(Keys, HelpKeyHidesAndShowsTheList)
 {
     Program p;
     start(p);
-    const std::vector<bool> shown = text_mask(picture_when(p, [](const ScreenRgb &g) {
-        return count(g, kHelpBlock, is_text) > 2000;
-    }));
+    const std::vector<bool> shown =
+        text_mask(picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) > 2000; }));
     EXPECT_GT(std::count(shown.begin(), shown.end(), true), 2000);
     p.key(XK_h);
     EXPECT_EQ(count(picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) == 0; }), kHelpBlock,
@@ -200,11 +198,10 @@ TEST(Keys, UnlistedKeysChangeNothingAndEndNothing)
         return count(g, kHelpBlock, is_text) > 2000 && count(g, near, is_background) == 0;
     });
     const std::vector<bool> text = text_mask(before);
-    const std::vector<XKeySym> unlisted = {XK_Escape, XK_space, XK_Return, XK_Tab,  XK_BackSpace, XK_0, XK_1,
-                                           XK_5,      XK_9,     XK_a,      XK_e,    XK_g,         XK_q, XK_x,
-                                           XK_z,      XK_Q,     XK_Left,   XK_Right, XK_F1,       XK_F10,
-                                           XK_Home,   XK_End,   XK_Prior,  XK_Next, XK_Insert,    XK_minus,
-                                           XK_plus,   XK_slash};
+    const std::vector<XKeySym> unlisted = {XK_Escape, XK_space, XK_Return, XK_Tab,    XK_BackSpace, XK_0,    XK_1,
+                                           XK_5,      XK_9,     XK_a,      XK_e,      XK_g,         XK_q,    XK_x,
+                                           XK_z,      XK_Q,     XK_Left,   XK_Right,  XK_F1,        XK_F10,  XK_Home,
+                                           XK_End,    XK_Prior, XK_Next,   XK_Insert, XK_minus,     XK_plus, XK_slash};
     for (XKeySym k : unlisted)
         p.key(k);
     p.settle(std::chrono::milliseconds(1500));

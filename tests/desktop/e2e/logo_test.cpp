@@ -10,7 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Help and mesh off, ripples flattened: the preview's blue is the height alone.
 void show_bare_preview(Program &p)

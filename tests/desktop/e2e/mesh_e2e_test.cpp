@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Distance of a pixel from the clear colour 0.3, 0.4, 0.5, in 0..1 units.
 double from_background(const unsigned char *p)

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FrameInfo {
     int width = 0, height = 0, duration = 0;

@@ -8,7 +8,8 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::string trimmed(std::string s)
 {

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct RendererCase {
     const char *name; // test name: letters, digits and underscores
@@ -31,8 +32,7 @@ const char *const kEveryRowName = "-GL_EXT_framebuffer_object -GL_ARB_pixel_buff
 const std::string kLlvmpipe = R"(llvmpipe \(LLVM [0-9.]+, [0-9]+ bits\) )";
 
 const std::vector<RendererCase> kRenderers = {
-    {"llvmpipe", {}, kLlvmpipe + R"(4\.5 \(Compatibility Profile\) Mesa [0-9.]+)",
-     "111111111", false},
+    {"llvmpipe", {}, kLlvmpipe + R"(4\.5 \(Compatibility Profile\) Mesa [0-9.]+)", "111111111", false},
     // The older versions the program is made for: every feature still advertised by name.
     {"gl21", {{"MESA_GL_VERSION_OVERRIDE", "2.1"}}, kLlvmpipe + R"(2\.1 Mesa [0-9.]+)", "111111111", false},
     {"gl20", {{"MESA_GL_VERSION_OVERRIDE", "2.0"}}, kLlvmpipe + R"(2\.0 Mesa [0-9.]+)", "111111111", false},
@@ -83,9 +83,9 @@ const std::vector<RendererCase> kRenderers = {
 };
 
 const char *const kRowNames[9] = {
-    "GL_EXT_framebuffer_object",   "GL_ARB_pixel_buffer_object", "GL_ARB_vertex_buffer_object",
-    "GL_ARB_shader_objects",       "GL_ARB_shading_language_100", "GL_ARB_vertex_shader",
-    "GL_ARB_fragment_shader",      "GL_ARB_texture_rectangle",    "GL_APPLE_float_pixels"};
+    "GL_EXT_framebuffer_object", "GL_ARB_pixel_buffer_object",  "GL_ARB_vertex_buffer_object",
+    "GL_ARB_shader_objects",     "GL_ARB_shading_language_100", "GL_ARB_vertex_shader",
+    "GL_ARB_fragment_shader",    "GL_ARB_texture_rectangle",    "GL_APPLE_float_pixels"};
 
 // Everything after the renderer line, written out for the given digits.
 std::string expected_after_first_line(const RendererCase &c)
@@ -143,7 +143,9 @@ std::string first_frame_problem(Program &p)
     return problem;
 }
 
-class Renderer : public testing::TestWithParam<RendererCase> {};
+class Renderer : public testing::TestWithParam<RendererCase>
+{
+};
 
 } // namespace
 

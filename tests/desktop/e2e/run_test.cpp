@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 bool is_background(const unsigned char *p)
 {
@@ -39,8 +40,7 @@ TEST(MakeRun, WithoutDisplaySavesThePictureOfTheWindow)
     ASSERT_EQ(status, 0) << out;
     const std::string picture = dir.path() + "/ondalix.png";
     EXPECT_NE(out.find("Saved a picture of the window: " + picture + "\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("GL_APPLE_float_pixels"), std::string::npos) << "the start-up report reaches the user\n"
-                                                                     << out;
+    EXPECT_NE(out.find("GL_APPLE_float_pixels"), std::string::npos) << "the start-up report reaches the user\n" << out;
 
     const ScreenRgb img = read_png(picture);
     ASSERT_EQ(img.width, 800);
@@ -122,8 +122,8 @@ TEST(WithXvfb, AFailureBeforeTheServerStartsSaysOnlyWhatFailed)
                         out),
               0)
         << out;
-    const int status = run_shell("PATH='" + dir.path() + "':\"$PATH\" sh " ONDALIX_SOURCE_DIR "/tools/with-xvfb.sh true",
-                                 out);
+    const int status =
+        run_shell("PATH='" + dir.path() + "':\"$PATH\" sh " ONDALIX_SOURCE_DIR "/tools/with-xvfb.sh true", out);
     EXPECT_NE(status, 0);
     EXPECT_EQ(out, "mkfifo: refused\n");
 }

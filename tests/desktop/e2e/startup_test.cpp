@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 bool is_background(const unsigned char *p)
 {
@@ -24,7 +25,7 @@ bool is_background(const unsigned char *p)
 struct PreviewCheck {
     int width = 0, height = 0;
     int stray = 0, first_x = -1, first_y = -1; // pixels off the background outside the square
-    int bad_edges = 0;                          // edge pixels of the wrong colour
+    int bad_edges = 0;                         // edge pixels of the wrong colour
     bool ok(int w, int h) const { return width == w && height == h && stray == 0 && bad_edges == 0; }
 };
 
@@ -70,8 +71,7 @@ void expect_only_preview(Program &p, int w, int h)
     }
     EXPECT_EQ(r.width, w);
     EXPECT_EQ(r.height, h);
-    EXPECT_EQ(r.stray, 0) << "pixels off the background outside the square, first at " << r.first_x << ","
-                          << r.first_y;
+    EXPECT_EQ(r.stray, 0) << "pixels off the background outside the square, first at " << r.first_x << "," << r.first_y;
     EXPECT_EQ(r.bad_edges, 0) << "the square is not at its place for " << w << " by " << h;
 }
 
@@ -157,8 +157,7 @@ TEST(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
             Program p({{"DISPLAY", x.display()}});
             // The report's closing line comes once the window and its context are made.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (p.running() && after_report(p.output()) == p.output() &&
-                   std::chrono::steady_clock::now() < deadline)
+            while (p.running() && after_report(p.output()) == p.output() && std::chrono::steady_clock::now() < deadline)
                 p.settle(std::chrono::milliseconds(20));
             if (!p.running() || after_report(p.output()) == p.output()) {
                 if (failed++ == 0)

@@ -9,7 +9,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr unsigned kSeed = 4242;
 constexpr int kEvents = 1500;
@@ -19,8 +20,7 @@ bool is_text(const unsigned char *c) { return c[0] == 51 && c[1] == 255 && c[2] 
 
 // Pixels of an 800 by 600 window (from its top-left, the unseen row and column 1
 // left out) that satisfy `pred`, in the help's corner or below the preview square.
-template <typename Pred>
-int count(const ScreenRgb &g, int x0, int y0, int x1, int y1, Pred pred)
+template <typename Pred> int count(const ScreenRgb &g, int x0, int y0, int x1, int y1, Pred pred)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -35,8 +35,7 @@ int mesh_pixels(const ScreenRgb &g)
 }
 
 // Grabs until `ready` holds or some seconds pass; frames follow input with a delay.
-template <typename Ready>
-bool picture_when(Program &p, Ready ready)
+template <typename Ready> bool picture_when(Program &p, Ready ready)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
@@ -48,18 +47,19 @@ bool picture_when(Program &p, Ready ready)
     return false;
 }
 
-const std::vector<XKeySym> kListedKeys = {XK_braceleft, XK_braceright, XK_bracketleft, XK_bracketright,
+const std::vector<XKeySym> kListedKeys = {XK_braceleft,  XK_braceright, XK_bracketleft, XK_bracketright,
                                           XK_apostrophe, XK_semicolon,  XK_comma,       XK_period,
                                           XK_h,          XK_H,          XK_m,           XK_M,
                                           XK_r,          XK_R,          XK_w,           XK_W,
                                           XK_Up,         XK_Down};
-const std::vector<XKeySym> kUnlistedKeys = {XK_Escape, XK_q,     XK_Q,      XK_x,     XK_space, XK_Return,
-                                            XK_Tab,    XK_BackSpace, XK_Delete, XK_Left, XK_Right, XK_Home,
-                                            XK_End,    XK_Prior, XK_Next,   XK_F1,    XK_F4,    XK_F11,
-                                            XK_1,      XK_minus, XK_equal,  XK_slash, XK_a,     XK_z};
+const std::vector<XKeySym> kUnlistedKeys = {XK_Escape, XK_q,         XK_Q,      XK_x,     XK_space, XK_Return,
+                                            XK_Tab,    XK_BackSpace, XK_Delete, XK_Left,  XK_Right, XK_Home,
+                                            XK_End,    XK_Prior,     XK_Next,   XK_F1,    XK_F4,    XK_F11,
+                                            XK_1,      XK_minus,     XK_equal,  XK_slash, XK_a,     XK_z};
 
-class Storm {
-public:
+class Storm
+{
+  public:
     explicit Storm(Program &p) : p_(p), rng_(kSeed) {}
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -113,7 +113,7 @@ public:
         p_.key(XK_F);
     }
 
-private:
+  private:
     Program &p_;
     std::mt19937 rng_;
 };

@@ -1,9 +1,9 @@
 // The field at a size other than the default (ONDALIX_TEST_GRID points a side):
 // the objects made for it, every texel of vbo against the model, the preview of
 // the whole field, and the start-up's renderer-limit and out-of-memory paths.
-#include "desktop/platform/startup.h"
-#include "core/state.h"
 #include "core/preview.h"
+#include "core/state.h"
+#include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
 #include "tests/desktop/gpu/heightfield_frame.h"
 #include "tests/desktop/support/gl_helpers.h"
@@ -17,7 +17,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Before main, so that GlEnvironment's initGL makes every object at this size,
 // as --grid does for the program.
@@ -27,7 +28,8 @@ const int kGrid = (demo.fieldsize = ONDALIX_TEST_GRID);
 // texel centre is off by a good part of a spacing (1/kGrid) or more.
 constexpr double kTolerance = 1e-5;
 
-void expect_field(const Frame &frame, const char *what, const model::Logo &logo = {}, double height_tolerance = kTolerance)
+void expect_field(const Frame &frame, const char *what, const model::Logo &logo = {},
+                  double height_tolerance = kTolerance)
 {
     ASSERT_EQ(frame.texels.size(), static_cast<size_t>(kGrid) * kGrid);
     double worst[4] = {0, 0, 0, 0};
@@ -46,8 +48,9 @@ void expect_field(const Frame &frame, const char *what, const model::Logo &logo 
         }
     const double tolerance[4] = {kTolerance, kTolerance, height_tolerance, 0.0};
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_LE(worst[k], tolerance[k]) << what << ": " << "xyzw"[k] << " worst at texel (" << worst_at[k] % kGrid
-                                          << ", " << worst_at[k] / kGrid << ")";
+        EXPECT_LE(worst[k], tolerance[k])
+            << what << ": "
+            << "xyzw"[k] << " worst at texel (" << worst_at[k] % kGrid << ", " << worst_at[k] / kGrid << ")";
 }
 
 model::Logo read_logo()
@@ -202,7 +205,8 @@ TEST(Grid, PreviewShowsTheWholeField)
             const std::array<float, 4> &t = field[static_cast<size_t>(kGrid * r + c)];
             const unsigned char *p = picture.at(left + x, bottom + y);
             for (int k = 0; k < 3; ++k)
-                worst = std::max(worst, std::abs(p[k] - static_cast<int>(model::unorm8(t[static_cast<size_t>(k)]) * 255.0)));
+                worst = std::max(worst,
+                                 std::abs(p[k] - static_cast<int>(model::unorm8(t[static_cast<size_t>(k)]) * 255.0)));
         }
     EXPECT_LE(worst, 1);
     demo.showmesh = 1;

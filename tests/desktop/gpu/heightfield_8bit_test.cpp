@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // A read-back value is a level k/255, and the level the model's value rounds
 // to once clamped. The GPU's float result may sit on the other side of a
@@ -36,8 +37,8 @@ Counts expect_quantised(const Frame &frame, const char *what)
             const std::array<float, 4> &got = frame.texels[static_cast<size_t>(128 * r + c)];
             for (size_t k = 0; k < 4; ++k)
                 if (!stored_as(want[k], got[k])) {
-                    ADD_FAILURE() << what << ": texel (" << c << ", " << r << ") component " << "xyzw"[k]
-                                  << " reads " << got[k] << ", model " << want[k] << " stores as "
+                    ADD_FAILURE() << what << ": texel (" << c << ", " << r << ") component "
+                                  << "xyzw"[k] << " reads " << got[k] << ", model " << want[k] << " stores as "
                                   << model::unorm8(want[k]);
                     return counts;
                 }

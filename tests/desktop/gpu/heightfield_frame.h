@@ -2,10 +2,10 @@
 // to compare with the model.
 #pragma once
 
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
+#include "desktop/renderer/renderer.h"
 #include "tests/desktop/gpu/heightfield_model.h"
 #include "tests/desktop/support/gl_helpers.h"
 
@@ -63,7 +63,8 @@ struct FieldObjects {
     GLint target_format = 0;
     GLuint unit1_map = 0;
     GLint angle_format = 0;
-    std::vector<float> angles = std::vector<float>(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
+    std::vector<float> angles =
+        std::vector<float>(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
     GLint buffer_size = 0;
     GLint buffer_usage = 0;
 };

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace model {
+namespace model
+{
 
 constexpr double kPi = 3.141592653589793;
 
@@ -54,8 +55,8 @@ inline double logo_red(const Logo &logo, double s, double t)
 }
 
 // x, y, z, w of texel (c, r) of an n by n field as the float target holds it.
-inline std::array<double, 4> texel(const Field &f, int c, int r, bool eight_bit_angles = false,
-                                   const Logo &logo = {}, int n = 128)
+inline std::array<double, 4> texel(const Field &f, int c, int r, bool eight_bit_angles = false, const Logo &logo = {},
+                                   int n = 128)
 {
     const double s = (c + 0.5) / n, t = (r + 0.5) / n;
     double z = 0.0;

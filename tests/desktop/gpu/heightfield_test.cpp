@@ -1,8 +1,8 @@
 // The height field on the float target: every texel of vbo after a frame
 // against the double-precision model, and the state the pass leaves behind.
-#include "desktop/renderer/field.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
+#include "desktop/renderer/field.h"
 #include "tests/desktop/gpu/heightfield_frame.h"
 #include "tests/desktop/support/gl_helpers.h"
 
@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The GPU evaluates in single precision: sin() of arguments up to about 70
 // (dist x freq), twirl angles up to about 33 radians, interpolated texture
@@ -24,7 +25,6 @@ constexpr double kHeightTolerance = 1e-5;
 // Near the phase bound the float sum dist x freq + phase is itself only good
 // to half a spacing at 3300 (1.2e-4 rad), times the amplitude 2 x scale.
 constexpr double kPhaseSpacingAtBound = 0x1p-12;
-
 
 struct Worst {
     double error = 0.0;
@@ -48,8 +48,8 @@ void expect_field(const std::vector<std::array<float, 4>> &got, const model::Fie
     const char *names = "xyzw";
     const double tolerance[4] = {kPositionTolerance, kPositionTolerance, height_tolerance, 0.0};
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_LE(worst[k].error, tolerance[k]) << what << ": " << names[k] << " worst at texel (" << worst[k].c
-                                                << ", " << worst[k].r << ")";
+        EXPECT_LE(worst[k].error, tolerance[k])
+            << what << ": " << names[k] << " worst at texel (" << worst[k].c << ", " << worst[k].r << ")";
 }
 
 model::Logo read_logo()
@@ -71,7 +71,6 @@ void expect_field(const Frame &frame, const char *what, double height_tolerance 
 {
     expect_field(frame.texels, frame.used, what, height_tolerance);
 }
-
 
 } // namespace
 
@@ -263,7 +262,8 @@ TEST(HeightField, StateAfterThePass)
     }
 }
 
-namespace {
+namespace
+{
 
 // The status query of the real GL, replaced through epoxy's dispatch pointer so
 // that the real set-up runs against a scripted renderer.

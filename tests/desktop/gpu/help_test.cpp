@@ -1,7 +1,7 @@
 // The help overlay on a real context: where its lines land, and the state it
 // leaves for the rest of the frame and the next.
-#include "desktop/renderer/screen.h"
 #include "core/state.h"
+#include "desktop/renderer/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The text colour (0.2, 1.0, 0.2) in the 8-bit window.
 bool is_text(const Picture &p, int x, int y)
@@ -27,16 +28,11 @@ constexpr int kBelow = 2, kAbove = 10;
 
 // The key list as a user reads it.
 constexpr std::array<const char *, 11> kExpectedLines = {
-    "Press the following keys:",
-    " up and down arrow for tilt",
-    " W toggles wireframe",
-    " M toggles mesh",
-    " F toggles fullscreen",
-    " R toggles rings",
-    " { or } adj ripple freq",
-    " [ or ] adj ripple scale",
-    " ' or ; adj logo scale",
-    " , or . adj twirl angle",
+    "Press the following keys:", " up and down arrow for tilt",
+    " W toggles wireframe",      " M toggles mesh",
+    " F toggles fullscreen",     " R toggles rings",
+    " { or } adj ripple freq",   " [ or ] adj ripple scale",
+    " ' or ; adj logo scale",    " , or . adj twirl angle",
     " H toggles help",
 };
 
@@ -85,10 +81,7 @@ void expect_help_block(const Picture &p, int h)
     }
 }
 
-TEST(HelpOverlay, ElevenLinesInTheTopLeftCorner)
-{
-    expect_help_block(run_frame_picture(), 600);
-}
+TEST(HelpOverlay, ElevenLinesInTheTopLeftCorner) { expect_help_block(run_frame_picture(), 600); }
 
 TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
 {
@@ -226,7 +219,8 @@ TEST(HelpOverlay, PreviewShowsTheTexelsUnchangedAfterAnOverlay)
     for (int j = 0; j < 128; ++j)
         for (int i = 0; i < 128; ++i)
             for (int c = 0; c < 3; ++c) {
-                const double v = std::clamp(static_cast<double>(texels[(static_cast<size_t>(j) * 128 + i) * 4 + c]), 0.0, 1.0);
+                const double v =
+                    std::clamp(static_cast<double>(texels[(static_cast<size_t>(j) * 128 + i) * 4 + c]), 0.0, 1.0);
                 const int expected = static_cast<int>(v * 255.0 + 0.5);
                 // Each texel covers a 2 by 2 block from (272, 292).
                 for (int dy = 0; dy < 2; ++dy)

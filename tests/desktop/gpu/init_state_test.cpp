@@ -7,7 +7,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 GLint integer(GLenum what)
 {

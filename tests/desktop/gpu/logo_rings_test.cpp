@@ -1,9 +1,9 @@
 // The logo and the rings on a real context: the relief the ripple pass raises
 // from a file, what a bad file leaves behind, and the three tumbling tori.
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
+#include "desktop/renderer/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 #include "tests/desktop/support/logo_model.h"
 
@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Field = std::vector<std::array<float, 4>>;
 
@@ -106,7 +107,9 @@ Field rings_on_flat_field(RingAngles before)
 
 } // namespace
 
-class LogoRelief : public testing::TestWithParam<std::string> {};
+class LogoRelief : public testing::TestWithParam<std::string>
+{
+};
 
 TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
 {
@@ -158,7 +161,9 @@ struct BadFile {
     const char *reason;
 };
 
-class LogoBadFile : public testing::TestWithParam<BadFile> {};
+class LogoBadFile : public testing::TestWithParam<BadFile>
+{
+};
 
 TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
 {

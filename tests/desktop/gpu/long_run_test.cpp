@@ -1,10 +1,10 @@
 // A billion frames on: the ripple phase and the ring angles, stepped there by the
 // program's own per-frame steps, still move the height field by the same small
 // amount each frame as at the start of the run, with neither a stall nor a jump.
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
 #include "core/state.h"
 #include "desktop/renderer/field.h"
+#include "desktop/renderer/objects.h"
+#include "desktop/renderer/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr long long kLifetime = 1'000'000'000; // frames, some six months at 60 a second
 constexpr int kFramesWatched = 40;
@@ -26,8 +27,7 @@ struct Late {
 // The value that `frames` steps take 0 to. A step of a float falls into a cycle
 // soon (Brent's method finds it), so the steps are taken up to the cycle's start
 // and then only the remainder of the whole turns round it.
-template <typename Step>
-float after(long long frames, Step step)
+template <typename Step> float after(long long frames, Step step)
 {
     long long power = 1, length = 1;
     float tortoise = 0.0f, hare = step(0.0f);
@@ -61,8 +61,13 @@ float after(long long frames, Step step)
 Late after(long long frames)
 {
     return {after(frames, next_ripple_phase),
-            {after(frames, [](float a) { return next_ring_angles({a, 0.0f}).rot1; }),
-             after(frames, [](float b) { return next_ring_angles({0.0f, b}).rot2; })}};
+            {after(frames,
+                   [](float a) {
+                       return next_ring_angles({a, 0.0f}).rot1;
+                   }),
+             after(frames, [](float b) {
+                 return next_ring_angles({0.0f, b}).rot2;
+             })}};
 }
 
 // Root mean square change of the heights between two read-backs.
@@ -140,10 +145,7 @@ void expect_smooth_after(const Late &late)
 
 } // namespace
 
-TEST(LongRun, SmoothAfterABillionFrames)
-{
-    expect_smooth_after(after(kLifetime));
-}
+TEST(LongRun, SmoothAfterABillionFrames) { expect_smooth_after(after(kLifetime)); }
 
 // And across the next wrap of the phase and rewind of the angles after that.
 TEST(LongRun, SmoothThroughTheWrapsAfterABillionFrames)

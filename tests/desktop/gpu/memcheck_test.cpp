@@ -1,18 +1,19 @@
 // A few hundred frames through every pass and every callback: run natively with
 // the GPU tests, and under valgrind's memcheck by `make memcheck`. Under memcheck
 // the mesh costs seconds a frame, so it is drawn in a few short stretches only.
-#include "desktop/renderer/screen.h"
 #include "core/state.h"
+#include "desktop/platform/input.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
-#include "desktop/platform/input.h"
+#include "desktop/renderer/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int kFrames = 300;
 
@@ -29,11 +30,13 @@ void centre_pointer(int state)
 const Step kScript[] = {
     {10, [] { key('r', 0, 0); }}, // rings into the mesh
     {20, [] { key('w', 0, 0); }}, // wireframe
-    {30, [] {
+    {30,
+     [] {
          key('w', 0, 0);
          key('m', 0, 0); // from here on mostly the preview alone
      }},
-    {40, [] {
+    {40,
+     [] {
          for (unsigned char k : {'}', '{', '{', ']', ']', '[', '\'', ';', ';', '.', '.', ','})
              key(k, 0, 0);
          specialkey(GLUT_KEY_UP, 0, 0);
@@ -52,7 +55,8 @@ const Step kScript[] = {
     {120, [] { key('f', 0, 0); }}, // full screen
     {140, [] { key('f', 0, 0); }}, // and back to 800 by 600
     {150, [] { glutReshapeWindow(64, 48); }},
-    {160, [] {
+    {160,
+     [] {
          key('h', 0, 0);
          key('m', 0, 0); // the mesh again, with all that changed
      }},

@@ -1,9 +1,9 @@
 // The mesh as a person sees it, read from the window's framebuffer, and the GL
 // state the mesh draw leaves behind. Pictures are compared with a ray-cast model of
 // the transform, ramp and fog, written here in double precision.
+#include "core/state.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
-#include "core/state.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBackground[3] = {0.3, 0.4, 0.5};
@@ -45,10 +46,7 @@ Vec3 eye_to_object(Vec3 e, double tilt_deg)
 const double kFocal = 1.0 / std::tan(kPi / 6.0);
 
 double window_y(Vec3 e, int h) { return (kFocal * e.y / -e.z + 1.0) * h / 2.0; }
-double window_x(Vec3 e, int w, int h)
-{
-    return (kFocal * h / w * e.x / -e.z + 1.0) * w / 2.0;
-}
+double window_x(Vec3 e, int w, int h) { return (kFocal * h / w * e.x / -e.z + 1.0) * w / 2.0; }
 
 // Two-texel ramp, linear between the texel centres at 0.25 and 0.75.
 std::array<double, 3> ramp(double s)
@@ -203,8 +201,8 @@ Comparison compare(const Picture &pic, const Scene &sc)
             }
         }
     if (r.bad)
-        r.first_bad += "; " + std::to_string(r.bad) + " pixels wrong, largest colour difference " +
-                       std::to_string(r.worst);
+        r.first_bad +=
+            "; " + std::to_string(r.bad) + " pixels wrong, largest colour difference " + std::to_string(r.worst);
     return r;
 }
 

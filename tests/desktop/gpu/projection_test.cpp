@@ -1,7 +1,7 @@
 // The viewport and projections `reshape` leaves in the GL, and the window size
 // the reshape callback records.
-#include "desktop/renderer/screen.h"
 #include "core/state.h"
+#include "desktop/renderer/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 #include <array>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::array<double, 16> projection_matrix()
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char *kCleanFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
 constexpr const char *kCleanVertex = "void main() { gl_Position = ftransform(); }\n";
@@ -92,7 +93,9 @@ TEST(ShaderToolkit, WarningsPrintTheLogButNoFailure)
     // Mesa's shader cache skips the compiler, and with it the warning, for a
     // text it has compiled before: this one is new on every run.
     const std::string source = "#extension GL_ONDALIX_no_such_extension : warn\n"
-                               "// " + std::to_string(std::random_device{}()) + "\n"
+                               "// " +
+                               std::to_string(std::random_device{}()) +
+                               "\n"
                                "void main() { gl_FragColor = vec4(1.0); }\n";
     GLhandleARB s = 0;
     const std::string out = printed_by([&] { s = load_shader(GL_FRAGMENT_SHADER_ARB, source.c_str()); });

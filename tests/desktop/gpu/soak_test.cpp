@@ -2,12 +2,12 @@
 // reshapes and window-mode switches through the real callbacks. After every event
 // and every frame the demo state is legal and the GL has recorded no error, and
 // the process does not grow over the run.
-#include "desktop/renderer/screen.h"
 #include "core/state.h"
+#include "desktop/platform/input.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
-#include "desktop/platform/input.h"
+#include "desktop/renderer/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>
@@ -20,10 +20,11 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
-namespace {
+namespace
+{
 
 constexpr unsigned kSeed = 20261222;
 // A frame of the full mesh takes some 15 ms on llvmpipe: the run is a few minutes' worth.
@@ -53,8 +54,11 @@ std::string state_problem()
     in("logo_scale", demo.logo_scale, 0.0, 0.5);
     in("twirl_angle", demo.twirl_angle, -30.0, 30.0);
     in("tilt", demo.tilt, -90.0, -40.0);
-    for (auto [name, v] : {std::pair{"help", demo.help}, {"showmesh", demo.showmesh}, {"rings", demo.rings},
-                           {"wireframe", demo.wireframe}, {"fullscreen", demo.fullscreen}})
+    for (auto [name, v] : {std::pair{"help", demo.help},
+                           {"showmesh", demo.showmesh},
+                           {"rings", demo.rings},
+                           {"wireframe", demo.wireframe},
+                           {"fullscreen", demo.fullscreen}})
         if (v != 0 && v != 1)
             out << name << " = " << v << "; ";
     if (demo.click < 0 || demo.click > 2)
@@ -78,8 +82,9 @@ long resident_bytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-class EventStream {
-public:
+class EventStream
+{
+  public:
     explicit EventStream(unsigned seed) : rng_(seed) {}
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -93,7 +98,8 @@ public:
         case 0: {
             const int k = uniform(0, 1);
             const int x = static_cast<int>(std::lround(demo.winwide * 0.5 - 128.0 + 256.0 * demo.center[2 * k]));
-            const int y = static_cast<int>(std::lround(demo.winhigh - (demo.winhigh * 0.7 - 128.0 + 256.0 * demo.center[2 * k + 1])));
+            const int y = static_cast<int>(
+                std::lround(demo.winhigh - (demo.winhigh * 0.7 - 128.0 + 256.0 * demo.center[2 * k + 1])));
             return {x + uniform(-25, 25), y + uniform(-25, 25)};
         }
         case 1: return {uniform(-32768, 32767), uniform(-32768, 32767)};
@@ -165,7 +171,7 @@ public:
         return what;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 

@@ -1,9 +1,9 @@
 // F on a real freeglut window with no window manager: presses handled before
 // any of the window's events end in the state of the last one.
-#include "desktop/renderer/screen.h"
 #include "core/state.h"
-#include "desktop/platform/startup.h"
 #include "desktop/platform/input.h"
+#include "desktop/platform/startup.h"
+#include "desktop/renderer/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>
@@ -12,12 +12,12 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // Handles the window's events, with the program's reshape callback, until `done`
 // holds or a few seconds have passed; then a little longer, for late events.
-template <typename Done>
-bool events_until(Done done)
+template <typename Done> bool events_until(Done done)
 {
     glutReshapeFunc(reshapeGLUT);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -34,7 +34,8 @@ bool events_until(Done done)
 
 bool window_is(int w, int h)
 {
-    return glutGet(GLUT_WINDOW_WIDTH) == w && glutGet(GLUT_WINDOW_HEIGHT) == h && demo.winwide == w && demo.winhigh == h;
+    return glutGet(GLUT_WINDOW_WIDTH) == w && glutGet(GLUT_WINDOW_HEIGHT) == h && demo.winwide == w &&
+           demo.winhigh == h;
 }
 
 TEST(WindowMode, PressesReadInOneGoEndInTheStateOfTheLast)

@@ -1,12 +1,12 @@
 // Helpers for the in-process GPU tests.
 #include "tests/desktop/support/gl_helpers.h"
 
-#include "desktop/renderer/screen.h"
+#include "core/state.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/renderer.h"
-#include "core/state.h"
+#include "desktop/renderer/screen.h"
 
 #include <GL/freeglut.h>
 
@@ -15,7 +15,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 std::string g_startup_output;
 Picture *g_picture = nullptr; // set while run_frame_picture runs display()
 
@@ -32,9 +33,25 @@ struct SavedState {
 
 SavedState take_demo_state()
 {
-    return {demo,    glCoreVersion, extension, fb,        rb,        tx,        vbo,     ibo,
-            hmap,    atanmap,       logo,      ripple_vs, ripple_fs, ripple_pr, blue_fs, blue_pr,
-            dlist,   glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
+    return {demo,
+            glCoreVersion,
+            extension,
+            fb,
+            rb,
+            tx,
+            vbo,
+            ibo,
+            hmap,
+            atanmap,
+            logo,
+            ripple_vs,
+            ripple_fs,
+            ripple_pr,
+            blue_fs,
+            blue_pr,
+            dlist,
+            glutGet(GLUT_WINDOW_WIDTH),
+            glutGet(GLUT_WINDOW_HEIGHT)};
 }
 
 void put_back(const SavedState &s)

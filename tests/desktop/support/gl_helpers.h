@@ -14,8 +14,9 @@
 #include <vector>
 
 // Creates the window and runs initGL once per process.
-class GlEnvironment : public testing::Environment {
-public:
+class GlEnvironment : public testing::Environment
+{
+  public:
     void SetUp() override;
 };
 
@@ -24,8 +25,9 @@ public:
 // state, the callbacks and the window's size are
 // put back after every test; GL state that a test leaves changed is reported and
 // fails the run (gl_state_leaked).
-class DemoStateGuard : public testing::EmptyTestEventListener {
-public:
+class DemoStateGuard : public testing::EmptyTestEventListener
+{
+  public:
     void OnTestStart(const testing::TestInfo &) override;
     void OnTestEnd(const testing::TestInfo &) override;
 };

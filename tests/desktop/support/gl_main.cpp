@@ -13,7 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int collect_module(dl_phdr_info *info, size_t, void *names)
 {
@@ -26,8 +27,9 @@ int collect_module(dl_phdr_info *info, size_t, void *names)
 // Kept mapped, the driver's own memory stays reachable and its frames keep their
 // names, so the check reports only real leaks and a suppression can name the
 // library one comes from. Set up after GlEnvironment, so the driver is loaded.
-class KeepModulesLoaded : public testing::Environment {
-public:
+class KeepModulesLoaded : public testing::Environment
+{
+  public:
     void SetUp() override
     {
         std::vector<std::string> names;

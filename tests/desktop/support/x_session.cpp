@@ -19,7 +19,8 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 Window find_named(Display *dpy, Window w, const char *name)
 {

@@ -19,11 +19,12 @@ struct ScreenRgb {
     const unsigned char *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
-class Program {
-public:
+class Program
+{
+  public:
     // Starts `exe` (default: the built program) with extra environment entries.
-    explicit Program(std::vector<std::pair<std::string, std::string>> env = {},
-                     std::string exe = ONDALIX_PROGRAM, std::string cwd = "");
+    explicit Program(std::vector<std::pair<std::string, std::string>> env = {}, std::string exe = ONDALIX_PROGRAM,
+                     std::string cwd = "");
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -61,7 +62,7 @@ public:
 
     _XDisplay *display() const { return dpy_; }
 
-private:
+  private:
     void read_available();
     int pid_ = -1;
     int out_fd_ = -1;
@@ -75,15 +76,16 @@ private:
 // A fresh Xvfb of the test's own, as users meet one (xinit, xvfb-run): without
 // -noreset, so it resets when its last client leaves. The test does not connect
 // to it, so a program started on display() is its first and only client.
-class LoneXServer {
-public:
+class LoneXServer
+{
+  public:
     LoneXServer();
     ~LoneXServer();
     LoneXServer(const LoneXServer &) = delete;
     LoneXServer &operator=(const LoneXServer &) = delete;
     const std::string &display() const { return display_; } // ":N", empty if it did not start
 
-private:
+  private:
     int pid_ = -1;
     std::string display_;
 };

@@ -6,10 +6,12 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class Glue : public testing::Test {
-protected:
+class Glue : public testing::Test
+{
+  protected:
     void SetUp() override { demo = DemoState{}; }
     void TearDown() override { demo = DemoState{}; }
 };
@@ -17,9 +19,8 @@ protected:
 TEST_F(Glue, OtherSpecialKeysChangeNothing)
 {
     const DemoState before = demo;
-    const int specials[] = {GLUT_KEY_LEFT,  GLUT_KEY_RIGHT,   GLUT_KEY_F1,        GLUT_KEY_F5,
-                            GLUT_KEY_F12,   GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME,
-                            GLUT_KEY_END,   GLUT_KEY_INSERT};
+    const int specials[] = {GLUT_KEY_LEFT,    GLUT_KEY_RIGHT,     GLUT_KEY_F1,   GLUT_KEY_F5,  GLUT_KEY_F12,
+                            GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME, GLUT_KEY_END, GLUT_KEY_INSERT};
     for (int k : specials) {
         specialkey(k, 0, 0);
         EXPECT_EQ(demo.tilt, before.tilt) << "special key " << k;

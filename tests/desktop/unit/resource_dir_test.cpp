@@ -10,10 +10,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class ResourceDir : public testing::Test {
-protected:
+class ResourceDir : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         std::string tmpl = (fs::temp_directory_path() / "ondalix-resdir-XXXXXX").string();

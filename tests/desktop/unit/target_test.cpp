@@ -6,10 +6,11 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Script {
-    std::vector<GLenum> statuses;   // returned pass by pass
+    std::vector<GLenum> statuses;    // returned pass by pass
     std::vector<GLint> formats = {}; // the format each query was asked for
 };
 
@@ -22,7 +23,7 @@ TargetFormat run(GLint start_format, Script &script)
 }
 
 constexpr GLenum kComplete = GL_FRAMEBUFFER_COMPLETE_EXT;
-constexpr GLenum kUnsupported = GL_FRAMEBUFFER_UNSUPPORTED_EXT;               // 8cdd
+constexpr GLenum kUnsupported = GL_FRAMEBUFFER_UNSUPPORTED_EXT;                         // 8cdd
 constexpr GLenum kMissingAttachment = GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT; // 8cd7
 
 } // namespace
@@ -38,19 +39,49 @@ TEST(CompletenessLoop, Decisions)
         GLint final_format;
         const char *message;
     } cases[] = {
-        {"float complete at once: still two passes, silent", GL_RGBA32F_ARB, {kComplete, kComplete},
-         {GL_RGBA32F_ARB, GL_RGBA32F_ARB}, true, GL_RGBA32F_ARB, ""},
-        {"float incomplete: silently RGBA8, which completes", GL_RGBA32F_ARB, {kUnsupported, kComplete},
-         {GL_RGBA32F_ARB, GL_RGBA8}, true, GL_RGBA8, ""},
-        {"float incomplete twice: pass 1's status", GL_RGBA32F_ARB, {kUnsupported, kMissingAttachment},
-         {GL_RGBA32F_ARB, GL_RGBA8}, false, GL_RGBA8, "Error, FBO status 8cd7"},
-        {"float complete, then incomplete in pass 1", GL_RGBA32F_ARB, {kComplete, kUnsupported},
-         {GL_RGBA32F_ARB, GL_RGBA32F_ARB}, false, GL_RGBA32F_ARB, "Error, FBO status 8cdd"},
-        {"RGBA8 incomplete: fails at once, no second attempt", GL_RGBA8, {kUnsupported},
-         {GL_RGBA8}, false, GL_RGBA8, "Error, FBO status 8cdd"},
+        {"float complete at once: still two passes, silent",
+         GL_RGBA32F_ARB,
+         {kComplete, kComplete},
+         {GL_RGBA32F_ARB, GL_RGBA32F_ARB},
+         true,
+         GL_RGBA32F_ARB,
+         ""},
+        {"float incomplete: silently RGBA8, which completes",
+         GL_RGBA32F_ARB,
+         {kUnsupported, kComplete},
+         {GL_RGBA32F_ARB, GL_RGBA8},
+         true,
+         GL_RGBA8,
+         ""},
+        {"float incomplete twice: pass 1's status",
+         GL_RGBA32F_ARB,
+         {kUnsupported, kMissingAttachment},
+         {GL_RGBA32F_ARB, GL_RGBA8},
+         false,
+         GL_RGBA8,
+         "Error, FBO status 8cd7"},
+        {"float complete, then incomplete in pass 1",
+         GL_RGBA32F_ARB,
+         {kComplete, kUnsupported},
+         {GL_RGBA32F_ARB, GL_RGBA32F_ARB},
+         false,
+         GL_RGBA32F_ARB,
+         "Error, FBO status 8cdd"},
+        {"RGBA8 incomplete: fails at once, no second attempt",
+         GL_RGBA8,
+         {kUnsupported},
+         {GL_RGBA8},
+         false,
+         GL_RGBA8,
+         "Error, FBO status 8cdd"},
         {"RGBA8 complete: two passes", GL_RGBA8, {kComplete, kComplete}, {GL_RGBA8, GL_RGBA8}, true, GL_RGBA8, ""},
-        {"RGBA8 complete, then incomplete", GL_RGBA8, {kComplete, kUnsupported}, {GL_RGBA8, GL_RGBA8}, false,
-         GL_RGBA8, "Error, FBO status 8cdd"},
+        {"RGBA8 complete, then incomplete",
+         GL_RGBA8,
+         {kComplete, kUnsupported},
+         {GL_RGBA8, GL_RGBA8},
+         false,
+         GL_RGBA8,
+         "Error, FBO status 8cdd"},
     };
     for (const Case &c : cases) {
         Script script{c.statuses};
@@ -79,13 +110,17 @@ TEST(FieldLimits, SizeAgainstEachLimit)
     } cases[] = {
         {2048, {2048, 2048, {2048, 2048}}, ""},
         {128, {16384, 16384, {16384, 16384}}, ""},
-        {2048, {1024, 16384, {16384, 16384}},
+        {2048,
+         {1024, 16384, {16384, 16384}},
          "The field of 2048 by 2048 points does not fit this renderer: its largest rectangle texture is 1024 by 1024"},
-        {200, {16384, 199, {16384, 16384}},
+        {200,
+         {16384, 199, {16384, 16384}},
          "The field of 200 by 200 points does not fit this renderer: its largest renderbuffer is 199 by 199"},
-        {512, {4096, 4096, {4096, 256}},
+        {512,
+         {4096, 4096, {4096, 256}},
          "The field of 512 by 512 points does not fit this renderer: its largest viewport is 256 by 256"},
-        {4096, {2048, 2048, {2048, 2048}},
+        {4096,
+         {2048, 2048, {2048, 2048}},
          "The field of 4096 by 4096 points does not fit this renderer: its largest rectangle texture is 2048 by 2048"},
     };
     for (const Case &c : cases)
@@ -94,6 +129,7 @@ TEST(FieldLimits, SizeAgainstEachLimit)
 
 TEST(FieldLimits, OutOfMemory)
 {
-    EXPECT_EQ(out_of_memory_message(2048, true), "The renderer has not enough memory for the field of 2048 by 2048 points");
+    EXPECT_EQ(out_of_memory_message(2048, true),
+              "The renderer has not enough memory for the field of 2048 by 2048 points");
     EXPECT_EQ(out_of_memory_message(2048, false), "");
 }
