@@ -80,7 +80,7 @@ package: build
 
 # The frame against its alternatives over the sizes of the field, in a release
 # build of its own: tables, $(BENCH_BUILD)/bench/results.csv and the charts,
-# copied into docs/ only when every configuration was measured.
+# copied into docs/ only from the default sweep when every configuration was measured.
 BENCH_BUILD ?= build-bench
 bench:
 	@sh tools/install-deps.sh --bench
