@@ -15,11 +15,13 @@
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
+// The bodies are JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(int, enter_fullscreen, (), {
     var stage = document.getElementById('stage');
     if (document.fullscreenElement)
         return 1;
-    if (!stage.requestFullscreen || document.fullscreenEnabled == = false)
+    if (!stage.requestFullscreen || document.fullscreenEnabled === false)
         return 0;
     stage.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
     return 1;
@@ -41,7 +43,7 @@ EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
 // it reports a wheel turn as a press with no release. The page takes touches
 // on the canvas itself and has no use for the wheel.
 EM_JS(void, drop_glut_touch_and_wheel, (), {
-    if (typeof GLUT == = 'undefined')
+    if (typeof GLUT === 'undefined')
         return;
     window.removeEventListener('touchstart', GLUT.touchHandler, true);
     window.removeEventListener('touchmove', GLUT.touchHandler, true);
@@ -49,6 +51,7 @@ EM_JS(void, drop_glut_touch_and_wheel, (), {
     window.removeEventListener('mousewheel', GLUT.onMouseWheel, true);
     window.removeEventListener('DOMMouseScroll', GLUT.onMouseWheel, true);
 });
+// clang-format on
 
 extern "C" {
 

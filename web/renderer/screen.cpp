@@ -109,6 +109,8 @@ GLuint preview_vbo = 0;
 
 // One help line drawn by the browser's monospaced font into `out`, one
 // coverage byte a pixel, each character in a cell 8 pixels wide.
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned char *out), {
     var text = UTF8ToString(line);
     var c = document.createElement('canvas');
@@ -124,6 +126,7 @@ EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned
     for (var p = 0; p < w * h; ++p)
         HEAPU8[out + p] = Math.max(HEAPU8[out + p], a[4 * p + 3]);
 });
+// clang-format on
 
 void setup_text()
 {
