@@ -123,7 +123,7 @@ memcheck: test-deps configure
 	@ONDALIX_XVFB_SCREEN=320x240x24 LP_NUM_THREADS=0 sh tools/with-xvfb.sh valgrind -q --tool=memcheck \
 		--leak-check=full --show-leak-kinds=definite,indirect,possible \
 		--errors-for-leak-kinds=definite,indirect,possible --keep-debuginfo=yes --num-callers=40 \
-		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/desktop/ondalix_memcheck_tests"
+		--error-exitcode=1 --suppressions=tests/valgrind/mesa.supp "$(BUILD)/tests/ondalix_memcheck_tests"
 
 # Our C++ sources rewritten to .clang-format, which the test `format` checks.
 format:
