@@ -1,4 +1,4 @@
-// Start-up and the initialisation order.
+// Start-up: the resource folder, the window, the callbacks, and the frame loop.
 #include "desktop/platform/startup.h"
 
 #include "core/scene.h"
