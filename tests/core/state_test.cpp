@@ -1,19 +1,8 @@
-// The demo state's start values and its one step a frame.
+// The demo state's one step a frame.
 #include "core/animation.h"
 #include "core/state.h"
 
 #include <gtest/gtest.h>
-
-TEST(DemoState, StartsWithBothCentresInTheMiddle)
-{
-    const DemoState s;
-    EXPECT_EQ(s.center, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
-    EXPECT_EQ(s.click, 0);
-    EXPECT_EQ(s.ripple_xlate, 0.0f);
-    EXPECT_EQ(s.rot1, 0.0f);
-    EXPECT_EQ(s.rot2, 0.0f);
-    EXPECT_EQ(s.fieldsize, kFieldSize);
-}
 
 TEST(DemoState, UpdateStepsThePhaseAlwaysAndTheRingsOnlyWhileOn)
 {

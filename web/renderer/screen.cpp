@@ -128,6 +128,9 @@ EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned
 });
 // clang-format on
 
+namespace
+{
+
 void setup_text()
 {
     std::vector<unsigned char> coverage(kGlyphWidth * kGlyphHeight, 0);
@@ -181,9 +184,11 @@ void setup_mesh()
     preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
 }
 
+} // namespace
+
 void draw_preview()
 {
-    glViewport(0, 0, demo.winwide, demo.winhigh);
+    reshape(demo.winwide, demo.winhigh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float corners[16];
     int k = 0;

@@ -5,9 +5,6 @@
 // The viewport of every window pass; the projections are the passes' own.
 void reshape(int w, int h);
 
-void setup_mesh();
-void setup_text();
-
 // The window's framebuffer cleared to the background, with the preview square of tx.
 void draw_preview();
 void draw_mesh();
