@@ -67,9 +67,17 @@ bool apply_key(DemoState &state, unsigned char k)
     case 'r': flip(state.rings); break;
     case 'W':
     case 'w': flip(state.wireframe); break;
+    case 'T':
+    case 't': flip(state.status); break;
     default: break;
     }
     return false;
+}
+
+void apply_vertex_key(DemoState &state, VertexPathSet runnable)
+{
+    state.vertices = next_vertex_path(state.vertices, runnable);
+    state.status = 1;
 }
 
 void apply_arrow_key(DemoState &state, bool up)

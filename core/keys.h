@@ -13,5 +13,8 @@ float step_double(float value, double delta);
 // asks for the new window mode.
 bool apply_key(DemoState &state, unsigned char k);
 
+// Key V: the next path of those the renderer runs, and the status line shown.
+void apply_vertex_key(DemoState &state, VertexPathSet runnable);
+
 // The up and down arrows: tilt towards -90 and towards -40 degrees.
 void apply_arrow_key(DemoState &state, bool up);

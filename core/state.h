@@ -2,6 +2,8 @@
 // animates, in one struct, under the names the whole program uses.
 #pragma once
 
+#include "core/vertices.h"
+
 #include <array>
 
 // The default field size; the page's field is always this size.
@@ -21,6 +23,7 @@ struct DemoState {
     int rings = 0;
     int wireframe = 0;
     int fullscreen = 0;
+    int status = 0; // the vertex path's status line, shown by V and --vertices, flipped by T
 
     // Ripple centres (x1, y1, x2, y2) in the unit square; written by the pointer drag.
     std::array<float, 4> center = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -34,6 +37,9 @@ struct DemoState {
     // The field is fieldsize by fieldsize points (--grid); set before the
     // renderer's objects are made, never changed after.
     int fieldsize = kFieldSize;
+
+    // How the field's vertices are made this frame (--vertices, key V).
+    VertexPath vertices = VertexPath::readback;
 
     // The animation, advanced by update_demo once a frame and only there.
     float ripple_xlate = 0.0f; // ripple phase

@@ -109,8 +109,9 @@ struct SwitchCase {
 TEST_F(Keys, SwitchKeysFlipInEitherCase)
 {
     const std::vector<SwitchCase> cases = {
-        {'H', &demo.help, 1},  {'h', &demo.help, 1},  {'M', &demo.showmesh, 1},  {'m', &demo.showmesh, 1},
-        {'R', &demo.rings, 0}, {'r', &demo.rings, 0}, {'W', &demo.wireframe, 0}, {'w', &demo.wireframe, 0},
+        {'H', &demo.help, 1},   {'h', &demo.help, 1},   {'M', &demo.showmesh, 1},  {'m', &demo.showmesh, 1},
+        {'R', &demo.rings, 0},  {'r', &demo.rings, 0},  {'W', &demo.wireframe, 0}, {'w', &demo.wireframe, 0},
+        {'T', &demo.status, 0}, {'t', &demo.status, 0},
     };
     for (const SwitchCase &c : cases) {
         SetUp();
@@ -133,7 +134,8 @@ std::string snapshot()
     return std::to_string(demo.ripple_freq) + " " + std::to_string(demo.ripple_scale) + " " +
            std::to_string(demo.logo_scale) + " " + std::to_string(demo.twirl_angle) + " " + std::to_string(demo.tilt) +
            " " + std::to_string(demo.help) + " " + std::to_string(demo.showmesh) + " " + std::to_string(demo.rings) +
-           " " + std::to_string(demo.wireframe) + " " + std::to_string(demo.fullscreen);
+           " " + std::to_string(demo.wireframe) + " " + std::to_string(demo.fullscreen) + " " +
+           std::to_string(demo.status) + " " + vertex_path_name(demo.vertices);
 }
 
 TEST_F(Keys, UnlistedKeysChangeNothing)
@@ -145,7 +147,7 @@ TEST_F(Keys, UnlistedKeysChangeNothing)
     demo.twirl_angle = 3.0f;
     demo.tilt = -50.0f;
     const std::string before = snapshot();
-    const std::string listed = "}{][';.,FfHhMmRrWw";
+    const std::string listed = "}{][';.,FfHhMmRrWwTt";
     for (int k = 0; k < 256; ++k) {
         if (listed.find(static_cast<char>(k)) != std::string::npos)
             continue;

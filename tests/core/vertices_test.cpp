@@ -1,0 +1,81 @@
+// The vertex paths' names, key V's cycle over what a renderer runs, and the status line.
+#include "core/keys.h"
+#include "core/vertices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+TEST(VertexPaths, NamesParseBackAndNothingElseDoes)
+{
+    for (std::size_t i = 0; i < kVertexPaths; ++i) {
+        const auto p = static_cast<VertexPath>(i);
+        EXPECT_EQ(parse_vertex_path(vertex_path_name(p)), p);
+    }
+    for (const char *bad : {"", "Readback", "cpu_threads", "readback ", "vertex", "computes"})
+        EXPECT_FALSE(parse_vertex_path(bad).has_value()) << '"' << bad << '"';
+    EXPECT_EQ(vertex_path_names(), "readback, cpu, cpu-threads, vertex-fetch, feedback, compute");
+}
+
+TEST(VertexPaths, KeyVCyclesOverTheRunnablePathsInOrder)
+{
+    using P = VertexPath;
+    const VertexPathSet all = (1u << kVertexPaths) - 1;
+    const VertexPathSet gl2 =
+        path_bit(P::readback) | path_bit(P::cpu) | path_bit(P::cpu_threads) | path_bit(P::vertex_fetch);
+    const VertexPathSet page = gl2 | path_bit(P::feedback);
+    struct Case {
+        VertexPathSet runnable;
+        std::vector<P> cycle; // from readback, back to readback
+    };
+    const std::vector<Case> cases = {
+        {all, {P::cpu, P::cpu_threads, P::vertex_fetch, P::feedback, P::compute, P::readback}},
+        {gl2, {P::cpu, P::cpu_threads, P::vertex_fetch, P::readback}},
+        {page, {P::cpu, P::cpu_threads, P::vertex_fetch, P::feedback, P::readback}},
+        {path_bit(P::compute), {P::compute, P::readback}},
+        {0, {P::readback}},
+    };
+    for (const Case &c : cases) {
+        DemoState state;
+        for (P expected : c.cycle) {
+            apply_vertex_key(state, c.runnable);
+            EXPECT_EQ(state.vertices, expected) << "runnable " << c.runnable;
+            EXPECT_EQ(state.status, 1);
+        }
+    }
+}
+
+TEST(VertexPaths, MedianOfTheLastSixtyFrames)
+{
+    FrameTimes times;
+    EXPECT_EQ(times.median(), 0.0);
+    times.add(3.0);
+    EXPECT_EQ(times.median(), 3.0);
+    times.add(1.0);
+    EXPECT_EQ(times.median(), 2.0);
+    times.add(10.0);
+    EXPECT_EQ(times.median(), 3.0);
+    // Sixty slow frames push the first three out.
+    for (std::size_t i = 0; i < kStatusFrames; ++i)
+        times.add(20.0 + static_cast<double>(i % 2));
+    EXPECT_EQ(times.count(), kStatusFrames);
+    EXPECT_EQ(times.median(), 20.5);
+}
+
+TEST(VertexPaths, StatusLineWithAndWithoutPassTimes)
+{
+    PassTimes times;
+    times.field.add(0.321);
+    times.mesh.add(8.5);
+    times.frame.add(11.46);
+    times.per_pass = true;
+    EXPECT_EQ(status_line(VertexPath::readback, times),
+              "readback: field 0.32 ms  mesh 8.5 ms  frame 11.5 ms  (V next, T hide)");
+    times.per_pass = false;
+    EXPECT_EQ(status_line(VertexPath::cpu_threads, times), "cpu-threads: frame 11.5 ms  (V next, T hide)");
+}
+
+} // namespace
