@@ -35,28 +35,73 @@ void lower_fine(float &v, double delta, float bound)
 
 void flip(int &v) { v = !v; }
 
+float &tunable(DemoState &state, Tunable t)
+{
+    switch (t) {
+    case Tunable::tilt: return state.tilt;
+    case Tunable::ripple_freq: return state.ripple_freq;
+    case Tunable::ripple_scale: return state.ripple_scale;
+    case Tunable::logo_scale: return state.logo_scale;
+    case Tunable::twirl_angle: break;
+    }
+    return state.twirl_angle;
+}
+
 } // namespace
 
 float step_single(float value, float delta) { return value + delta; }
 
 float step_double(float value, double delta) { return static_cast<float>(static_cast<double>(value) + delta); }
 
+float tunable_value(const DemoState &state, Tunable t)
+{
+    DemoState copy = state;
+    return tunable(copy, t);
+}
+
+void step_tunable(DemoState &state, Tunable t, bool up)
+{
+    const TunableRange &r = tunable_range(t);
+    float &v = tunable(state, t);
+    switch (t) {
+    case Tunable::tilt:
+    case Tunable::ripple_freq:
+        if (up)
+            raise(v, static_cast<float>(r.step), static_cast<float>(r.max));
+        else
+            lower(v, static_cast<float>(r.step), static_cast<float>(r.min));
+        break;
+    case Tunable::ripple_scale:
+        if (up) {
+            v = step_double(v, r.step);
+            // Compared with the double 0.45: the float nearest it lies just below.
+            if (static_cast<double>(v) > r.max)
+                v = static_cast<float>(r.max);
+        } else {
+            lower_fine(v, r.step, static_cast<float>(r.min));
+        }
+        break;
+    case Tunable::logo_scale:
+    case Tunable::twirl_angle:
+        if (up)
+            raise_fine(v, r.step, static_cast<float>(r.max));
+        else
+            lower_fine(v, r.step, static_cast<float>(r.min));
+        break;
+    }
+}
+
 bool apply_key(DemoState &state, unsigned char k)
 {
     switch (k) {
-    case '}': raise(state.ripple_freq, 1.0f, 50.0f); break;
-    case '{': lower(state.ripple_freq, 1.0f, 0.0f); break;
-    case ']':
-        state.ripple_scale = step_double(state.ripple_scale, 0.0125);
-        // Compared with the double 0.45: the float nearest it lies just below.
-        if (static_cast<double>(state.ripple_scale) > 0.45)
-            state.ripple_scale = 0.45f;
-        break;
-    case '[': lower_fine(state.ripple_scale, 0.0125, 0.0f); break;
-    case '\'': raise_fine(state.logo_scale, 0.05, 0.5f); break;
-    case ';': lower_fine(state.logo_scale, 0.05, 0.0f); break;
-    case '.': raise_fine(state.twirl_angle, 0.1, 30.0f); break;
-    case ',': lower_fine(state.twirl_angle, 0.1, -30.0f); break;
+    case '}': step_tunable(state, Tunable::ripple_freq, true); break;
+    case '{': step_tunable(state, Tunable::ripple_freq, false); break;
+    case ']': step_tunable(state, Tunable::ripple_scale, true); break;
+    case '[': step_tunable(state, Tunable::ripple_scale, false); break;
+    case '\'': step_tunable(state, Tunable::logo_scale, true); break;
+    case ';': step_tunable(state, Tunable::logo_scale, false); break;
+    case '.': step_tunable(state, Tunable::twirl_angle, true); break;
+    case ',': step_tunable(state, Tunable::twirl_angle, false); break;
     case 'F':
     case 'f': flip(state.fullscreen); return true;
     case 'H':
@@ -80,10 +125,5 @@ void apply_vertex_key(DemoState &state, VertexPathSet runnable)
     state.status = 1;
 }
 
-void apply_arrow_key(DemoState &state, bool up)
-{
-    if (up)
-        lower(state.tilt, 2.0f, -90.0f);
-    else
-        raise(state.tilt, 2.0f, -40.0f);
-}
+// The up arrow lowers the tilt.
+void apply_arrow_key(DemoState &state, bool up) { step_tunable(state, Tunable::tilt, !up); }

@@ -110,3 +110,21 @@ Mat4 reshape_projection(int w, int h, bool ortho)
         return identity();
     return ortho2d(0.0, w, 0.0, h);
 }
+
+Mat4 mesh_modelview(double tilt)
+{
+    return multiply(
+        multiply(multiply(translate(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]), rotate(tilt, 1.0, 0.0, 0.0)),
+                 scale(kMeshScale[0], kMeshScale[1], kMeshScale[2])),
+        translate(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]));
+}
+
+Mat4 mesh_projection(int w, int h, ScreenLayout layout)
+{
+    const MeshView view = mesh_view(w, h, layout);
+    if (view.fovy == kFieldOfView && view.middle == 0.0)
+        return reshape_projection(w, h, false);
+    // The middle moved in clip space: a shift of y by `middle` times w.
+    return multiply(translate(0.0, view.middle, 0.0),
+                    perspective(view.fovy, perspective_aspect(w, h), kNearPlane, kFarPlane));
+}

@@ -2,6 +2,8 @@
 // 4 x 4 matrices built in double precision and handed to shaders as floats.
 #pragma once
 
+#include "core/state.h"
+
 #include <array>
 
 using Mat4 = std::array<double, 16>;
@@ -21,3 +23,10 @@ Mat4f to_float(const Mat4 &m);
 // The projection of `reshape` for a viewport of w x h: the 60-degree perspective
 // from 0.8 to 8.0, or one unit a pixel (the identity for an empty viewport).
 Mat4 reshape_projection(int w, int h, bool ortho);
+
+// The mesh's modelview at a tilt in degrees: moved back and down, tilted about
+// x, stretched and centred, as the scene gives it.
+Mat4 mesh_modelview(double tilt);
+// The mesh's projection on a screen of w x h: reshape's perspective, or the
+// page's view of a portrait screen (mesh_view).
+Mat4 mesh_projection(int w, int h, ScreenLayout layout);

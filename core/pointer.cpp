@@ -1,20 +1,24 @@
 // Pointer mapping and the drag of the ripple centres.
 #include "core/pointer.h"
 
+#include "core/preview.h"
 #include "core/scene.h"
 
 #include <algorithm>
 
-PreviewPoint pointer_to_preview(int w, int h, int x, int y)
+PreviewPoint pointer_to_preview(int w, int h, int x, int y, ScreenLayout layout)
 {
-    const double px = (w * -kPreviewAt[0] + x) + kPreviewSide / 2.0;
-    const double py = ((h - y) + h * -kPreviewAt[1]) + kPreviewSide / 2.0;
+    const PreviewPlace at = preview_place(w, h, layout);
+    const double px = (x - at.x) + kPreviewSide / 2.0;
+    const double py = ((h - y) - at.y) + kPreviewSide / 2.0;
     return {px, py};
 }
 
-int pick_center(const float c[4], PreviewPoint p)
+int pick_center(const float c[4], PreviewPoint p, int taken)
 {
     for (int k = 1; k <= 2; ++k) {
+        if (k == taken)
+            continue;
         const float cx = static_cast<float>(kPreviewSide) * c[2 * k - 2];
         const float cy = static_cast<float>(kPreviewSide) * c[2 * k - 1];
         const int dx = static_cast<int>(p.px - static_cast<double>(cx));
@@ -36,14 +40,22 @@ void press_pointer(DemoState &state, bool down, int x, int y)
     state.click = 0;
     if (!down)
         return;
-    state.click = pick_center(state.center.data(), pointer_to_preview(state.winwide, state.winhigh, x, y));
+    state.click = pick_free_center(state, x, y, 0);
 }
 
-void drag_pointer(DemoState &state, int x, int y)
+void drag_pointer(DemoState &state, int x, int y) { move_center(state, state.click, x, y); }
+
+int pick_free_center(const DemoState &state, int x, int y, int taken)
 {
-    if (state.click == 0)
+    return pick_center(state.center.data(), pointer_to_preview(state.winwide, state.winhigh, x, y, state.layout),
+                       taken);
+}
+
+void move_center(DemoState &state, int k, int x, int y)
+{
+    if (k == 0)
         return;
-    const PreviewPoint p = pointer_to_preview(state.winwide, state.winhigh, x, y);
-    state.center[static_cast<size_t>(2 * state.click - 2)] = preview_to_field(p.px);
-    state.center[static_cast<size_t>(2 * state.click - 1)] = preview_to_field(p.py);
+    const PreviewPoint p = pointer_to_preview(state.winwide, state.winhigh, x, y, state.layout);
+    state.center[static_cast<size_t>(2 * k - 2)] = preview_to_field(p.px);
+    state.center[static_cast<size_t>(2 * k - 1)] = preview_to_field(p.py);
 }

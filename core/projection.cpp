@@ -1,9 +1,73 @@
-// The perspective's aspect ratio.
+// The perspective's aspect ratio and the mesh's view.
 #include "core/projection.h"
+
+#include "core/keys.h"
+#include "core/matrix.h"
+#include "core/preview.h"
+#include "core/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr double kPi = 3.141592653589793;
+// The grid is fitted with this much room to spare.
+constexpr double kFitMargin = 1.05;
+
+// How far the flat grid's corners lie off the view's axis, as tangents of the
+// angles from the eye, over every tilt the arrow keys reach.
+struct GridSpread {
+    double side, down, up;
+};
+
+GridSpread grid_spread()
+{
+    GridSpread g = {0.0, 0.0, 0.0};
+    const TunableRange &tilt = tunable_range(Tunable::tilt);
+    for (double t = tilt.min; t <= tilt.max; t += tilt.step) {
+        const Mat4 m = mesh_modelview(t);
+        for (const double u : {0.0, 1.0})
+            for (const double v : {0.0, 1.0}) {
+                const double x = m[0] * u + m[4] * v + m[12];
+                const double y = m[1] * u + m[5] * v + m[13];
+                const double depth = -(m[2] * u + m[6] * v + m[14]);
+                g.side = std::max(g.side, std::abs(x) / depth);
+                g.down = std::max(g.down, -y / depth);
+                g.up = std::max(g.up, y / depth);
+            }
+    }
+    return g;
+}
+
+} // namespace
 
 double perspective_aspect(int w, int h)
 {
     if (h == 0)
         return 1.0;
     return static_cast<double>(static_cast<float>(w) / static_cast<float>(h));
+}
+
+MeshView mesh_view(int w, int h, ScreenLayout layout)
+{
+    if (layout == ScreenLayout::window || h <= w || w <= 0)
+        return {kFieldOfView, 0.0};
+    // The highest the grid may reach: kLayoutGap below the preview, in clip
+    // space, kept in the lower three quarters of a screen too short for both.
+    const PreviewPlace at = preview_place(w, h, layout);
+    const double below = at.y - kPreviewSide / 2.0 - kLayoutGap;
+    const double limit = std::clamp(2.0 * below / h - 1.0, -0.5, 1.0);
+
+    const GridSpread g = grid_spread();
+    const double aspect = perspective_aspect(w, h);
+    // tan(fovy / 2): never narrower than the window's; the grid as wide as the
+    // screen at most; its depth between the limit and the bottom edge.
+    double t = std::tan(kFieldOfView * kPi / 360.0);
+    t = std::max(t, kFitMargin * g.side / aspect);
+    t = std::max(t, kFitMargin * g.down);
+    t = std::max(t, kFitMargin * (g.down + g.up) / (1.0 + limit));
+    const double middle = std::min(0.0, limit - kFitMargin * g.up / t);
+    return {std::atan(t) * 360.0 / kPi, middle};
 }

@@ -1,6 +1,23 @@
-// The perspective's aspect ratio, shared by every front end's reshape.
+// The perspective's aspect ratio, shared by every front end's reshape, and the
+// mesh's view on a portrait screen.
 #pragma once
+
+#include "core/state.h"
 
 // Aspect ratio handed to the perspective: the single-precision quotient of the
 // two sizes, widened; a zero height gives 1.
 double perspective_aspect(int w, int h);
+
+// The mesh's perspective on a screen of w x h: its vertical field of view in
+// degrees, and the clip-space height of the view's middle row (0: the middle
+// of the screen, -1 its bottom edge).
+struct MeshView {
+    double fovy;
+    double middle;
+};
+// The window's rules, and any landscape or square screen: 60 degrees about the
+// middle of the screen. The page's rules on a portrait screen: the middle moved
+// down until the flat grid clears the preview, and the field of view widened
+// until the grid, at every tilt the arrow keys reach, fits the screen's width
+// and the space below the preview.
+MeshView mesh_view(int w, int h, ScreenLayout layout);

@@ -6,8 +6,13 @@
 
 #include <array>
 
-// The default field size; the page's field is always this size.
+// The default field size.
 constexpr int kFieldSize = 128;
+
+// Where the preview and the mesh go: by the window's rules everywhere, or by the
+// page's, which on a portrait screen put the preview below the key list and the
+// mesh below the preview, widened to fit.
+enum class ScreenLayout { window, page };
 
 struct DemoState {
     // Tunables, written only by the key steps and clamped there.
@@ -34,7 +39,10 @@ struct DemoState {
     int winwide = 800;
     int winhigh = 600;
 
-    // The field is fieldsize by fieldsize points (--grid); set before the
+    // Set once at start by the front end.
+    ScreenLayout layout = ScreenLayout::window;
+
+    // The field is fieldsize by fieldsize points (--grid, ?grid=); set before the
     // renderer's objects are made, never changed after.
     int fieldsize = kFieldSize;
 

@@ -2,8 +2,6 @@
 #include "desktop/platform/options.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -33,23 +31,9 @@ Options usage_error(std::string line)
     return o;
 }
 
-// A whole decimal number in range, or -1.
-int parse_grid(const char *text)
-{
-    if (*text < '0' || *text > '9')
-        return -1;
-    errno = 0;
-    char *end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || n < kMinGrid || n > kMaxGrid)
-        return -1;
-    return static_cast<int>(n);
-}
-
 std::string grid_error(std::string_view value)
 {
-    return "--grid takes a whole number from " + std::to_string(kMinGrid) + " to " + std::to_string(kMaxGrid) +
-           ", not '" + std::string(value) + "'";
+    return "--grid takes a whole number " + grid_range_text() + ", not '" + std::string(value) + "'";
 }
 
 } // namespace
@@ -68,8 +52,7 @@ Options parse_options(std::span<const char *const> args)
             const char *value = nullptr;
             if (arg == "--grid") {
                 if (i + 1 == args.size())
-                    return usage_error("--grid needs a number from " + std::to_string(kMinGrid) + " to " +
-                                       std::to_string(kMaxGrid));
+                    return usage_error("--grid needs a number " + grid_range_text());
                 value = args[++i];
             } else {
                 value = args[i] + std::strlen("--grid=");

@@ -2,15 +2,16 @@
 // the usage text.
 #pragma once
 
+#include "core/grid.h"
+#include "core/state.h"
+
 #include <span>
 #include <string>
 
 enum class OptionAction { run, help, version, usage_error };
 
 // The field is grid by grid points; 128 unless --grid says otherwise.
-constexpr int kDefaultGrid = 128;
-constexpr int kMinGrid = 16;
-constexpr int kMaxGrid = 2048;
+constexpr int kDefaultGrid = kFieldSize;
 
 struct Options {
     OptionAction action = OptionAction::run;

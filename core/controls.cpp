@@ -1,0 +1,32 @@
+// The on-screen controls over the key steps.
+#include "core/controls.h"
+
+int toggle_value(const DemoState &state, unsigned char key)
+{
+    switch (key) {
+    case 'w': return state.wireframe;
+    case 'm': return state.showmesh;
+    case 'f': return state.fullscreen;
+    case 'r': return state.rings;
+    case 'h': return state.help;
+    default: return 0;
+    }
+}
+
+void set_tunable(DemoState &state, Tunable t, double target)
+{
+    const TunableRange &r = tunable_range(t);
+    // Never more presses than the whole range takes.
+    const int most = static_cast<int>((r.max - r.min) / r.step) + 2;
+    for (int i = 0; i < most; ++i) {
+        const double v = tunable_value(state, t);
+        if (target > v + r.step / 2.0)
+            step_tunable(state, t, true);
+        else if (target < v - r.step / 2.0)
+            step_tunable(state, t, false);
+        else
+            return;
+        if (tunable_value(state, t) == static_cast<float>(v))
+            return; // at the bound
+    }
+}

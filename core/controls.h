@@ -1,0 +1,40 @@
+// The on-screen controls of a front end without a keyboard: a toggle for each
+// switch key and a slider for each tunable, named for what they do, doing what
+// their keys do.
+#pragma once
+
+#include "core/keys.h"
+#include "core/state.h"
+
+#include <array>
+
+struct ToggleControl {
+    const char *name;
+    unsigned char key; // the key that flips the same switch
+};
+constexpr std::array<ToggleControl, 5> kToggles = {{
+    {"Wireframe", 'w'},
+    {"Mesh", 'm'},
+    {"Full screen", 'f'},
+    {"Rings", 'r'},
+    {"Help", 'h'},
+}};
+int toggle_value(const DemoState &state, unsigned char key);
+
+struct SliderControl {
+    const char *name;
+    Tunable tunable;
+    int decimals; // as the value is shown
+};
+constexpr std::array<SliderControl, 5> kSliders = {{
+    {"Tilt", Tunable::tilt, 0},
+    {"Ripple frequency", Tunable::ripple_freq, 0},
+    {"Ripple height", Tunable::ripple_scale, 4},
+    {"Logo height", Tunable::logo_scale, 2},
+    {"Twirl", Tunable::twirl_angle, 1},
+}};
+
+// A slider moved to `target`: the tunable takes the keys' steps towards it
+// until it is within half a step, or at its bound, so it lands exactly where
+// presses of its keys would put it.
+void set_tunable(DemoState &state, Tunable t, double target);
