@@ -63,10 +63,9 @@ TEST(PageTorus, SurfaceAndTessellation)
 
 TEST(PageGridLines, ThreeEdgesOfEveryTriangle)
 {
-    std::vector<uint32_t> tri(kMeshIndices), lines(kMeshLineIndices);
+    std::vector<uint32_t> tri(grid_index_count(kFieldSize)), lines(2 * grid_index_count(kFieldSize));
     fill_grid_indices(kFieldSize, tri);
-    fill_grid_line_indices(std::span<const uint32_t, kMeshIndices>(tri.data(), tri.size()),
-                           std::span<uint32_t, kMeshLineIndices>(lines.data(), lines.size()));
+    fill_grid_line_indices(tri, lines);
     EXPECT_EQ((std::vector<uint32_t>(lines.begin(), lines.begin() + 12)),
               (std::vector<uint32_t>{0, 1, 1, 128, 128, 0, 1, 129, 129, 128, 128, 1}));
     std::set<std::pair<uint32_t, uint32_t>> edges;

@@ -1,7 +1,12 @@
 // The page's platform layer: emscripten's GLUT for the callbacks, the browser
-// window for the canvas size, and the Fullscreen API for F.
+// window for the canvas size and density, the Fullscreen API for F, Pointer
+// Events for fingers, the on-screen controls, the address's options and a
+// context the browser may take away and give back.
+#include "core/address.h"
+#include "core/controls.h"
 #include "core/keys.h"
 #include "core/pointer.h"
+#include "core/preview.h"
 #include "core/state.h"
 #include "web/renderer/renderer.h"
 #include "web/renderer/screen.h"
@@ -10,9 +15,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
-
+#include <string>
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
 // The bodies are JavaScript, which the C++ layout would break.
@@ -34,6 +42,50 @@ EM_JS(void, leave_fullscreen, (), {
 
 EM_JS(int, window_width, (), { return window.innerWidth; });
 EM_JS(int, window_height, (), { return window.innerHeight; });
+EM_JS(double, device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, address_query, (char *out, int size), { stringToUTF8(location.search, out, size); });
+EM_JS(void, say_address_problem, (const char *line), { Module.addressProblem(UTF8ToString(line)); });
+EM_JS(void, say_context_lost, (), { Module.contextLost(); });
+EM_JS(void, say_context_restored, (), { Module.contextRestored(); });
+
+// The controls are made from the core's tables, so their names, ranges and
+// steps are the keys' own.
+EM_JS(void, add_toggle, (const char *name, int key), { Module.addToggle(UTF8ToString(name), key); });
+EM_JS(void, add_slider, (const char *name, int index, double min, double max, double step, int decimals), {
+    Module.addSlider(UTF8ToString(name), index, min, max, step, decimals);
+});
+EM_JS(void, show_toggle, (int key, int on), { Module.showToggle(key, on); });
+EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
+// Where the preview is, in CSS pixels, for the controls to keep off it.
+EM_JS(void, place_controls, (double left, double top, double right, double bottom), {
+    Module.placeControls(left, top, right, bottom);
+});
+EM_JS(int, controls_focused, (), {
+    var e = document.activeElement;
+    return e && e.closest && e.closest('#controls') ? 1 : 0;
+});
+
+// Fingers and pens as Pointer Events on the canvas; the mouse stays with GLUT.
+// Held down here, a pointer makes up no mouse events for GLUT.
+EM_JS(void, listen_to_fingers, (), {
+    var canvas = Module.canvas;
+    function finger(kind) {
+        return function(e) {
+            if (e.pointerType === 'mouse')
+                return;
+            if (kind === 0) {
+                e.preventDefault();
+                if (canvas.setPointerCapture)
+                    canvas.setPointerCapture(e.pointerId);
+            }
+            Module._ondalix_finger(kind, e.pointerId, e.clientX, e.clientY);
+        };
+    }
+    canvas.addEventListener('pointerdown', finger(0));
+    canvas.addEventListener('pointermove', finger(1));
+    canvas.addEventListener('pointerup', finger(2));
+    canvas.addEventListener('pointercancel', finger(2));
+});
 EM_JS(void, say_no_webgl2, (int w, int h), { Module.noWebGL2(w, h); });
 EM_JS(void, say_stopped, (), { Module.stopped(); });
 EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
@@ -53,55 +105,95 @@ EM_JS(void, drop_glut_touch_and_wheel, (), {
 });
 // clang-format on
 
-extern "C" {
-
-// The state follows what the browser granted, after a refused request.
-EMSCRIPTEN_KEEPALIVE void ondalix_follow_fullscreen(int is_fullscreen) { demo.fullscreen = is_fullscreen ? 1 : 0; }
-}
-
 namespace
 {
 
+// Drawing-buffer pixels a CSS pixel: the device's, up to a cap, so that a
+// dense phone screen stays fast.
+constexpr double kMaxDensity = 2.0;
+
+double density = 1.0;
+// The canvas in CSS pixels, and its drawing buffer's size as set on the element.
+int css_wide = 800, css_high = 600;
 int canvas_wide = 800, canvas_high = 600;
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
 void display()
 {
     update_demo(demo);
-    render_frame();
+    // A lost context draws nothing; the demo goes on until it is back.
+    if (!emscripten_is_webgl_context_lost(context()))
+        render_frame();
     glutSwapBuffers();
     glutPostRedisplay();
 }
 
-// The drawing buffer, not the canvas, is the window: past the browser's
-// limit it is smaller than the canvas, which stretches it.
-void reshapeGLUT(int w, int h)
+void show_controls()
 {
-    canvas_wide = w;
-    canvas_high = h;
-    int bw = w, bh = h;
-    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &bw, &bh);
-    demo.winwide = bw;
-    demo.winhigh = bh;
-    reshape(bw, bh);
+    for (const ToggleControl &t : kToggles)
+        show_toggle(t.key, toggle_value(demo, t.key));
+    for (size_t i = 0; i < kSliders.size(); ++i)
+        show_slider(static_cast<int>(i), tunable_value(demo, kSliders[i].tunable));
 }
 
-// Canvas pixels to drawing-buffer pixels.
-int buffer_x(int x) { return canvas_wide > 0 ? x * demo.winwide / canvas_wide : x; }
-int buffer_y(int y) { return canvas_high > 0 ? y * demo.winhigh / canvas_high : y; }
-
-// The canvas fills the browser window, in and out of full screen.
-EM_BOOL window_resized(int, const EmscriptenUiEvent *event, void *)
+void make_controls()
 {
-    const int w = event->windowInnerWidth, h = event->windowInnerHeight;
-    emscripten_set_canvas_element_size("#canvas", w, h);
-    reshapeGLUT(w, h);
+    for (const ToggleControl &t : kToggles)
+        add_toggle(t.name, t.key);
+    for (size_t i = 0; i < kSliders.size(); ++i) {
+        const TunableRange &r = tunable_range(kSliders[i].tunable);
+        add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
+    }
+    show_controls();
+}
+
+// The layout is in CSS pixels, drawn into a buffer `density` times as fine.
+// Past the browser's limit the buffer is smaller than asked, and the layout
+// shrinks with it: the canvas stretches it, as it stretches a plain buffer.
+void reshapeGLUT(int, int)
+{
+    int bw = canvas_wide, bh = canvas_high;
+    emscripten_webgl_get_drawing_buffer_size(context(), &bw, &bh);
+    demo.winwide = static_cast<int>(std::lround(bw / density));
+    demo.winhigh = static_cast<int>(std::lround(bh / density));
+    set_drawing_buffer(bw, bh, static_cast<float>(density));
+    reshape(bw, bh);
+    const auto c = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout);
+    const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
+    const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
+    place_controls(c[0].x * kx, (demo.winhigh - c[2].y) * ky, c[2].x * kx, (demo.winhigh - c[0].y) * ky);
+}
+
+// The canvas fills the browser window, in and out of full screen, at the
+// window's density.
+void fit_canvas()
+{
+    css_wide = window_width();
+    css_high = window_height();
+    density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
+    canvas_wide = static_cast<int>(std::lround(css_wide * density));
+    canvas_high = static_cast<int>(std::lround(css_high * density));
+    emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+    reshapeGLUT(canvas_wide, canvas_high);
+}
+
+EM_BOOL window_resized(int, const EmscriptenUiEvent *, void *)
+{
+    fit_canvas();
     return EM_FALSE;
 }
+
+// GLUT's pointer positions are in the canvas's own pixels, the browser's in
+// CSS pixels: both to layout pixels.
+int layout_x(int x, int across) { return across > 0 ? x * demo.winwide / across : x; }
+int layout_y(int y, int across) { return across > 0 ? y * demo.winhigh / across : y; }
 
 // Leaving full screen by the browser's own means (Escape) is leaving it for F too.
 EM_BOOL fullscreen_changed(int, const EmscriptenFullscreenChangeEvent *event, void *)
 {
     demo.fullscreen = event->isFullscreen ? 1 : 0;
+    show_controls();
     return EM_FALSE;
 }
 
@@ -134,8 +226,12 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     const unsigned char k = static_cast<unsigned char>(event->key[0]);
     if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
         return EM_FALSE;
+    // Space presses a focused control.
+    if (k == ' ' && controls_focused())
+        return EM_FALSE;
     if (apply_key(demo, k))
         request_window_mode();
+    show_controls();
     return EM_TRUE;
 }
 
@@ -144,11 +240,15 @@ void specialkey(int k, int, int)
     switch (k) {
     case GLUT_KEY_UP: apply_arrow_key(demo, true); break;
     case GLUT_KEY_DOWN: apply_arrow_key(demo, false); break;
-    default: break;
+    default: return;
     }
+    show_controls();
 }
 
-void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOWN, buffer_x(x), buffer_y(y)); }
+void mouse(int, int state, int x, int y)
+{
+    press_pointer(demo, state == GLUT_DOWN, layout_x(x, canvas_wide), layout_y(y, canvas_high));
+}
 
 // The pointer's moves with a button held, at the position they reach (the
 // GLUT emulation reports each move at the one before it). The canvas fills
@@ -156,62 +256,128 @@ void mouse(int, int state, int x, int y) { press_pointer(demo, state == GLUT_DOW
 EM_BOOL pointer_moved(int, const EmscriptenMouseEvent *event, void *)
 {
     if (event->buttons != 0)
-        drag_pointer(demo, buffer_x(static_cast<int>(event->clientX)), buffer_y(static_cast<int>(event->clientY)));
+        drag_pointer(demo, layout_x(static_cast<int>(event->clientX), css_wide),
+                     layout_y(static_cast<int>(event->clientY), css_high));
     return EM_FALSE;
 }
 
-// One finger is the pointer; the first to touch the canvas until it lifts.
-long touching = -1;
+// Each finger on a centre holds it until it lifts; two fingers, both centres.
+struct Finger {
+    int id, centre;
+};
+std::array<Finger, 2> fingers = {{{-1, 0}, {-1, 0}}};
 
-EM_BOOL touched(int type, const EmscriptenTouchEvent *event, void *)
+EM_BOOL context_lost(int, const void *, void *)
 {
-    for (int i = 0; i < event->numTouches; ++i) {
-        const EmscriptenTouchPoint &t = event->touches[i];
-        if (!t.isChanged)
-            continue;
-        const int x = buffer_x(static_cast<int>(t.targetX)), y = buffer_y(static_cast<int>(t.targetY));
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && touching == -1) {
-            touching = t.identifier;
-            press_pointer(demo, true, x, y);
-        } else if (t.identifier == touching && type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            drag_pointer(demo, x, y);
-        } else if (t.identifier == touching && type != EMSCRIPTEN_EVENT_TOUCHSTART) {
-            touching = -1;
-            press_pointer(demo, false, x, y);
-        }
+    fingers = {{{-1, 0}, {-1, 0}}};
+    say_context_lost();
+    return EM_TRUE; // so that the browser may give it back
+}
+
+EM_BOOL context_restored(int, const void *, void *)
+{
+    if (!restoreGL()) {
+        say_stopped();
+        return EM_TRUE;
     }
-    return EM_TRUE; // no scrolling or zooming, and no mouse events made up from the touch
+    fit_canvas();
+    say_context_restored();
+    return EM_TRUE;
 }
 
 } // namespace
 
+extern "C" {
+
+// The state follows what the browser granted, after a refused request.
+EMSCRIPTEN_KEEPALIVE void ondalix_follow_fullscreen(int is_fullscreen)
+{
+    demo.fullscreen = is_fullscreen ? 1 : 0;
+    show_controls();
+}
+
+EMSCRIPTEN_KEEPALIVE void ondalix_density_changed() { fit_canvas(); }
+
+// A toggle pressed: what its key does, full screen asked within the press.
+EMSCRIPTEN_KEEPALIVE void ondalix_control_toggle(int key)
+{
+    if (apply_key(demo, static_cast<unsigned char>(key)))
+        request_window_mode();
+    show_controls();
+}
+
+EMSCRIPTEN_KEEPALIVE void ondalix_control_slide(int index, double value)
+{
+    if (index >= 0 && index < static_cast<int>(kSliders.size()))
+        set_tunable(demo, kSliders[static_cast<size_t>(index)].tunable, value);
+    show_controls();
+}
+
+// kind 0 a finger down, 1 a move, 2 up or cancelled; x, y in CSS pixels.
+EMSCRIPTEN_KEEPALIVE void ondalix_finger(int kind, int id, double cx, double cy)
+{
+    const int x = layout_x(static_cast<int>(cx), css_wide), y = layout_y(static_cast<int>(cy), css_high);
+    for (Finger &f : fingers)
+        if (f.id == id) {
+            if (kind == 1)
+                move_center(demo, f.centre, x, y);
+            else if (kind == 2)
+                f = {-1, 0};
+            return;
+        }
+    for (size_t i = 0; i < fingers.size() && kind == 0; ++i)
+        if (fingers[i].id == -1) {
+            // A tap away from both centres holds nothing.
+            const int k = pick_free_center(demo, x, y, fingers[1 - i].centre);
+            if (k != 0)
+                fingers[i] = {id, k};
+            return;
+        }
+}
+}
+
 int main(int argc, char **argv)
 {
+    static char query[2048];
+    address_query(query, sizeof query);
+    const AddressOptions options = parse_address(query);
+    for (const std::string &line : options.problems) {
+        std::printf("%s\n", line.c_str());
+        say_address_problem(line.c_str());
+    }
+    demo.fieldsize = options.grid;
+    demo.layout = ScreenLayout::page;
+
     glutInit(&argc, argv);
     drop_glut_touch_and_wheel();
-    glutInitWindowSize(window_width(), window_height());
+    css_wide = window_width();
+    css_high = window_height();
+    density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
+    canvas_wide = static_cast<int>(std::lround(css_wide * density));
+    canvas_high = static_cast<int>(std::lround(css_high * density));
+    glutInitWindowSize(canvas_wide, canvas_high);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
     if (glutCreateWindow("Ondalix") == 0) {
         std::printf("Required functionality not available on this renderer.\n");
-        say_no_webgl2(window_width(), window_height());
+        say_no_webgl2(canvas_wide, canvas_high);
         return 0;
     }
     if (!initGL()) {
         say_stopped();
         return 0;
     }
+    make_controls();
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, fullscreen_changed);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, context_lost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, context_restored);
     glutReshapeFunc(reshapeGLUT);
     glutDisplayFunc(display);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key_down);
     glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
-    emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, touched);
-    emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, touched);
-    emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, touched);
-    emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, touched);
+    listen_to_fingers();
     glutMainLoop();
     return 0;
 }

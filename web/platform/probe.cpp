@@ -11,11 +11,11 @@
 
 extern "C" {
 
-// The whole of vbo as 128 x 128 x 4 floats (k / 255 for the 8-bit target);
+// The whole of vbo as n x n x 4 floats (k / 255 for the 8-bit target);
 // returns 1 for the float target, 0 for the 8-bit one.
 EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
 {
-    constexpr int n = kFieldSize * kFieldSize * 4;
+    const int n = demo.fieldsize * demo.fieldsize * 4;
     glBindBuffer(GL_COPY_READ_BUFFER, vbo);
     if (float_target) {
         glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(float), out);
@@ -31,10 +31,11 @@ EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
 
 // ripple phase, ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt,
 // the four centre coordinates, help, showmesh, rings, wireframe, fullscreen,
-// winwide, winhigh, click, the two ring angles, and 1 for the float target: 21 values.
+// winwide, winhigh, click, the two ring angles, 1 for the float target, and
+// the field's size: 22 values.
 EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
 {
-    const float values[21] = {demo.ripple_xlate,
+    const float values[22] = {demo.ripple_xlate,
                               demo.ripple_freq,
                               demo.ripple_scale,
                               demo.logo_scale,
@@ -54,8 +55,9 @@ EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
                               static_cast<float>(demo.click),
                               demo.rot1,
                               demo.rot2,
-                              float_target ? 1.0f : 0.0f};
-    for (int i = 0; i < 21; ++i)
+                              float_target ? 1.0f : 0.0f,
+                              static_cast<float>(demo.fieldsize)};
+    for (int i = 0; i < 22; ++i)
         out[i] = values[i];
 }
 

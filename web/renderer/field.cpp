@@ -69,7 +69,7 @@ RingBuffers ring[3];
 GLenum attach_target(bool as_float)
 {
     glBindTexture(GL_TEXTURE_2D, tx);
-    glTexImage2D(GL_TEXTURE_2D, 0, as_float ? GL_RGBA32F : GL_RGBA8, kFieldSize, kFieldSize, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, as_float ? GL_RGBA32F : GL_RGBA8, demo.fieldsize, demo.fieldsize, 0, GL_RGBA,
                  as_float ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tx, 0);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -85,7 +85,7 @@ void draw_rings()
     glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
 
     // Each ring tumbles inside the one before it.
-    const Mat4 projection = reshape_projection(kFieldSize, kFieldSize, false);
+    const Mat4 projection = reshape_projection(demo.fieldsize, demo.fieldsize, false);
     Mat4 m = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
                       scale(kRingsScale, kRingsScale, kRingsScale));
     glEnableVertexAttribArray(0);
@@ -151,7 +151,7 @@ bool setup_heightfield(bool float_ok)
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
     glGenRenderbuffers(1, &rb);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kFieldSize, kFieldSize);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, demo.fieldsize, demo.fieldsize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     tx = make_texture(GL_NEAREST);
@@ -171,7 +171,7 @@ bool setup_heightfield(bool float_ok)
     // The transfer buffer: pixel-pack target of the readback, vertex array of the mesh.
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, kFieldSize * kFieldSize * 4 * 4, nullptr, GL_STREAM_COPY);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(demo.fieldsize) * demo.fieldsize * 4 * 4, nullptr, GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     ripple_pr =
@@ -198,16 +198,16 @@ bool setup_heightfield(bool float_ok)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     // The angle map as single floats, or as bytes where the field is 8-bit.
-    std::vector<float> angles(kFieldSize * kFieldSize);
-    compute_angle_map(kFieldSize, angles);
+    std::vector<float> angles(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
+    compute_angle_map(demo.fieldsize, angles);
     atanmap = make_texture(GL_NEAREST);
     if (float_target) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, kFieldSize, kFieldSize, 0, GL_RED, GL_FLOAT, angles.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, demo.fieldsize, demo.fieldsize, 0, GL_RED, GL_FLOAT, angles.data());
     } else {
         std::vector<unsigned char> bytes(angles.size());
         for (size_t i = 0; i < angles.size(); ++i)
             bytes[i] = static_cast<unsigned char>(angles[i] * 255.0f + 0.5f);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kFieldSize, kFieldSize, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, demo.fieldsize, demo.fieldsize, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -247,7 +247,7 @@ GLuint load_logo(const char *path)
 void draw_heightfield()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glViewport(0, 0, kFieldSize, kFieldSize);
+    glViewport(0, 0, demo.fieldsize, demo.fieldsize);
     draw_ripples();
     if (demo.rings)
         draw_rings();
@@ -257,7 +257,7 @@ void read_heightfield()
 {
     // The pixels go straight into the vertex buffer, queued ahead of the mesh draw.
     glBindBuffer(GL_PIXEL_PACK_BUFFER, vbo);
-    glReadPixels(0, 0, kFieldSize, kFieldSize, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glReadPixels(0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 

@@ -29,9 +29,9 @@ TorusMesh make_torus(double inner, double outer, int sides, int segments)
     return t;
 }
 
-void fill_grid_line_indices(std::span<const uint32_t, kMeshIndices> tri, std::span<uint32_t, kMeshLineIndices> out)
+void fill_grid_line_indices(std::span<const uint32_t> tri, std::span<uint32_t> out)
 {
-    for (size_t t = 0; t < kMeshIndices / 3; ++t) {
+    for (size_t t = 0; t < tri.size() / 3; ++t) {
         const uint32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
         const uint32_t lines[6] = {a, b, b, c, c, a};
         for (size_t k = 0; k < 6; ++k)

@@ -18,10 +18,7 @@ struct TorusMesh {
 // round the circle.
 TorusMesh make_torus(double inner, double outer, int sides, int segments);
 
-// The page always draws the default field.
-constexpr int kMeshIndices = static_cast<int>(grid_index_count(kFieldSize));
-constexpr int kMeshLineIndices = kMeshIndices * 2;
 // The three edges of every grid triangle as line pairs, in the triangles' order:
-// what the desktop's line polygon mode draws.
-void fill_grid_line_indices(std::span<const uint32_t, kMeshIndices> triangles,
-                            std::span<uint32_t, kMeshLineIndices> out);
+// what the desktop's line polygon mode draws. `out` holds twice as many
+// indices as `triangles`.
+void fill_grid_line_indices(std::span<const uint32_t> triangles, std::span<uint32_t> out);

@@ -6,6 +6,9 @@
 // Start-up: the report, then every object. False (after printing why) when the
 // page cannot run.
 bool initGL();
+// After the browser gave back a lost context: every object made again, as
+// initGL makes them, without the report. False as for initGL.
+bool restoreGL();
 
 // One frame in its order: the field into vbo, the preview, the mesh while it is
 // on, the help while it is on.

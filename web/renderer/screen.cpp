@@ -3,6 +3,7 @@
 #include "web/renderer/screen.h"
 #include "core/grid.h"
 #include "core/help_text.h"
+#include "core/projection.h"
 #include "core/matrix.h"
 #include "core/preview.h"
 #include "core/report.h"
@@ -16,6 +17,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,11 +58,11 @@ void main()
 
 const char *const previewvs = R"(#version 300 es
 uniform mat4 projection;
-layout(location = 0) in vec4 vertex; // window x, y; texel s, t
+layout(location = 0) in vec4 vertex; // window x, y; s, t over 0..1
 out vec2 st;
 void main()
 {
-    st = vertex.zw / 128.0;
+    st = vertex.zw;
     gl_Position = projection * vec4(vertex.xy, 0.0, 1.0);
 }
 )";
@@ -99,24 +101,31 @@ void main()
 )";
 
 // The help text's raster: 8 pixels a character, line n's baseline where
-// help_line_y puts it, as the desktop's 8 by 13 font sets it.
-constexpr int kGlyphWidth = 8 * 28;
-constexpr int kGlyphHeight = kHelpLineHeight * static_cast<int>(kHelpLines.size()) + 3;
+// help_line_y puts it, as the desktop's 8 by 13 font sets it; in layout
+// pixels, rastered at the drawing buffer's density.
+constexpr int kGlyphWidth = kHelpCellWidth * 28;
+constexpr int kGlyphHeight = kHelpBottom;
 
 GLuint preview_vbo = 0;
+// The drawing buffer behind the layout's winwide x winhigh, and its pixels a
+// layout pixel, which the key list was rastered for.
+int buffer_wide = 0, buffer_high = 0;
+float buffer_density = 1.0f, glyphs_density = 0.0f;
 
 } // namespace
 
 // One help line drawn by the browser's monospaced font into `out`, one
-// coverage byte a pixel, each character in a cell 8 pixels wide.
+// coverage byte a pixel, each character in a cell 8 pixels wide, all scaled by
+// `density` into a raster of w x h.
 // The body is JavaScript, which the C++ layout would break.
 // clang-format off
-EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned char *out), {
+EM_JS(void, raster_line, (int w, int h, float density, const char *line, int baseline, unsigned char *out), {
     var text = UTF8ToString(line);
     var c = document.createElement('canvas');
     c.width = w;
     c.height = h;
     var g = c.getContext('2d');
+    g.scale(density, density);
     g.fillStyle = '#fff';
     g.textBaseline = 'alphabetic';
     g.font = '13px "DejaVu Sans Mono", monospace';
@@ -131,18 +140,30 @@ EM_JS(void, raster_line, (int w, int h, const char *line, int baseline, unsigned
 namespace
 {
 
-void setup_text()
+void raster_text()
 {
-    std::vector<unsigned char> coverage(kGlyphWidth * kGlyphHeight, 0);
+    const int w = static_cast<int>(std::lround(kGlyphWidth * buffer_density));
+    const int h = static_cast<int>(std::lround(kGlyphHeight * buffer_density));
+    std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n) {
         const int baseline = kGlyphHeight - help_line_y(kGlyphHeight, n);
-        raster_line(kGlyphWidth, kGlyphHeight, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
+        raster_line(w, h, buffer_density, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
     }
-    glyphs = make_texture(GL_NEAREST);
+    if (glyphs == 0)
+        glyphs = make_texture(GL_NEAREST);
+    else
+        glBindTexture(GL_TEXTURE_2D, glyphs);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kGlyphWidth, kGlyphHeight, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glyphs_density = buffer_density;
+}
+
+void setup_text()
+{
+    glyphs = 0;
+    raster_text();
     text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
     glUseProgram(text_pr);
     glUniform3f(get_location(text_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
@@ -151,11 +172,10 @@ void setup_text()
 
 void setup_mesh()
 {
-    std::vector<uint32_t> triangles(kMeshIndices);
-    fill_grid_indices(kFieldSize, triangles);
-    std::vector<uint32_t> lines(kMeshLineIndices);
-    fill_grid_line_indices(std::span<const uint32_t, kMeshIndices>(triangles.data(), triangles.size()),
-                           std::span<uint32_t, kMeshLineIndices>(lines.data(), lines.size()));
+    std::vector<uint32_t> triangles(grid_index_count(demo.fieldsize));
+    fill_grid_indices(demo.fieldsize, triangles);
+    std::vector<uint32_t> lines(2 * triangles.size());
+    fill_grid_line_indices(triangles, lines);
     glGenBuffers(1, &ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(),
@@ -188,15 +208,16 @@ void setup_mesh()
 
 void draw_preview()
 {
-    reshape(demo.winwide, demo.winhigh);
+    reshape(buffer_wide > 0 ? buffer_wide : demo.winwide, buffer_high > 0 ? buffer_high : demo.winhigh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float corners[16];
     int k = 0;
-    for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, kFieldSize)) {
+    const float n = static_cast<float>(demo.fieldsize);
+    for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout)) {
         corners[k++] = c.x;
         corners[k++] = c.y;
-        corners[k++] = c.s;
-        corners[k++] = c.t;
+        corners[k++] = c.s / n;
+        corners[k++] = c.t / n;
     }
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
@@ -215,12 +236,10 @@ void draw_preview()
 
 void draw_mesh()
 {
-    const Mat4 modelview = multiply(
-        multiply(multiply(translate(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]), rotate(demo.tilt, 1.0, 0.0, 0.0)),
-                 scale(kMeshScale[0], kMeshScale[1], kMeshScale[2])),
-        translate(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]));
+    const GLsizei mesh_indices = static_cast<GLsizei>(grid_index_count(demo.fieldsize));
     glUseProgram(mesh_pr);
-    const Mat4f mv = to_float(modelview), projection = to_float(reshape_projection(demo.winwide, demo.winhigh, false));
+    const Mat4f mv = to_float(mesh_modelview(demo.tilt));
+    const Mat4f projection = to_float(mesh_projection(demo.winwide, demo.winhigh, demo.layout));
     glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());
     glUniformMatrix4fv(get_location(mesh_pr, "projection"), 1, GL_FALSE, projection.data());
     glBindTexture(GL_TEXTURE_2D, hmap);
@@ -235,9 +254,9 @@ void draw_mesh()
         glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, demo.wireframe ? lines_ibo : ibo);
     if (demo.wireframe)
-        glDrawElements(GL_LINES, kMeshLineIndices, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_LINES, 2 * mesh_indices, GL_UNSIGNED_INT, nullptr);
     else
-        glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, mesh_indices, GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -265,6 +284,30 @@ void drawHelp()
 
 void reshape(int w, int h) { glViewport(0, 0, w, h); }
 
+void set_drawing_buffer(int w, int h, float density)
+{
+    buffer_wide = w;
+    buffer_high = h;
+    buffer_density = density;
+    if (glyphs != 0 && glyphs_density != density)
+        raster_text();
+}
+
+namespace
+{
+
+bool make_objects(bool float_ok)
+{
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    if (!setup_heightfield(float_ok))
+        return false;
+    setup_mesh();
+    setup_text();
+    return true;
+}
+
+} // namespace
+
 bool initGL()
 {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
@@ -273,12 +316,15 @@ bool initGL()
                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     std::printf("%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
                 kReportSeparator);
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    if (!setup_heightfield(float_ok))
-        return false;
-    setup_mesh();
-    setup_text();
-    return true;
+    return make_objects(float_ok);
+}
+
+bool restoreGL()
+{
+    // The restored context has no objects and none of its extensions enabled.
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
+    return make_objects(float_ok);
 }
 
 void render_frame()
