@@ -31,10 +31,9 @@ AddressOptions parse_address(std::string_view query)
             const int n = parse_grid(value);
             if (n < 0) {
                 o.grid = kFieldSize;
-                o.problems.push_back("grid=" + shown(value) +
-                                     " is not a field size: grid takes a whole number " + grid_range_text() +
-                                     "; the page draws the default " + std::to_string(kFieldSize) + " by " +
-                                     std::to_string(kFieldSize) + " field.");
+                o.problems.push_back("grid=" + shown(value) + " is not a field size: grid takes a whole number " +
+                                     grid_range_text() + "; the page draws the default " + std::to_string(kFieldSize) +
+                                     " by " + std::to_string(kFieldSize) + " field.");
             } else {
                 o.grid = n;
             }

@@ -41,8 +41,7 @@ TEST(Address, GridAsTheWindowTakesIt)
         {"?grid=", 128, "grid= is not"},
         {"?grid", 128, "grid= is not"},
         {"?grid=%32%35%36", 128, "grid=%32%35%36 is not"},
-        {"?grid=123456789012345678901234567890", 128,
-         "grid=123456789012345678901234... is not"},
+        {"?grid=123456789012345678901234567890", 128, "grid=123456789012345678901234... is not"},
         {"?grid=64&grid=abc", 128, "grid=abc"},
     };
     for (const Case &c : cases) {

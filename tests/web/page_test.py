@@ -29,10 +29,9 @@ import browser  # noqa: E402
 import serve  # noqa: E402
 
 BUILD = None
-N = 128
 STATE = ["phase", "ripple_freq", "ripple_scale", "logo_scale", "twirl_angle", "tilt", "x1", "y1", "x2", "y2",
          "help", "showmesh", "rings", "wireframe", "fullscreen", "winwide", "winhigh", "click", "rot1", "rot2",
-         "float_target"]
+         "float_target", "fieldsize"]
 
 # Scripts run in the page before its own: a renderer without float colour
 # targets, and a browser without WebGL 2.
@@ -90,19 +89,24 @@ def logo_red(s, t):
 
 
 def model_texel(state, c, r, eight_bit=False):
-    """x, y, z, w of texel (c, r) from the ripple formulas, in double precision."""
-    s, t = (c + 0.5) / N, (r + 0.5) / N
+    """x, y, z, w of texel (c, r) of the state's field from the ripple formulas, in double precision."""
+    n = int(state["fieldsize"])
+    s, t = (c + 0.5) / n, (r + 0.5) / n
     z = 0.0
     for cx, cy in ((state["x1"], state["y1"]), (state["x2"], state["y2"])):
         d = math.hypot(s - cx, t - cy)
         z += math.sin(d * state["ripple_freq"] + state["phase"]) * (1.0 - d) ** 2
     z = z * state["ripple_scale"] + logo_red(s, t) * state["logo_scale"]
     distc = math.hypot(s - 0.5, t - 0.5)
-    frac = f32((math.atan2(c - 64.0, r - 64.0) + math.pi) / (2.0 * math.pi))
+    frac = f32((math.atan2(c - n // 2, r - n // 2) + math.pi) / (2.0 * math.pi))
     if eight_bit:
         frac = round(frac * 255.0) / 255.0
     a = (frac - 0.5) * 2.0 * math.pi + state["twirl_angle"] * (1.0 - distc)
     return [0.5 + distc * math.sin(a), 0.5 + distc * math.cos(a), z, 1.0]
+
+
+def inside(box, x, y):
+    return box[0] <= x < box[2] and box[1] <= y < box[3]
 
 
 def from_background(p):
@@ -120,13 +124,18 @@ def is_help_green(p):
 class Page:
     """One headless Chromium on the served page, at w x h CSS pixels."""
 
-    def __init__(self, url, width=800, height=600, before=None, touch=False):
+    def __init__(self, url, width=800, height=600, before=None, touch=False, phone=None):
+        """`phone` is a device scale factor: mobile emulation at that density, with touch."""
         chromium = browser.find_chromium()
         if chromium is None:
             raise AssertionError("no chromium on PATH (make test installs Debian's chromium)")
         self.driver, self.profile = browser.start(chromium, width, height, before)
+        if phone:
+            self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=phone,
+                     mobile=True)
+            touch = True
         if touch:
-            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5 if phone else 1)
         self.console = []
         self.driver.get(url)
 
@@ -159,9 +168,9 @@ class Page:
 
     def state(self):
         values = self.js("""
-            var p = Module._malloc(21 * 4);
+            var p = Module._malloc(22 * 4);
             Module._ondalix_state(p);
-            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 21));
+            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 22));
             Module._free(p);
             return v;""")
         return dict(zip(STATE, values))
@@ -169,12 +178,14 @@ class Page:
     def field_and_state(self):
         """vbo as read back inside the page, with the state of the frame that filled it."""
         got = self.js("""
-            var n = 128 * 128 * 4;
-            var p = Module._malloc(n * 4), q = Module._malloc(21 * 4);
+            var q = Module._malloc(22 * 4);
+            Module._ondalix_state(q);
+            var n = Module.HEAPF32[q / 4 + 21] * Module.HEAPF32[q / 4 + 21] * 4;
+            var p = Module._malloc(n * 4);
             var isFloat = Module._ondalix_read_field(p);
             Module._ondalix_state(q);
             var field = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + n));
-            var state = Array.from(Module.HEAPF32.subarray(q / 4, q / 4 + 21));
+            var state = Array.from(Module.HEAPF32.subarray(q / 4, q / 4 + 22));
             Module._free(p);
             Module._free(q);
             return [isFloat, field, state];""")
@@ -184,7 +195,7 @@ class Page:
         """Waits until `count` more frames have been drawn (the phase steps once a frame)."""
         start = self.state()["phase"]
         step = 0.1 * count - 1e-3
-        return self.wait("Module && (%r - (function(){var p=Module._malloc(84);Module._ondalix_state(p);"
+        return self.wait("Module && (%r - (function(){var p=Module._malloc(88);Module._ondalix_state(p);"
                          "var v=Module.HEAPF32[p/4];Module._free(p);return v;})()) %% 3217 > %r"
                          % (start, step))
 
@@ -195,6 +206,11 @@ class Page:
             args["clip"] = dict(zip(("x", "y", "width", "height"), clip), scale=1)
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", args)
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+
+    def box(self, element_id):
+        """The element's box in CSS pixels: left, top, right, bottom."""
+        return self.js("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.left, r.top, r.right, r.bottom];", element_id)
 
     def keys(self, text):
         ActionChains(self.driver).send_keys(text).perform()
@@ -215,6 +231,8 @@ class Page:
 class PageTest(unittest.TestCase):
     before = None
     touch = False
+    phone = None
+    query = ""
     size = (800, 600)
     starts = True
 
@@ -233,7 +251,7 @@ class PageTest(unittest.TestCase):
         cls.httpd.server_close()
 
     def setUp(self):
-        self.page = Page(self.url, *self.size, before=self.before, touch=self.touch)
+        self.page = Page(self.url + self.query, *self.size, before=self.before, touch=self.touch, phone=self.phone)
         self.addCleanup(self.page.close)
         if self.starts and self.before != WITHOUT_WEBGL2:
             self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
@@ -247,13 +265,15 @@ class PageTest(unittest.TestCase):
     def assert_field(self, eight_bit=False, xy_tol=5e-4, z_tol=5e-4):
         is_float, field, state = self.page.field_and_state()
         self.assertEqual(is_float, 0 if eight_bit else 1)
+        n = int(state["fieldsize"])
+        self.assertEqual(len(field), n * n * 4)
         worst = [0.0] * 4
-        for r in range(N):
-            for c in range(N):
+        for r in range(n):
+            for c in range(n):
                 want = model_texel(state, c, r, eight_bit)
                 if eight_bit:
                     want = [round(min(max(v, 0.0), 1.0) * 255.0) / 255.0 for v in want]
-                got = field[4 * (r * N + c):4 * (r * N + c) + 4]
+                got = field[4 * (r * n + c):4 * (r * n + c) + 4]
                 for k in range(4):
                     worst[k] = max(worst[k], abs(got[k] - want[k]))
         self.assertLess(worst[0], xy_tol, "x")
@@ -333,8 +353,10 @@ class Frame(PageTest):
             self.assertEqual((s["winwide"], s["winhigh"]), (w, h))
             px = self.page.pixels().load()
             left, top = w // 2 - 128, h - (h * 7 // 10 + 128)
+            button = self.page.box("controls-button")
             stray = sum(1 for y in range(0, h, 4) for x in range(0, w, 4)
-                        if not (left <= x < left + 256 and top <= y < top + 256) and not is_background(px[x, y]))
+                        if not (left <= x < left + 256 and top <= y < top + 256) and not is_background(px[x, y])
+                        and not inside(button, x, y))
             self.assertEqual(stray, 0, (w, h))
             for i in range(256):
                 self.assertLess(px[left, top + i][0], 40)
@@ -755,6 +777,330 @@ class TouchAndWheel(PageTest):
         s = self.page.state()
         self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (0.5, 0.5, 0.5, 0.5))
         self.assert_healthy()
+
+
+def touches(page, kind, points):
+    page.cdp("Input.dispatchTouchEvent", type=kind,
+             touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in points])
+
+
+def tap(page, x, y):
+    touches(page, "touchStart", [(0, (x, y))])
+    touches(page, "touchEnd", [])
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+# What each control does, as its key does it: toggles by the switch they flip,
+# sliders by the tunable they move, with the keys that move it down and up.
+TOGGLES = [("Wireframe", "w", "wireframe"), ("Mesh", "m", "showmesh"), ("Rings", "r", "rings"), ("Help", "h", "help")]
+SLIDERS = [("Tilt", Key.ARROW_UP, Key.ARROW_DOWN, "tilt", -90.0, -40.0),
+           ("Ripple frequency", "{", "}", "ripple_freq", 0.0, 50.0),
+           ("Ripple height", "[", "]", "ripple_scale", 0.0, 0.45),
+           ("Logo height", ";", "'", "logo_scale", 0.0, 0.5),
+           ("Twirl", ",", ".", "twirl_angle", -30.0, 30.0)]
+
+
+class ControlsPage(PageTest):
+    """The on-screen controls, found by their accessible names."""
+
+    def named(self):
+        """(role, name) of every control in the page's accessibility tree."""
+        nodes = self.page.cdp("Accessibility.getFullAXTree")["nodes"]
+        return {(n.get("role", {}).get("value"), n.get("name", {}).get("value")) for n in nodes
+                if not n.get("ignored")}
+
+    def control(self, name):
+        """The box of the input a label names, in CSS pixels."""
+        return self.page.js("""
+            var name = arguments[0];
+            var l = Array.from(document.querySelectorAll('#controls-panel label'))
+                .filter(function (l) { return l.textContent === name; })[0];
+            var r = l.control.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom];""", name)
+
+    def shown(self, name):
+        """What the control shows: checked, or the slider's value and its text."""
+        return self.page.js("""
+            var name = arguments[0];
+            var l = Array.from(document.querySelectorAll('#controls-panel label'))
+                .filter(function (l) { return l.textContent === name; })[0];
+            var c = l.control;
+            if (c.type === 'checkbox') return c.checked;
+            return [Number(c.value), c.parentNode.querySelector('output').value];""", name)
+
+    def open_panel(self, press):
+        self.assertTrue(self.page.js("return document.getElementById('controls-panel').hidden"), "starts folded")
+        b = self.page.box("controls-button")
+        press((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)
+        self.assertTrue(self.page.wait("!document.getElementById('controls-panel').hidden", 5))
+        self.assertEqual(self.page.js("return document.getElementById('controls-button').getAttribute"
+                                      "('aria-expanded')"), "true")
+
+    def check_controls(self, press, preview):
+        """Every control does what its key does, and its key moves it; `press` is a tap or a click."""
+        self.assertIn(("button", "Controls"), self.named())
+        self.open_panel(press)
+        names = self.named()
+        for name, _, _ in TOGGLES + [("Full screen", "f", "fullscreen")]:
+            self.assertIn(("checkbox", name), names)
+        for name, *_ in SLIDERS:
+            self.assertIn(("slider", name), names)
+        panel = self.page.box("controls-panel")
+        self.assertFalse(overlap(panel, preview), (panel, preview))
+        self.assertGreater(panel[3] - panel[1], 100)
+
+        def centre(box):
+            return (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+        for name, key, field in TOGGLES:
+            before = self.page.state()[field]
+            self.assertEqual(self.shown(name), before == 1.0, name)
+            press(*centre(self.control(name)))
+            self.page.frames(1)
+            self.assertEqual(self.page.state()[field], 1.0 - before, name)
+            self.assertEqual(self.shown(name), before != 1.0, name)
+            self.page.keys(key)
+            self.assertEqual(self.page.state()[field], before, name)
+            self.assertEqual(self.shown(name), before == 1.0, name + " follows its key")
+        for name, down, up, field, low, high in SLIDERS:
+            box = self.control(name)
+            y = (box[1] + box[3]) / 2
+            press(box[2] - 1, y)  # the far right of the track: the top of the range
+            self.page.frames(1)
+            self.assertAlmostEqual(self.page.state()[field], high, places=5, msg=name)
+            self.assertAlmostEqual(self.shown(name)[0], high, places=5, msg=name)
+            self.page.keys(down)
+            got = self.page.state()[field]
+            self.assertLess(got, high, name)
+            value, text = self.shown(name)
+            self.assertAlmostEqual(value, got, places=4, msg=name + " follows its key")
+            self.assertAlmostEqual(float(text), got, places=3, msg=name)
+            press(box[0] + 1, y)
+            self.page.frames(1)
+            self.assertAlmostEqual(self.page.state()[field], low, places=5, msg=name)
+            self.page.keys(up)
+            self.assertGreater(self.page.state()[field], low, name)
+        self.assertFalse(overlap(self.page.box("controls-panel"), preview))
+        self.assert_healthy()
+
+
+class Controls(ControlsPage):
+    def click(self, x, y):
+        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
+                      clickCount=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
+                      clickCount=1)
+
+    def test_folded_at_start_in_the_corner_clear_of_the_frame(self):
+        b = self.page.box("controls-button")
+        self.assertTrue(self.page.js("return document.getElementById('controls-panel').hidden"))
+        self.assertTrue(b[2] > 700 and b[3] > 560 and b[2] <= 800 and b[3] <= 600, b)
+        self.assertFalse(overlap(b, (0, 0, help_right(), KEY_LIST_BOTTOM)))
+        self.assertFalse(overlap(b, (272, 52, 528, 308)))
+        # Behind the button: the background alone, no mesh.
+        self.page.js("document.getElementById('controls-button').style.visibility = 'hidden'")
+        px = self.page.pixels().load()
+        behind = [px[x, y] for y in range(int(b[1]), int(b[3])) for x in range(int(b[0]), int(b[2]))]
+        self.assertTrue(all(is_background(p) for p in behind), "the mesh reaches the button")
+        self.assert_healthy()
+
+    def test_each_control_does_what_its_key_does(self):
+        self.check_controls(self.click, (272, 52, 528, 308))
+
+    def test_the_full_screen_toggle_asks_the_browser_as_f_does(self):
+        self.open_panel(self.click)
+        box = self.control("Full screen")
+        self.click((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+        self.assertTrue(self.page.wait("document.fullscreenElement !== null", 10))
+        self.page.frames()
+        self.assertEqual(self.page.state()["fullscreen"], 1)
+        self.assertTrue(self.shown("Full screen"))
+        self.page.keys("f")
+        self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assertFalse(self.shown("Full screen"))
+        self.assert_healthy()
+
+
+KEY_LIST_BOTTOM = 13 * 11 + 3
+
+
+def help_right():
+    return 10 + 8 * len(" up and down arrow for tilt")
+
+
+class Phone(ControlsPage):
+    size = (390, 844)
+    phone = 3
+    # By the window's rules this square would lie over the key list: on a
+    # portrait screen it sits below it, and the mesh below the square.
+    preview = (67, 156, 323, 412)
+
+    def test_dense_buffer_and_portrait_layout(self):
+        bw, bh = self.page.js("var g = document.getElementById('canvas').getContext('webgl2');"
+                              "return [g.drawingBufferWidth, g.drawingBufferHeight];")
+        self.assertEqual((bw, bh), (780, 1688), "the buffer at twice the CSS pixels, the cap")
+        s = self.page.state()
+        self.assertEqual((s["winwide"], s["winhigh"]), (390, 844))
+        img = self.page.pixels()
+        self.assertEqual(img.size, (1170, 2532))
+        px = img.load()
+
+        def at(x, y):  # a CSS pixel's middle
+            return px[3 * x + 1, 3 * y + 1]
+        left, top, right, bottom = self.preview
+        for i in range(0, 256, 2):
+            self.assertLess(at(left, top + i)[0], 40, i)
+            self.assertGreater(at(right - 1, top + i)[0], 215, i)
+            self.assertGreater(at(left + i, top)[1], 215, i)
+            self.assertLess(at(left + i, bottom - 1)[1], 40, i)
+        for x, y in ((left - 2, 284), (right + 1, 284), (195, top - 2), (195, bottom + 2)):
+            self.assertTrue(is_background(at(x, y)), (x, y, at(x, y)))
+        # Apart: the key list above the square, the mesh below it.
+        button = self.page.box("controls-button")
+        key_list = (0, 0, help_right(), KEY_LIST_BOTTOM)
+        green, mesh = 0, []
+        for y in range(0, 844, 2):
+            for x in range(0, 390, 2):
+                p = at(x, y)
+                if inside(key_list, x, y):
+                    green += is_help_green(p)
+                elif not (is_background(p) or inside(self.preview, x, y) or inside(button, x, y)):
+                    mesh.append((x, y))
+        self.assertGreater(green, 300)
+        self.assertGreater(len(mesh), 5000, "the mesh is in view")
+        self.assertGreaterEqual(min(y for _, y in mesh), bottom, "the mesh reaches into the preview")
+        # The whole grid in view: clear of the sides and the bottom edge.
+        self.assertGreater(min(x for x, _ in mesh), 2)
+        self.assertLess(max(x for x, _ in mesh), 388)
+        self.assertLess(max(y for _, y in mesh), 830)
+        self.assert_healthy()
+
+    def test_one_finger_drags_a_centre_and_the_ripples_follow(self):
+        self.page.keys(";" * 10)
+        start = (195, 284)
+        touches(self.page, "touchStart", [(0, start)])
+        for i in range(1, 6):
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 284 - 16 * i))])
+        touches(self.page, "touchEnd", [])
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 0.5, 0.5))
+        self.assert_field()
+        self.assert_healthy()
+
+    def test_two_fingers_drag_both_centres_and_a_tap_away_does_nothing(self):
+        self.page.keys(";" * 10)
+        a, b = (195, 284), (195, 284)
+        touches(self.page, "touchStart", [(0, a)])
+        touches(self.page, "touchStart", [(0, a), (1, b)])
+        for i in range(1, 6):
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 284 - 16 * i)), (1, (195 + 20 * i, 284 + 16 * i))])
+        touches(self.page, "touchEnd", [])
+        self.page.frames()
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 228 / 256, 48 / 256))
+        self.assert_field()
+        before = self.page.state()
+        for x, y in ((195, 284), (300, 600), (30, 800), (20, 60)):  # off both centres, on the mesh, the key list
+            tap(self.page, x, y)
+            touches(self.page, "touchStart", [(0, (x, y))])
+            touches(self.page, "touchMove", [(0, (x + 30, y + 30))])
+            touches(self.page, "touchEnd", [])
+        self.page.frames()
+        after = self.page.state()
+        for name in STATE:
+            if name not in ("phase", "rot1", "rot2"):
+                self.assertEqual(after[name], before[name], name)
+        self.assert_healthy()
+
+    def test_each_control_does_what_its_key_does(self):
+        self.check_controls(lambda x, y: tap(self.page, x, y), self.preview)
+
+
+class Grid(PageTest):
+    query = "?grid=256"
+
+    def test_a_256_field_against_the_model(self):
+        self.assertEqual(self.page.state()["fieldsize"], 256)
+        self.page.keys("]]]}}}.....")
+        self.assert_field()
+        self.assertTrue(self.page.js("return document.getElementById('address').hidden"))
+        # The whole field in the same 256-pixel square.
+        px = self.page.pixels().load()
+        for i in range(0, 200, 4):
+            self.assertLess(px[272, 52 + i][0], 40)
+            self.assertGreater(px[527, 52 + i][0], 215)
+        self.assertTrue(is_background(px[271, 150]) and is_background(px[528, 150]))
+        self.assertGreater(sum(1 for x in range(350, 450) if min(px[x, 595]) >= 200), 90, "the mesh is drawn")
+        self.page.keys("w")  # the line index buffer of this field
+        px = self.page.pixels().load()
+        self.assertGreater(sum(1 for x in range(300, 500) for y in range(450, 600) if is_background(px[x, y])), 100)
+        self.assert_healthy()
+
+
+class BadGrid(PageTest):
+    def setUp(self):
+        pass  # a page for each value
+
+    def test_bad_values_say_the_range_and_draw_the_default(self):
+        for value in ("15", "4096", "abc", "", "12.5"):
+            with self.subTest(value):
+                page = Page(self.url + "?grid=" + value)
+                self.addCleanup(page.close)
+                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+                self.assertTrue(page.frames())
+                self.assertTrue(page.wait("!document.getElementById('address').hidden", 5))
+                text = page.js("return document.getElementById('address').textContent")
+                for words in ("grid=" + value, "from 16 to 2048", "default 128 by 128"):
+                    self.assertIn(words, text)
+                self.assertEqual(page.state()["fieldsize"], 128)
+                self.assertEqual([e["message"] for e in page.log() if e["level"] == "SEVERE"], [])
+
+
+LOSE = "var g = document.getElementById('canvas').getContext('webgl2');" \
+       "window.ondalixLose = g.getExtension('WEBGL_lose_context'); ondalixLose.%s();"
+
+
+class LostContext(PageTest):
+    def test_lost_and_restored_goes_on_with_the_same_state(self):
+        self.page.keys("rw]]]" + "." * 20)
+        ActionChains(self.page.driver).send_keys(Key.ARROW_UP * 5).perform()
+        self.page.drag((400, 180), (300, 100))
+        before = self.page.state()
+        self.page.js(LOSE % "loseContext")
+        self.assertTrue(self.page.wait("!document.getElementById('lost').hidden", 10))
+        self.assertIn("WebGL context was lost", self.page.js("return document.getElementById('lost').textContent"))
+        self.assertTrue(self.page.frames(), "the demo goes on while the context is away")
+        self.page.js("ondalixLose.restoreContext();")
+        self.assertTrue(self.page.wait("!window.ondalixContextLost", 10), "never restored")
+        self.assertTrue(self.page.wait("document.getElementById('lost').hidden", 5))
+        self.assertTrue(self.page.frames())
+        after = self.page.state()
+        for name in STATE:
+            if name not in ("phase", "rot1", "rot2"):
+                self.assertEqual(after[name], before[name], name)
+        self.assertGreater(after["rot1"], before["rot1"])
+        # Drawing again, from objects made anew: the rings, the field, the
+        # preview, the wireframe, the key list.
+        px = self.page.pixels().load()
+        blue_rings = sum(px[x, y][2] for y in range(52, 308, 4) for x in range(272, 528, 4))
+        self.page.keys("r")
+        px = self.page.pixels().load()
+        blue = sum(px[x, y][2] for y in range(52, 308, 4) for x in range(272, 528, 4))
+        self.assertGreater(blue_rings, blue + 50 * 255)
+        self.assert_field()
+        self.assertGreater(sum(1 for y in range(0, 150) for x in range(0, 260) if is_help_green(px[x, y])), 500)
+        for x, y in ((273, 100), (526, 100), (400, 54)):
+            self.assertFalse(is_background(px[x, y]), (x, y))
+        for x, y in ((270, 100), (529, 100), (400, 50)):
+            self.assertTrue(is_background(px[x, y]), (x, y))
+        self.assertGreater(sum(1 for x in range(300, 500) for y in range(450, 600) if is_background(px[x, y])), 1000)
+        self.assertEqual(self.page.js("return window.ondalixContextLosses"), 1)
+        self.assertEqual(self.page.errors(), [])
+        self.assertEqual(self.page.js("return Module._ondalix_gl_error()"), 0, "GL error")
 
 
 HIDE_BOX_UNIFORM = """

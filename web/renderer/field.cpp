@@ -171,7 +171,8 @@ bool setup_heightfield(bool float_ok)
     // The transfer buffer: pixel-pack target of the readback, vertex array of the mesh.
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(demo.fieldsize) * demo.fieldsize * 4 * 4, nullptr, GL_STREAM_COPY);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(demo.fieldsize) * demo.fieldsize * 4 * 4, nullptr,
+                 GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     ripple_pr =
@@ -207,7 +208,8 @@ bool setup_heightfield(bool float_ok)
         std::vector<unsigned char> bytes(angles.size());
         for (size_t i = 0; i < angles.size(); ++i)
             bytes[i] = static_cast<unsigned char>(angles[i] * 255.0f + 0.5f);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, demo.fieldsize, demo.fieldsize, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, demo.fieldsize, demo.fieldsize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     bytes.data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
