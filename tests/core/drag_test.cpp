@@ -160,4 +160,21 @@ TEST_F(Drag, MappingFollowsTheWindowSize)
     EXPECT_EQ(demo.center[1], 1.0f);
 }
 
+// Fingers: the second finger on the same spot finds the centre the first one
+// does not hold, and each moves its own; a finger holding nothing moves nothing.
+TEST_F(Drag, EachFingerHoldsACentreOfItsOwn)
+{
+    EXPECT_EQ(pick_free_center(demo, 400, 180, 0), 1);
+    EXPECT_EQ(pick_free_center(demo, 400, 180, 1), 2);
+    EXPECT_EQ(pick_free_center(demo, 400, 180, 2), 1);
+    move_center(demo, 2, 528, 52);
+    move_center(demo, 1, 272, 308);
+    EXPECT_EQ(demo.center, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(pick_free_center(demo, 528, 52, 1), 2);
+    EXPECT_EQ(pick_free_center(demo, 528, 52, 2), 0) << "the centre there is held";
+    move_center(demo, 0, 400, 180);
+    EXPECT_EQ(demo.center, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(demo.click, 0) << "fingers leave the mouse's drag alone";
+}
+
 } // namespace

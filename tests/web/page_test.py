@@ -208,9 +208,10 @@ class Page:
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
 
     def box(self, element_id):
-        """The element's box in CSS pixels: left, top, right, bottom."""
+        """The element's box in CSS pixels, out to whole pixels: left, top, right, bottom."""
         return self.js("var r = document.getElementById(arguments[0]).getBoundingClientRect();"
-                       "return [r.left, r.top, r.right, r.bottom];", element_id)
+                       "return [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)];",
+                       element_id)
 
     def keys(self, text):
         ActionChains(self.driver).send_keys(text).perform()
@@ -813,11 +814,12 @@ class ControlsPage(PageTest):
                 if not n.get("ignored")}
 
     def control(self, name):
-        """The box of the input a label names, in CSS pixels."""
+        """The box of the input a label names, in CSS pixels, scrolled into the panel's view."""
         return self.page.js("""
             var name = arguments[0];
             var l = Array.from(document.querySelectorAll('#controls-panel label'))
                 .filter(function (l) { return l.textContent === name; })[0];
+            l.control.scrollIntoView({block: 'nearest'});
             var r = l.control.getBoundingClientRect();
             return [r.left, r.top, r.right, r.bottom];""", name)
 
