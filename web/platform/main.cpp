@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
 // The bodies are JavaScript, which the C++ layout would break.
