@@ -11,7 +11,7 @@
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/screen.h"
 #include "desktop/renderer/shader.h"
-#include "tools/bench/cpu_field.h"
+#include "desktop/renderer/vertices.h"
 #include "tools/bench/stats.h"
 
 #include <GL/freeglut.h>
@@ -55,7 +55,7 @@ void compute_band(unsigned band)
     const int n = field_n();
     const int begin = static_cast<int>(static_cast<long>(n) * band / pool.bands);
     const int end = static_cast<int>(static_cast<long>(n) * (band + 1) / pool.bands);
-    compute_cpu_field(cpu_field, cpu_texels, begin, end);
+    compute_cpu_field(cpu_field, demo, cpu_texels, begin, end);
 }
 
 void pool_worker(unsigned band)
@@ -186,7 +186,7 @@ void upload_cpu_texels()
 // The field passes of (c) to (g): the field into vbo, and tx for the preview.
 void field_cpu()
 {
-    compute_cpu_field(cpu_field, cpu_texels, 0, field_n());
+    compute_cpu_field(cpu_field, demo, cpu_texels, 0, field_n());
     upload_cpu_texels();
 }
 
@@ -341,7 +341,9 @@ bool setup_ring_depth()
 
 bool setup_variants(const char *logo_path)
 {
-    setup_cpu_field(cpu_field, field_n(), logo_path);
+    // The GL samples nothing while the program has no logo.
+    const DecodedImage image = logo != 0 ? decode_png(logo_path) : DecodedImage{};
+    setup_cpu_field(cpu_field, field_n(), &image, capture_ring_triangles());
     cpu_texels.assign(field_points() * 4, 0.0f);
     start_pool();
 
@@ -425,7 +427,7 @@ double median_ms_of(void (*compute)())
     }
     return summarize(ms).median;
 }
-void compute_cpu_field_once() { compute_cpu_field(cpu_field, cpu_texels, 0, field_n()); }
+void compute_cpu_field_once() { compute_cpu_field(cpu_field, demo, cpu_texels, 0, field_n()); }
 } // namespace
 
 double time_cpu_field() { return median_ms_of(compute_cpu_field_once); }
