@@ -101,28 +101,9 @@ void compute_cpu_field_threads()
     pool.done.wait(hold, [] { return pool.pending == 0; });
 }
 
-// The per-vertex field of (f) and (g): the ripple program's arithmetic for one
-// grid point `cr`, with the rings' height where their depth pass left a fragment.
-const char *const field_uniforms = R"(
-uniform sampler2D unit0;
-uniform sampler2DRect unit1;
-uniform sampler2D ringdepth;
-uniform vec4 centers;
-uniform float fieldsize;
-uniform bool rings;
-)";
-
-const char *const field_point_body = R"(
-    vec2 st = (vec2(cr) + 0.5) / fieldsize;
-    vec4 deltas = st.stst - centers;
-    vec2 deltac = st - 0.5;
-    vec4 point = ripple_point(deltas, deltac, textureLod(unit0, st, 0.0).r, ANGLE_AT(cr));
-    if (rings) {
-        float d = texelFetch(ringdepth, cr, 0).r;
-        if (d < 1.0)
-            point.z = ring_height(d);
-    }
-)";
+// (f) and (g) make the field one grid point `cr` at a time, by field_point_glsl;
+// the angle map is a rectangle texture here.
+const char *const angle_uniform = "uniform sampler2DRect unit1;\n";
 
 // The mesh reads its point from tx; texture coordinate and fog coordinate are
 // what the fixed-function path derives from that point (s = z, depth in the eye).
@@ -144,9 +125,9 @@ std::string feedback_source()
 {
     return std::string("#version 130\n#extension GL_ARB_texture_rectangle : require\n"
                        "#define ANGLE_AT(p) texture2DRect(unit1, vec2(p) + 0.5).r\n") +
-           ripple_glsl + ring_stamp_glsl + field_uniforms +
-           "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);" + field_point_body +
-           "    field_point = point;\n    gl_Position = vec4(0.0);\n}\n";
+           ripple_glsl + ring_stamp_glsl + field_point_glsl + angle_uniform +
+           "out vec4 field_point;\n\nvoid main()\n{\n    ivec2 cr = ivec2(gl_Vertex.xy);\n"
+           "    field_point = field_at(cr, ANGLE_AT(cr));\n    gl_Position = vec4(0.0);\n}\n";
 }
 
 // (g): one invocation per grid point, writing vbo as a storage buffer.
@@ -155,10 +136,10 @@ std::string compute_source()
     return std::string("#version 430\n#define ANGLE_AT(p) texelFetch(unit1, p).r\n"
                        "layout(local_size_x = 8, local_size_y = 8) in;\n"
                        "layout(std430, binding = 0) writeonly buffer Field { vec4 field[]; };\n") +
-           ripple_glsl + ring_stamp_glsl + field_uniforms +
+           ripple_glsl + ring_stamp_glsl + field_point_glsl + angle_uniform +
            "\nvoid main()\n{\n    ivec2 cr = ivec2(gl_GlobalInvocationID.xy);\n"
-           "    if (cr.x >= int(fieldsize) || cr.y >= int(fieldsize))\n        return;" +
-           field_point_body + "    field[cr.y * int(fieldsize) + cr.x] = point;\n}\n";
+           "    if (cr.x >= int(fieldsize) || cr.y >= int(fieldsize))\n        return;\n"
+           "    field[cr.y * int(fieldsize) + cr.x] = field_at(cr, ANGLE_AT(cr));\n}\n";
 }
 
 // (b): the field its preparation made stays in tx and vbo.

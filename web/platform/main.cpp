@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "core/pointer.h"
 #include "core/state.h"
+#include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
 #include "web/renderer/screen.h"
 
@@ -12,6 +13,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
@@ -37,6 +40,17 @@ EM_JS(int, window_height, (), { return window.innerHeight; });
 EM_JS(void, say_no_webgl2, (int w, int h), { Module.noWebGL2(w, h); });
 EM_JS(void, say_stopped, (), { Module.stopped(); });
 EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
+EM_JS(void, say_line, (const char *text), { Module.sayLine(UTF8ToString(text)); });
+
+// The address's option `name` (?name=value) into `out`; -1 when it has none,
+// else the value's length, cut to `size` - 1.
+EM_JS(int, address_option, (const char *name, char *out, int size), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null)
+        return -1;
+    stringToUTF8(value, out, size);
+    return Math.min(lengthBytesUTF8(value), size - 1);
+});
 
 // GLUT listens for touches and wheel turns on the window, where the browser
 // makes listeners passive, so its preventDefault calls only log errors; and
@@ -63,6 +77,40 @@ namespace
 {
 
 int canvas_wide = 800, canvas_high = 600;
+
+std::optional<std::string> page_option(const char *name)
+{
+    char value[256];
+    const int length = address_option(name, value, sizeof value);
+    if (length < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(length));
+}
+
+// ?vertices=NAME: the path from the start, its status line shown. A name the
+// page does not run is one line on the page, and the default path.
+void choose_vertex_path()
+{
+    const std::optional<std::string> name = page_option("vertices");
+    if (!name)
+        return;
+    const VertexPathSet runnable = runnable_paths();
+    const std::optional<VertexPath> path = parse_vertex_path(*name);
+    if (path && (runnable & path_bit(*path))) {
+        demo.vertices = *path;
+        demo.status = 1;
+        return;
+    }
+    std::string names;
+    for (size_t i = 0; i < kVertexPaths; ++i) {
+        const auto p = static_cast<VertexPath>(i);
+        if (runnable & path_bit(p))
+            names += std::string(names.empty() ? "" : ", ") + vertex_path_name(p);
+    }
+    const std::string line = "No vertex path \"" + *name + "\" on this page, which has " + names + "; drawing " +
+                             vertex_path_name(demo.vertices) + ".";
+    say_line(line.c_str());
+}
 
 void display()
 {
@@ -134,7 +182,9 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     const unsigned char k = static_cast<unsigned char>(event->key[0]);
     if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
         return EM_FALSE;
-    if (apply_key(demo, k))
+    if (k == 'v' || k == 'V')
+        apply_vertex_key(demo, runnable_paths());
+    else if (apply_key(demo, k))
         request_window_mode();
     return EM_TRUE;
 }
@@ -200,6 +250,7 @@ int main(int argc, char **argv)
         say_stopped();
         return 0;
     }
+    choose_vertex_path();
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, fullscreen_changed);
     glutReshapeFunc(reshapeGLUT);

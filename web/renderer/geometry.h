@@ -5,6 +5,7 @@
 #include "core/grid.h"
 #include "core/state.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,3 +26,6 @@ constexpr int kMeshLineIndices = kMeshIndices * 2;
 // what the desktop's line polygon mode draws.
 void fill_grid_line_indices(std::span<const uint32_t, kMeshIndices> triangles,
                             std::span<uint32_t, kMeshLineIndices> out);
+
+// The torus's triangles one vertex after another, for the field made on the processor.
+std::vector<std::array<float, 3>> torus_triangles(const TorusMesh &t);

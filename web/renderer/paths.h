@@ -1,0 +1,17 @@
+// The page's ways to make the field's vertices besides the readback: on the
+// processor, by transform feedback, and the ripple pass alone for the mesh's
+// vertex texture fetch.
+#pragma once
+
+#include "core/vertices.h"
+
+// The grid's points, the feedback program, the rings' depth target and the
+// processor's field; after setup_heightfield. A program that does not build
+// leaves its path out of runnable_paths, after its log.
+void setup_paths();
+// The paths this renderer runs, among those WebGL 2 has.
+VertexPathSet runnable_paths();
+
+// The path's field pass: the field into vbo, or for vertex-fetch into tx
+// alone, and tx for the preview.
+void make_field(VertexPath path);
