@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "web/renderer/field.h"
 #include "web/renderer/gles.h"
+#include "web/renderer/paths.h"
 #include "web/renderer/timing.h"
 
 #include <emscripten.h>
@@ -38,6 +39,18 @@ EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
         for (int i = 0; i < n; ++i)
             out[i] = bytes[static_cast<size_t>(i)] / 255.0f;
     return float_target ? 1 : 0;
+}
+
+// The field pass of `path` run now on the state as it stands, and its field
+// read as ondalix_read_field reads it; the next frame draws its own path again.
+EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
+{
+    const VertexPath shown = demo.vertices;
+    demo.vertices = static_cast<VertexPath>(path);
+    make_field(demo.vertices);
+    const int is_float = ondalix_read_field(out);
+    demo.vertices = shown;
+    return is_float;
 }
 
 // The vertex path, 1 while its status line shows, 1 with per-pass times, and
