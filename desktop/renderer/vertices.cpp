@@ -418,13 +418,13 @@ void check_vertex_paths()
     auto needs = [&](VertexPath p, int least, const char *what) {
         std::string &line = problems[static_cast<size_t>(p)];
         if (version < least)
-            line = std::string(vertex_path_name(p)) + " needs " + what + "; this renderer has OpenGL " +
+            line = std::string(vertex_path_name(p)) + " needs " + what + ", and this renderer has OpenGL " +
                    std::to_string(version / 10) + "." + std::to_string(version % 10);
         else if (eight_bit)
             line = std::string(vertex_path_name(p)) + " has no 8-bit form, and this renderer's field is 8-bit";
     };
-    needs(VertexPath::feedback, 30, "transform feedback, OpenGL 3.0");
-    needs(VertexPath::compute, 43, "a compute shader, OpenGL 4.3");
+    needs(VertexPath::feedback, 30, "OpenGL 3.0 for transform feedback");
+    needs(VertexPath::compute, 43, "OpenGL 4.3 for a compute shader");
     runnable = 0;
     for (size_t i = 0; i < kVertexPaths; ++i)
         if (problems[i].empty())
@@ -650,6 +650,8 @@ void render_vertex_path_frame()
 }
 
 std::string vertex_status_text() { return status_line(demo.vertices, times); }
+
+const PassTimes &vertex_pass_times() { return times; }
 
 RingTriangles capture_ring_triangles()
 {

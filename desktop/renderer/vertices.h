@@ -30,8 +30,9 @@ FramePasses vertex_path_passes(VertexPath p);
 // The frame of demo.vertices, its passes timed while the status line has been
 // shown, and the status line itself while demo.status is on.
 void render_vertex_path_frame();
-// The status line as it is drawn now.
+// The status line as it is drawn now, and the medians it shows.
 std::string vertex_status_text();
+const PassTimes &vertex_pass_times();
 
 // The passes themselves, for the bench. The field passes leave the field in
 // vbo and tx; draw_fetch_mesh draws the mesh from tx.
