@@ -28,6 +28,9 @@ float sample_logo_red(const CpuField &f, float s, float t)
     return (1 - a) * (1 - b) * at(i0, j0) + a * (1 - b) * at(i1, j0) + (1 - a) * b * at(i0, j1) + a * b * at(i1, j1);
 }
 
+// A value as an 8-bit normalised channel stores it, read back as a float.
+float unorm8(float v) { return std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; }
+
 bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
 
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
@@ -106,6 +109,9 @@ void setup_cpu_field(CpuField &f, int n, const DecodedImage *logo, RingTriangles
     f.n = n;
     f.angle.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
     compute_angle_map(n, f.angle);
+    if (f.angle_8bit)
+        for (float &a : f.angle)
+            a = unorm8(a);
     f.depth.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
     f.logo_red.clear();
     f.logo_width = f.logo_height = 0;
@@ -149,4 +155,8 @@ void compute_cpu_field(CpuField &f, const DemoState &demo, std::span<float> out,
     }
     if (demo.rings)
         rasterise_rings(f, demo, out, row_begin, row_end);
+    if (f.texels_8bit)
+        for (size_t i = static_cast<size_t>(row_begin) * static_cast<size_t>(N) * 4;
+             i < static_cast<size_t>(row_end) * static_cast<size_t>(N) * 4; ++i)
+            out[i] = unorm8(out[i]);
 }

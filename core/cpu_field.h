@@ -22,6 +22,9 @@ struct CpuField {
     std::vector<float> logo_red; // premultiplied red in 0..1, top row first; empty without a logo
     RingTriangles ring_triangles;
     std::vector<float> depth; // scratch of the ring rasteriser, n x n
+    // Set before setup_cpu_field for a renderer whose field is 8-bit: the angle
+    // map as an 8-bit texture holds it, the texels as an 8-bit target stores them.
+    bool angle_8bit = false, texels_8bit = false;
 };
 
 // An n x n field with the logo's red channel (none when `logo` is null or

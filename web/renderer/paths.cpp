@@ -13,10 +13,10 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -101,20 +101,17 @@ void setup_feedback()
     feedback_pr = program;
 }
 
-// The processor's field with the page's own rings and, on an 8-bit target,
-// the angle map in the steps the target's angle texture has.
+// The processor's field with the page's own rings, in the 8-bit target's steps where it has one.
 void setup_cpu()
 {
     RingTriangles rings;
     for (size_t i = 0; i < kTori.size(); ++i)
         rings[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
     const DecodedImage image = logo != 0 ? decode_png("logo.png") : DecodedImage{};
+    cpu_field.angle_8bit = cpu_field.texels_8bit = !float_target;
     setup_cpu_field(cpu_field, kFieldSize, &image, std::move(rings));
-    if (!float_target) {
-        for (float &a : cpu_field.angle)
-            a = static_cast<float>(static_cast<unsigned char>(a * 255.0f + 0.5f)) / 255.0f;
+    if (!float_target)
         cpu_bytes.resize(cpu_texels.size());
-    }
 }
 
 // The preview shows the field the path made: tx is filled from vbo on the GL's side.
@@ -138,7 +135,7 @@ void field_cpu()
                         cpu_texels.data());
     } else {
         for (size_t i = 0; i < cpu_texels.size(); ++i)
-            cpu_bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(cpu_texels[i], 0.0f, 1.0f) * 255.0f));
+            cpu_bytes[i] = static_cast<unsigned char>(std::lround(cpu_texels[i] * 255.0f));
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_bytes.size()), cpu_bytes.data());
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
