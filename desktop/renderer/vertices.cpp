@@ -38,7 +38,6 @@ VertexPathSet made = path_bit(VertexPath::readback);
 
 CpuField cpu_field;
 std::vector<float> cpu_texels; // one frame of cpu or cpu-threads
-double cpu_part_ms = 0.0;      // the processor's part of this frame's field pass
 GLuint grid = 0;               // vertex-fetch, feedback: texel coordinates of every grid point
 GLhandleARB fetch_pr = 0;
 constexpr GLenum kFetchUnit = GL_TEXTURE2; // tx for the vertex stage, apart from unit 0's 1-D ramp
@@ -496,17 +495,13 @@ unsigned cpu_field_threads() { return pool.bands; }
 
 void field_cpu()
 {
-    const Clock::time_point t = Clock::now();
     compute_cpu_field_once();
-    cpu_part_ms = ms_since(t);
     upload_cpu_texels();
 }
 
 void field_cpu_threads()
 {
-    const Clock::time_point t = Clock::now();
     compute_cpu_field_threads();
-    cpu_part_ms = ms_since(t);
     upload_cpu_texels();
 }
 
@@ -610,13 +605,23 @@ void render_vertex_path_frame()
     QuerySlot &slot = slots[slot_at];
     slot.pending.fill(false);
 
-    cpu_part_ms = 0.0;
+    // The processor's part of cpu and cpu-threads goes on the processor's
+    // clock, before the GL's part, the upload, is timed by the GL.
+    void (*processor_part)() = nullptr;
+    void (*field_part)() = passes.field;
+    if (demo.vertices == VertexPath::cpu || demo.vertices == VertexPath::cpu_threads) {
+        processor_part = demo.vertices == VertexPath::cpu ? compute_cpu_field_once : compute_cpu_field_threads;
+        field_part = upload_cpu_texels;
+    }
+    slot.cpu_ms = 0.0;
+    if (processor_part) {
+        const Clock::time_point t = Clock::now();
+        processor_part();
+        slot.cpu_ms = ms_since(t);
+    }
     begin_pass(kFieldPass);
-    passes.field();
+    field_part();
     end_pass(kFieldPass);
-    slot.cpu_ms = cpu_part_ms;
-    if (!timer_queries && cpu_part_ms > 0.0)
-        times.field.add(cpu_part_ms);
     draw_preview();
     if (demo.showmesh) {
         begin_pass(kMeshPass);
