@@ -552,6 +552,11 @@ class VertexPaths(PageTest):
                 self.assertEqual(green_in(img, STATUS_BOX), 0, "T hides the status line")
                 self.assertLessEqual(pixels_over(reference, img), 0.0025)
                 self.assert_path_field()
+        skips = [e["message"] for e in self.page.log() if "V skips" in e["message"]]
+        self.assertEqual(len(skips), 1, skips)
+        for why in ("cpu-threads needs threads", "compute needs compute shaders"):
+            self.assertIn(why, skips[0])
+        self.assertNotIn("feedback", skips[0])
         self.assert_healthy()
 
 
@@ -638,6 +643,33 @@ class NoTimerQueries(PageTest):
         self.assertRegex(text, r"^cpu: frame \S+ ms  \(V next, T hide\)$")
         self.assertTrue(0 < status_figures(text)["frame"] < math.inf, text)
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.assert_healthy()
+
+
+ALWAYS_DISJOINT = """
+window.ondalixDisjoint = true;
+(function () {
+  var get = WebGL2RenderingContext.prototype.getParameter;
+  WebGL2RenderingContext.prototype.getParameter = function (name) {
+    return name === 0x8FBB ? (window.ondalixDisjoint || get.call(this, name)) : get.call(this, name);
+  };
+})();
+"""
+
+
+class DisjointTimer(PageTest):
+    before = ALWAYS_DISJOINT
+    query = "?vertices=vertex-fetch"
+
+    def test_results_of_a_disjoint_time_are_dropped(self):
+        self.page.frames(20)
+        v = self.page.vertex_state()
+        self.assertEqual((v["per_pass"], v["frames"]), (1, 0))
+        self.page.js("window.ondalixDisjoint = false;")
+        self.page.frames(20)
+        v = self.page.vertex_state()
+        self.assertGreater(v["frames"], 5)
+        self.assertGreater(v["mesh_ms"], 0)
         self.assert_healthy()
 
 

@@ -164,6 +164,17 @@ void request_window_mode()
     }
 }
 
+// Key V: the next path the page runs; the first press says which it skips and why.
+void next_vertex_path()
+{
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::printf("%s\n", vertex_path_skips().c_str());
+    }
+    apply_vertex_key(demo, runnable_paths());
+}
+
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
 // shortcuts; Ctrl+Alt is how Windows reports AltGr.
 bool browser_shortcut(const EmscriptenKeyboardEvent *event, unsigned char k)
@@ -183,7 +194,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
         return EM_FALSE;
     if (k == 'v' || k == 'V')
-        apply_vertex_key(demo, runnable_paths());
+        next_vertex_path();
     else if (apply_key(demo, k))
         request_window_mode();
     return EM_TRUE;

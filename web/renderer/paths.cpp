@@ -217,6 +217,21 @@ VertexPathSet runnable_paths()
     return paths;
 }
 
+std::string vertex_path_skips()
+{
+    std::string line;
+    auto skip = [&](const char *why) {
+        line += (line.empty() ? "V skips what this page cannot run: " : "; ") + std::string(why);
+    };
+    skip("cpu-threads needs threads, which the page is built without");
+    if (fetch_pr == 0)
+        skip("vertex-fetch's program does not build on this renderer");
+    if (feedback_pr == 0)
+        skip("feedback's program or its rings' depth target cannot be made on this renderer");
+    skip("compute needs compute shaders, which WebGL 2 does not have");
+    return line;
+}
+
 void make_field(VertexPath path)
 {
     switch (path) {
