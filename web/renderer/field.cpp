@@ -75,24 +75,6 @@ GLenum attach_target(bool as_float)
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
-void draw_ripples()
-{
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atanmap);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgram(ripple_pr);
-    glUniform4fv(get_location(ripple_pr, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(demo))
-        glUniform1f(get_location(ripple_pr, u.name), u.value);
-    draw_unit_quad();
-    glUseProgram(0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 } // namespace
 
 void draw_rings()
@@ -128,6 +110,29 @@ void draw_rings()
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
 }
+
+namespace
+{
+
+void draw_ripples()
+{
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atanmap);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgram(ripple_pr);
+    glUniform4fv(get_location(ripple_pr, "centers"), 1, demo.center.data());
+    for (const UniformValue &u : ripple_uniforms(demo))
+        glUniform1f(get_location(ripple_pr, u.name), u.value);
+    draw_unit_quad();
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+} // namespace
 
 void draw_unit_quad()
 {
