@@ -493,6 +493,9 @@ void compute_cpu_field_threads()
 
 unsigned cpu_field_threads() { return pool.bands; }
 
+namespace
+{
+
 void field_cpu()
 {
     compute_cpu_field_once();
@@ -560,6 +563,8 @@ void draw_fetch_mesh()
     glActiveTexture(GL_TEXTURE0);
     mesh_state_off();
 }
+
+} // namespace
 
 FramePasses vertex_path_passes(VertexPath p)
 {

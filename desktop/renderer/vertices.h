@@ -14,8 +14,8 @@ void check_vertex_paths();
 VertexPathSet runnable_vertex_paths();
 // Empty when the renderer runs `p`, else the one line that says why not.
 const std::string &vertex_path_problem(VertexPath p);
-// "V skips feedback (...), compute (...)" when the renderer runs fewer than
-// all six, else empty.
+// "V skips what this renderer cannot run: " and those lines, joined by "; ",
+// when the renderer runs fewer than all six; else empty.
 std::string vertex_path_skips();
 
 // Makes p's objects the first time it is asked; false after printing the
@@ -34,14 +34,8 @@ void render_vertex_path_frame();
 std::string vertex_status_text();
 const PassTimes &vertex_pass_times();
 
-// The passes themselves, for the bench. The field passes leave the field in
-// vbo and tx; draw_fetch_mesh draws the mesh from tx.
-void field_cpu();
-void field_cpu_threads();
-void field_feedback();
-void field_compute();
-void draw_fetch_mesh();
-// The processor's part of cpu and cpu-threads alone, into their scratch.
+// The processor's part of cpu and cpu-threads alone, into their scratch, for
+// the bench's times of it.
 void compute_cpu_field_once();
 void compute_cpu_field_threads();
 unsigned cpu_field_threads();
