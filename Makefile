@@ -63,7 +63,8 @@ screenshot: build
 	@sh tools/install-deps.sh --headless --movie
 	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot.png
 	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-rings.png --keys "r12."
-	@echo "Saved docs/screenshot.png and docs/screenshot-rings.png"
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-vertices.png --settle 25000 -- --vertices readback --grid 1024
+	@echo "Saved docs/screenshot.png, docs/screenshot-rings.png and docs/screenshot-vertices.png"
 	@sh tools/movie.sh "$(BUILD)/ondalix" docs/ondalix.webp
 
 install: build

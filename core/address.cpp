@@ -37,6 +37,8 @@ AddressOptions parse_address(std::string_view query)
             } else {
                 o.grid = n;
             }
+        } else if (name == "vertices") {
+            o.vertices = std::string(value);
         }
     }
     return o;

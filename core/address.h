@@ -4,12 +4,15 @@
 
 #include "core/state.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct AddressOptions {
     int grid = kFieldSize;
+    // ?vertices=NAME as typed; the page checks it against the paths it runs.
+    std::optional<std::string> vertices;
     // One line for each value the page cannot take; the option keeps its default.
     std::vector<std::string> problems;
 };

@@ -23,3 +23,22 @@ vec4 ripple_point(vec4 deltas, vec2 deltac, float logo, float angle)
     return vec4(0.5 + distc * sin(a), 0.5 + distc * cos(a), z, 1.0);
 }
 )";
+
+const char *const field_point_glsl = R"(uniform sampler2D unit0;
+uniform sampler2D ringdepth;
+uniform vec4 centers;
+uniform float fieldsize;
+uniform bool rings;
+
+vec4 field_at(ivec2 cr, float angle)
+{
+    vec2 st = (vec2(cr) + 0.5) / fieldsize;
+    vec4 point = ripple_point(st.stst - centers, st - 0.5, textureLod(unit0, st, 0.0).r, angle);
+    if (rings) {
+        float d = texelFetch(ringdepth, cr, 0).r;
+        if (d < 1.0)
+            point.z = ring_height(d);
+    }
+    return point;
+}
+)";

@@ -9,3 +9,11 @@
 // `angle` the angle map's value there. An ES shader declares its float
 // precision before this text.
 extern const char *const ripple_glsl;
+
+// Declares the field's uniforms besides the tunables' (the logo on unit0, the
+// rings' depth, the centres, the field's size, the rings' switch) and defines
+//   vec4 field_at(ivec2 cr, float angle)
+// the texel of grid point `cr` as the ripple pass and the rings pass leave it,
+// `angle` being the angle map's value there: for programs that make the field
+// one grid point at a time. ripple_glsl and ring_stamp_glsl come before it.
+extern const char *const field_point_glsl;

@@ -80,3 +80,6 @@ constexpr int kHelpLeft = 10;
 constexpr int kHelpTop = 10;
 constexpr int kHelpLineHeight = 13;
 constexpr std::array<float, 3> kHelpColor = {0.2f, 1.0f, 0.2f};
+// The vertex path's status line, in the help's font and colour: its baseline
+// this high over the bottom edge, from kHelpLeft.
+constexpr int kStatusBaseline = 10;

@@ -6,8 +6,11 @@
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
+#include "desktop/renderer/vertices.h"
 
 #include <GL/freeglut.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -53,11 +56,34 @@ void request_window_mode()
     }
 }
 
+// Key V: the next path whose objects can be made; the first press says which
+// paths this renderer skips and why.
+void next_vertex_path()
+{
+    static bool told = false;
+    if (!told) {
+        told = true;
+        const std::string skips = vertex_path_skips();
+        if (!skips.empty())
+            std::puts(skips.c_str());
+    }
+    const VertexPath from = demo.vertices;
+    for (size_t tries = 0; tries < kVertexPaths; ++tries) {
+        apply_vertex_key(demo, runnable_vertex_paths());
+        // A path that cannot be made has said so and left the runnable set.
+        if (setup_vertex_path(demo.vertices))
+            return;
+        demo.vertices = from;
+    }
+}
+
 } // namespace
 
 void key(unsigned char k, int, int)
 {
-    if (apply_key(demo, k))
+    if (k == 'V' || k == 'v')
+        next_vertex_path();
+    else if (apply_key(demo, k))
         request_window_mode();
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/platform/options.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/renderer.h"
+#include "desktop/renderer/vertices.h"
 
 #include <GL/freeglut.h>
 
@@ -28,6 +29,13 @@ int main(int argc, char **argv)
     create_window(&argc, argv);
     setcwd(argv[0]);
     initGL();
+    if (options.vertices) {
+        // The path's own line says why it cannot run here.
+        if (!setup_vertex_path(*options.vertices))
+            return EXIT_FAILURE;
+        demo.vertices = *options.vertices;
+        demo.status = 1;
+    }
     register_callbacks();
     glutMainLoop();
     return 0;

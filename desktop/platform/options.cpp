@@ -44,9 +44,9 @@ Options parse_options(std::span<const char *const> args)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help")
-            return Options{OptionAction::help, o.grid, {}};
+            return Options{OptionAction::help, o.grid, {}, {}};
         if (arg == "--version")
-            return Options{OptionAction::version, o.grid, {}};
+            return Options{OptionAction::version, o.grid, {}, {}};
 
         if (arg == "--grid" || arg.starts_with("--grid=")) {
             const char *value = nullptr;
@@ -60,6 +60,22 @@ Options parse_options(std::span<const char *const> args)
             o.grid = parse_grid(value);
             if (o.grid < 0)
                 return usage_error(grid_error(value));
+            continue;
+        }
+
+        if (arg == "--vertices" || arg.starts_with("--vertices=")) {
+            std::string_view value;
+            if (arg == "--vertices") {
+                if (i + 1 == args.size())
+                    return usage_error("--vertices needs one of " + vertex_path_names());
+                value = args[++i];
+            } else {
+                value = arg.substr(std::strlen("--vertices="));
+            }
+            o.vertices = parse_vertex_path(value);
+            if (!o.vertices)
+                return usage_error("--vertices takes one of " + vertex_path_names() + ", not '" + std::string(value) +
+                                   "'");
             continue;
         }
 
@@ -96,6 +112,9 @@ std::string usage_text()
            "  --grid N           a field of N by N points, " +
            std::to_string(kMinGrid) + " to " + std::to_string(kMaxGrid) + " (default " + std::to_string(kDefaultGrid) +
            ")\n"
+           "  --vertices NAME    make the vertices another way, with its times at the\n"
+           "                     bottom left: readback (the default), cpu, cpu-threads,\n"
+           "                     vertex-fetch, feedback (OpenGL 3.0), compute (OpenGL 4.3)\n"
            "  --help             show this text and exit\n"
            "  --version          show the version and exit\n"
            "\n"
@@ -117,6 +136,8 @@ std::string usage_text()
            "  ; and '            logo height down and up\n"
            "  , and .            twirl the grid one way or the other\n"
            "  H                  the key list on and off\n"
+           "  V                  the next way to make the vertices, with its times\n"
+           "  T                  the times' line on and off\n"
            "Close the window to quit.\n"
            "\n"
            "Mouse:\n"

@@ -4,7 +4,9 @@
 
 #include "core/grid.h"
 #include "core/state.h"
+#include "core/vertices.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,7 +18,8 @@ constexpr int kDefaultGrid = kFieldSize;
 struct Options {
     OptionAction action = OptionAction::run;
     int grid = kDefaultGrid;
-    std::string error; // the one line for stderr when action is usage_error
+    std::string error;                  // the one line for stderr when action is usage_error
+    std::optional<VertexPath> vertices; // --vertices NAME
 };
 
 // Reads argv[1..] before the window system sees it: --help and --version win at

@@ -7,6 +7,7 @@
 #include "desktop/renderer/field.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/screen.h"
+#include "desktop/renderer/vertices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ void initGL()
     setup_angle_map();
     setup_color_ramp();
     logo = load_texture("logo.png");
+    check_vertex_paths();
 }
 
 void render_frame(const FramePasses &passes)
@@ -56,4 +58,4 @@ void render_frame(const FramePasses &passes)
         drawHelp();
 }
 
-void render_frame() { render_frame({renderheightfield, draw_mesh}); }
+void render_frame() { render_vertex_path_frame(); }

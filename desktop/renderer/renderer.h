@@ -17,5 +17,6 @@ struct FramePasses {
 // One frame in its order: the field into vbo, the preview, the mesh while it is
 // on, the help while it is on. The buffers are not swapped.
 void render_frame(const FramePasses &passes);
-// The same with the program's own passes.
+// The same with the passes of demo.vertices, and its status line while
+// demo.status is on (desktop/renderer/vertices.h).
 void render_frame();

@@ -55,3 +55,15 @@ TEST(Address, GridAsTheWindowTakesIt)
         }
     }
 }
+
+TEST(Address, VerticesAsTypedBesideTheGrid)
+{
+    EXPECT_FALSE(parse_address("?grid=64").vertices.has_value());
+    const AddressOptions o = parse_address("?vertices=feedback&grid=64");
+    EXPECT_EQ(o.vertices, "feedback");
+    EXPECT_EQ(o.grid, 64);
+    EXPECT_TRUE(o.problems.empty());
+    // The page names what it cannot run; an empty name is still a name given.
+    EXPECT_EQ(parse_address("?vertices").vertices, "");
+    EXPECT_EQ(parse_address("?vertices=cpu&vertices=bogus").vertices, "bogus");
+}

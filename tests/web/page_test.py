@@ -163,6 +163,18 @@ class Page:
         self.console += self.driver.get_log("browser")
         return self.console
 
+    def vertex_state(self):
+        values = self.js("""
+            var p = Module._malloc(7 * 4);
+            Module._ondalix_vertex_state(p);
+            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 7));
+            Module._free(p);
+            return v;""")
+        return dict(zip(["path", "status", "per_pass", "field_ms", "mesh_ms", "frame_ms", "frames"], values))
+
+    def status_text(self):
+        return self.js("return UTF8ToString(Module._ondalix_status_text())")
+
     def errors(self):
         return [e["message"] for e in self.log() if e["level"] == "SEVERE"]
 
@@ -236,6 +248,7 @@ class PageTest(unittest.TestCase):
     query = ""
     size = (800, 600)
     starts = True
+    query = ""  # the address's options, as "?name=value"
 
     @classmethod
     def setUpClass(cls):
@@ -490,6 +503,229 @@ class Rings(PageTest):
         self.assertEqual(s["rings"], 1)
         self.assertGreater(s["rot1"], start["rot1"] + 10 * 0.5, "the rings went on turning")
         self.assert_healthy()
+
+
+# The vertex paths in the order key V cycles through the page's, by their
+# numbers in the core; and the status line's box at the bottom left.
+PAGE_PATHS = [("cpu", 1), ("vertex-fetch", 3), ("feedback", 4), ("readback", 0)]
+STATUS_BOX = (0, 575, 600, 600)
+WITHOUT_TIMER_QUERIES = """
+(function () {
+  var get = WebGL2RenderingContext.prototype.getExtension;
+  WebGL2RenderingContext.prototype.getExtension = function (name) {
+    return /disjoint_timer_query/i.test(name) ? null : get.call(this, name);
+  };
+  var list = WebGL2RenderingContext.prototype.getSupportedExtensions;
+  WebGL2RenderingContext.prototype.getSupportedExtensions = function () {
+    return list.call(this).filter(function (n) { return !/disjoint_timer_query/i.test(n); });
+  };
+})();
+"""
+
+
+def pixels_over(a, b, tolerance=8):
+    """The share of pixels where a channel of `b` differs from `a`'s by more than `tolerance`."""
+    pa, pb = a.load(), b.load()
+    over = sum(1 for y in range(a.size[1]) for x in range(a.size[0])
+               if max(abs(u - v) for u, v in zip(pa[x, y], pb[x, y])) > tolerance)
+    return over / (a.size[0] * a.size[1])
+
+
+def green_in(img, box):
+    px = img.load()
+    return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if is_help_green(px[x, y]))
+
+
+def status_figures(text):
+    """The milliseconds of a status line, by name."""
+    words = text.split()
+    return {words[i]: float(words[i + 1]) for i in range(len(words) - 2) if words[i + 2] == "ms"}
+
+
+class VertexPaths(PageTest):
+    """Every path of the page draws readback's frame, once the ripples are
+    lowered to 0 so that the frame stands still, and makes readback's field."""
+    eight_bit = False
+
+    def assert_path_field(self):
+        if self.eight_bit:
+            self.assert_field(eight_bit=True, xy_tol=1.5 / 255, z_tol=1.5 / 255)
+        else:
+            self.assert_field()
+
+    def test_key_v_cycles_the_paths_and_each_draws_readbacks_frame(self):
+        self.page.keys("[" * 8)
+        self.assertEqual(self.page.state()["ripple_scale"], 0.0)
+        self.page.frames()
+        reference = self.page.pixels()
+        self.assertEqual(green_in(reference, STATUS_BOX), 0, "no status line before V")
+        self.assertEqual(self.page.vertex_state()["status"], 0)
+        self.assert_path_field()
+        for name, number in PAGE_PATHS:
+            with self.subTest(name):
+                self.page.keys("v")
+                v = self.page.vertex_state()
+                self.assertEqual((v["path"], v["status"]), (number, 1))
+                self.assertTrue(self.page.status_text().startswith(name + ": "), self.page.status_text())
+                self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200, "the status line shows")
+                self.page.keys("t")
+                self.assertEqual(self.page.vertex_state()["status"], 0)
+                self.page.frames()
+                img = self.page.pixels()
+                self.assertEqual(green_in(img, STATUS_BOX), 0, "T hides the status line")
+                self.assertLessEqual(pixels_over(reference, img), 0.0025)
+                self.assert_path_field()
+        skips = [e["message"] for e in self.page.log() if "V skips" in e["message"]]
+        self.assertEqual(len(skips), 1, skips)
+        for why in ("cpu-threads needs threads", "compute needs compute shaders"):
+            self.assertIn(why, skips[0])
+        self.assertNotIn("feedback", skips[0])
+        self.assert_healthy()
+
+
+    def test_with_rings_every_path_makes_readbacks_field(self):
+        self.page.keys("r")
+        # Each path's field pass on one and the same state, against readback's:
+        # the largest x and y differences, and the texels whose z differs.
+        tol = 1.5 / 255 if self.eight_bit else 1e-3
+        diffs, ref_z, state = self.page.js("""
+            var paths = arguments[0], tol = arguments[1], values = arguments[2];
+            var r = Module._malloc(values * 4);
+            Module._ondalix_state(r);
+            var state = Array.from(Module.HEAPF32.subarray(r / 4, r / 4 + values));
+            var n = state[values - 1] * state[values - 1] * 4;
+            var p = Module._malloc(n * 4), q = Module._malloc(n * 4);
+            Module._ondalix_field_by(0, q);
+            var ref = Module.HEAPF32.slice(q / 4, q / 4 + n);
+            var diffs = paths.map(function (path) {
+                Module._ondalix_field_by(path, p);
+                var f = Module.HEAPF32.subarray(p / 4, p / 4 + n), dx = 0, dy = 0, over = 0;
+                for (var i = 0; i < n; i += 4) {
+                    dx = Math.max(dx, Math.abs(f[i] - ref[i]));
+                    dy = Math.max(dy, Math.abs(f[i + 1] - ref[i + 1]));
+                    over += Math.abs(f[i + 2] - ref[i + 2]) > tol;
+                }
+                return [dx, dy, over];
+            });
+            Module._free(p);
+            Module._free(q);
+            Module._free(r);
+            return [diffs, Array.from(ref.filter(function (v, i) { return i % 4 == 2; })), state];""",
+                                             [number for _, number in PAGE_PATHS], tol, len(STATE))
+        state = dict(zip(STATE, state))
+        N = int(state["fieldsize"])
+        ringed = sum(1 for r in range(N) for c in range(N)
+                     if abs(ref_z[r * N + c] - model_texel(state, c, r, self.eight_bit)[2]) > 0.01)
+        self.assertGreater(ringed, N * N // 20, "the rings are in the field")
+        for (name, _), (dx, dy, dz_over) in zip(PAGE_PATHS, diffs):
+            with self.subTest(name):
+                self.assertLess(dx, tol, "x")
+                self.assertLess(dy, tol, "y")
+                # Only along the rings' rims may a texel's centre fall on the other side of an edge.
+                self.assertLess(dz_over, N * N // 100, "z")
+        self.assert_healthy()
+
+
+class VertexPathsEightBit(VertexPaths):
+    before = WITHOUT_FLOAT_TARGETS
+    eight_bit = True
+
+
+class StatusLine(PageTest):
+    query = "?vertices=feedback"
+
+    def test_shown_from_the_start_with_positive_times_and_hidden_by_t(self):
+        v = self.page.vertex_state()
+        self.assertEqual((v["path"], v["status"], v["per_pass"]), (4, 1, 1))
+        self.assertTrue(self.page.wait("(function(){var p=Module._malloc(28);Module._ondalix_vertex_state(p);"
+                                       "var n=Module.HEAPF32[p/4+6];Module._free(p);return n;})() >= 60"),
+                        "the timer queries' results never came")
+        text = self.page.status_text()
+        self.assertRegex(text, r"^feedback: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
+        figures = status_figures(text)
+        self.assertEqual(sorted(figures), ["field", "frame", "mesh"])
+        for name, ms in figures.items():
+            self.assertTrue(0 < ms < math.inf, (name, text))
+        self.assertGreaterEqual(figures["frame"], figures["mesh"])
+        self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.page.keys("t")
+        self.assertEqual(green_in(self.page.pixels(), STATUS_BOX), 0)
+        self.page.keys("T")
+        self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.assert_healthy()
+
+
+class NoTimerQueries(PageTest):
+    before = WITHOUT_TIMER_QUERIES
+    query = "?vertices=cpu"
+
+    def test_the_frame_time_alone(self):
+        report = [e["message"] for e in self.page.log()]
+        self.assertTrue(any("EXT_disjoint_timer_query_webgl2  0" in m for m in report), report)
+        self.page.frames(10)
+        v = self.page.vertex_state()
+        self.assertEqual((v["path"], v["status"], v["per_pass"]), (1, 1, 0))
+        text = self.page.status_text()
+        self.assertRegex(text, r"^cpu: frame \S+ ms  \(V next, T hide\)$")
+        self.assertTrue(0 < status_figures(text)["frame"] < math.inf, text)
+        self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.assert_healthy()
+
+
+ALWAYS_DISJOINT = """
+window.ondalixDisjoint = true;
+(function () {
+  var get = WebGL2RenderingContext.prototype.getParameter;
+  WebGL2RenderingContext.prototype.getParameter = function (name) {
+    return name === 0x8FBB ? (window.ondalixDisjoint || get.call(this, name)) : get.call(this, name);
+  };
+})();
+"""
+
+
+class DisjointTimer(PageTest):
+    before = ALWAYS_DISJOINT
+    query = "?vertices=vertex-fetch"
+
+    def test_results_of_a_disjoint_time_are_dropped(self):
+        self.page.frames(20)
+        v = self.page.vertex_state()
+        self.assertEqual((v["per_pass"], v["frames"]), (1, 0))
+        self.page.js("window.ondalixDisjoint = false;")
+        self.page.frames(20)
+        v = self.page.vertex_state()
+        self.assertGreater(v["frames"], 5)
+        self.assertGreater(v["mesh_ms"], 0)
+        self.assert_healthy()
+
+
+class UnknownPath(unittest.TestCase):
+    """A name the page has no path for is one line on the page, and the default path."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def test_names_it_and_draws_readback(self):
+        for name in ("bogus", "compute", "cpu-threads", ""):
+            with self.subTest(name):
+                page = Page(self.url + "?vertices=" + name)
+                self.addCleanup(page.close)
+                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+                self.assertTrue(page.frames())
+                self.assertTrue(page.wait("!document.getElementById('address').hidden", 5), "no line on the page")
+                line = page.js("return document.getElementById('address').textContent")
+                self.assertIn('"%s"' % name, line)
+                self.assertIn("readback, cpu, vertex-fetch, feedback", line)
+                v = page.vertex_state()
+                self.assertEqual((v["path"], v["status"]), (0, 0))
+                self.assertEqual(green_in(page.pixels(), STATUS_BOX), 0)
+                self.assertEqual(page.errors(), [])
+                self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
 
 
 def shown_message(page, seconds=20):

@@ -866,7 +866,7 @@ int main(int argc, char **argv)
     const StartUp s = start_up(opt, t_main, boot_at_main, boot_at_start);
     // From here (e)'s workers run: every return below is also a return through
     // stop_variants, which the exit joins at the latest.
-    if (!setup_variants("logo.png"))
+    if (!setup_variants())
         return 1;
     Report r;
     if (!open_report(opt, r))

@@ -3,6 +3,7 @@
 // frame order by render_frame.
 #pragma once
 
+#include "core/vertices.h"
 #include "desktop/renderer/renderer.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 struct Variant {
     const char *key; // "a" .. "g"
     const char *name;
+    VertexPath path; // the program's path whose passes these are
     FramePasses passes;
     void (*prepare)(); // once before a run of frames of this kind, after the state's step
     bool own_part;     // passes.field makes the field, and is timed apart
@@ -18,10 +20,11 @@ struct Variant {
 
 constexpr size_t kVariants = 7;
 
-// Makes the objects of (c) to (g); needs initGL's objects. Returns false with
-// a message when a program the renderer should run does not build. (e)'s
-// worker threads are joined by stop_variants, at the latest when the process exits.
-bool setup_variants(const char *logo_path);
+// Makes the objects of (c) to (g), the renderer's own paths; needs initGL's
+// objects. Returns false with a message when a program the renderer should run
+// does not build. (e)'s worker threads are joined by stop_variants, at the
+// latest when the process exits.
+bool setup_variants();
 void stop_variants();
 
 const std::array<Variant, kVariants> &variants();

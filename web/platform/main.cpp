@@ -8,6 +8,7 @@
 #include "core/pointer.h"
 #include "core/preview.h"
 #include "core/state.h"
+#include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
 #include "web/renderer/screen.h"
 
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
@@ -120,6 +122,29 @@ int canvas_wide = 800, canvas_high = 600;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
+// ?vertices=NAME: the path from the start, its status line shown. A name the
+// page does not run is one line on the page, and the default path.
+void choose_vertex_path(const std::string &name)
+{
+    const VertexPathSet runnable = runnable_paths();
+    const std::optional<VertexPath> path = parse_vertex_path(name);
+    if (path && (runnable & path_bit(*path))) {
+        demo.vertices = *path;
+        demo.status = 1;
+        return;
+    }
+    std::string names;
+    for (size_t i = 0; i < kVertexPaths; ++i) {
+        const auto p = static_cast<VertexPath>(i);
+        if (runnable & path_bit(p))
+            names += std::string(names.empty() ? "" : ", ") + vertex_path_name(p);
+    }
+    const std::string line = "No vertex path \"" + name + "\" on this page, which has " + names + "; drawing " +
+                             vertex_path_name(demo.vertices) + ".";
+    std::printf("%s\n", line.c_str());
+    say_address_problem(line.c_str());
+}
+
 void display()
 {
     update_demo(demo);
@@ -209,6 +234,17 @@ void request_window_mode()
     }
 }
 
+// Key V: the next path the page runs; the first press says which it skips and why.
+void next_vertex_path()
+{
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::printf("%s\n", vertex_path_skips().c_str());
+    }
+    apply_vertex_key(demo, runnable_paths());
+}
+
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
 // shortcuts; Ctrl+Alt is how Windows reports AltGr.
 bool browser_shortcut(const EmscriptenKeyboardEvent *event, unsigned char k)
@@ -230,7 +266,9 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     // Space presses a focused control.
     if (k == ' ' && controls_focused())
         return EM_FALSE;
-    if (apply_key(demo, k))
+    if (k == 'v' || k == 'V')
+        next_vertex_path();
+    else if (apply_key(demo, k))
         request_window_mode();
     show_controls();
     return EM_TRUE;
@@ -368,6 +406,8 @@ int main(int argc, char **argv)
         return 0;
     }
     make_controls();
+    if (options.vertices)
+        choose_vertex_path(*options.vertices);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, fullscreen_changed);
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, context_lost);

@@ -75,6 +75,8 @@ GLenum attach_target(bool as_float)
     return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
+} // namespace
+
 void draw_rings()
 {
     const double r1 = demo.rot1, r2 = demo.rot2;
@@ -108,6 +110,9 @@ void draw_rings()
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
 }
+
+namespace
+{
 
 void draw_ripples()
 {

@@ -13,5 +13,7 @@ GLuint load_logo(const char *path);
 void renderheightfield();
 void draw_heightfield();
 void read_heightfield();
+// The rings' depth-tested pass into the bound target, its viewport set.
+void draw_rings();
 // The quad over 0..1 x 0..1 as vertex attribute 0.
 void draw_unit_quad();

@@ -38,3 +38,12 @@ void fill_grid_line_indices(std::span<const uint32_t> tri, std::span<uint32_t> o
             out[6 * t + k] = lines[k];
     }
 }
+
+std::vector<std::array<float, 3>> torus_triangles(const TorusMesh &t)
+{
+    std::vector<std::array<float, 3>> out;
+    out.reserve(t.indices.size());
+    for (const uint16_t i : t.indices)
+        out.push_back({t.positions[3u * i], t.positions[3u * i + 1], t.positions[3u * i + 2]});
+    return out;
+}

@@ -5,6 +5,7 @@
 #include "core/grid.h"
 #include "core/state.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,3 +23,6 @@ TorusMesh make_torus(double inner, double outer, int sides, int segments);
 // what the desktop's line polygon mode draws. `out` holds twice as many
 // indices as `triangles`.
 void fill_grid_line_indices(std::span<const uint32_t> triangles, std::span<uint32_t> out);
+
+// The torus's triangles one vertex after another, for the field made on the processor.
+std::vector<std::array<float, 3>> torus_triangles(const TorusMesh &t);

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0;
+GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0, grid = 0;
 GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
+GLuint fetch_pr = 0, feedback_pr = 0;
 bool float_target = false;
 
 namespace
@@ -45,12 +46,14 @@ GLuint load_shader(GLenum type, const char *source)
     return shader;
 }
 
-GLuint link_program(GLuint vs, GLuint fs)
+GLuint link_program(GLuint vs, GLuint fs, const char *captured)
 {
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, 0, "vertex");
+    if (captured)
+        glTransformFeedbackVaryings(program, 1, &captured, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(program);
     print_log(program, true, "Program link log:");
     GLint linked = 0;
@@ -58,6 +61,13 @@ GLuint link_program(GLuint vs, GLuint fs)
     if (linked == 0)
         std::printf("Failed to link program %d\n", static_cast<int>(program));
     return program;
+}
+
+bool linked(GLuint program)
+{
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status != 0;
 }
 
 GLint get_location(GLuint program, const char *name)

@@ -5,15 +5,19 @@
 #include <GLES3/gl3.h>
 
 // Graphics objects, made once by initGL and never deleted.
-extern GLuint fb, rb, tx, vbo, ibo, lines_ibo, hmap, atanmap, logo, glyphs;
+extern GLuint fb, rb, tx, vbo, ibo, lines_ibo, hmap, atanmap, logo, glyphs, grid;
 extern GLuint ripple_pr, blue_pr, mesh_pr, preview_pr, text_pr;
+// The vertex paths' programs, 0 where they do not build.
+extern GLuint fetch_pr, feedback_pr;
 // The height field's texel format: 32-bit floats, or 8 bits a channel when the
 // renderer cannot draw into float colour targets.
 extern bool float_target;
 
 // Shader verbs in the desktop's manner: the GL's log is printed, nothing stops.
 GLuint load_shader(GLenum type, const char *source);
-GLuint link_program(GLuint vs, GLuint fs);
+// `captured`, when given, is the vertex output transform feedback writes.
+GLuint link_program(GLuint vs, GLuint fs, const char *captured = nullptr);
+bool linked(GLuint program);
 GLint get_location(GLuint program, const char *name);
 
 // A new 2-D texture, bound, filtered by `min_mag` both ways and clamped to its edges.

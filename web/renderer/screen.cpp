@@ -12,11 +12,14 @@
 #include "web/renderer/field.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/gles.h"
+#include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
+#include "web/renderer/timing.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,20 +28,20 @@
 namespace
 {
 
-const char *const meshvs = R"(#version 300 es
-uniform mat4 modelview;
-uniform mat4 projection;
-layout(location = 0) in vec4 vertex;
-out float s;
-out float fogc;
-void main()
+// The mesh's vertex shader, its point in the field read by `point_source`
+// from the declarations in `inputs`: vbo's vertex itself, or for vertex-fetch
+// the texel of tx at the grid point.
+std::string mesh_vs(const char *inputs, const char *point_source)
 {
-    vec4 eye = modelview * vertex;
-    s = vertex.z; // the height is the ramp's coordinate
+    return std::string("#version 300 es\nuniform mat4 modelview;\nuniform mat4 projection;\n") + inputs +
+           "out float s;\nout float fogc;\nvoid main()\n{\n    vec4 point = " + point_source + R"(;
+    vec4 eye = modelview * point;
+    s = point.z; // the height is the ramp's coordinate
     fogc = abs(eye.z);
     gl_Position = projection * eye;
 }
 )";
+}
 
 // The fog's range written into the shader as constants, as the GL's own fog has them.
 const std::string meshfs =
@@ -112,6 +115,26 @@ GLuint preview_vbo = 0;
 int buffer_wide = 0, buffer_high = 0;
 float buffer_density = 1.0f, glyphs_density = 0.0f;
 
+// The status line: the printable characters in the help's font, one 8-pixel
+// cell each, drawn a quad a character from status_vbo.
+const char *const statusvs = R"(#version 300 es
+uniform vec2 window;
+layout(location = 0) in vec4 vertex; // window x, y from the bottom left; atlas s, t
+out vec2 uv;
+void main()
+{
+    uv = vertex.zw;
+    gl_Position = vec4(vertex.xy / window * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+constexpr char kFirstChar = ' ';
+constexpr int kAtlasChars = '~' - ' ' + 1;
+constexpr int kAtlasWidth = 8 * kAtlasChars, kAtlasHeight = kHelpLineHeight + 3, kAtlasBaseline = kHelpLineHeight - 1;
+constexpr size_t kStatusChars = 128;
+GLuint atlas = 0, status_vbo = 0, status_pr = 0;
+// tx for the vertex stage of vertex-fetch, apart from the ramp on unit 0.
+constexpr GLenum kFetchUnit = GL_TEXTURE1;
+
 } // namespace
 
 // One help line drawn by the browser's monospaced font into `out`, one
@@ -140,6 +163,7 @@ EM_JS(void, raster_line, (int w, int h, float density, const char *line, int bas
 namespace
 {
 
+// The key list and the status line's characters, rastered at the drawing buffer's density.
 void raster_text()
 {
     const int w = static_cast<int>(std::lround(kGlyphWidth * buffer_density));
@@ -157,17 +181,78 @@ void raster_text()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
+
+    std::string chars;
+    for (int k = 0; k < kAtlasChars; ++k)
+        chars += static_cast<char>(kFirstChar + k);
+    const int aw = static_cast<int>(std::lround(kAtlasWidth * buffer_density));
+    const int ah = static_cast<int>(std::lround(kAtlasHeight * buffer_density));
+    std::vector<unsigned char> cells(static_cast<size_t>(aw) * static_cast<size_t>(ah), 0);
+    raster_line(aw, ah, buffer_density, chars.c_str(), kAtlasBaseline, cells.data());
+    if (atlas == 0)
+        atlas = make_texture(GL_NEAREST);
+    else
+        glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, aw, ah, 0, GL_RED, GL_UNSIGNED_BYTE, cells.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glyphs_density = buffer_density;
 }
 
 void setup_text()
 {
     glyphs = 0;
+    atlas = 0;
     raster_text();
     text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
     glUseProgram(text_pr);
     glUniform3f(get_location(text_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
     glUseProgram(0);
+
+    glGenBuffers(1, &status_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, status_vbo);
+    glBufferData(GL_ARRAY_BUFFER, kStatusChars * 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    status_pr = link_program(load_shader(GL_VERTEX_SHADER, statusvs), load_shader(GL_FRAGMENT_SHADER, textfs));
+    glUseProgram(status_pr);
+    glUniform3f(get_location(status_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
+    glUseProgram(0);
+}
+
+// The vertex path's name and the medians of its passes' times, at the bottom left.
+void draw_status()
+{
+    if (demo.winwide == 0 || demo.winhigh == 0)
+        return;
+    const std::string line = status_line(demo.vertices, pass_times());
+    const size_t count = std::min(line.size(), kStatusChars);
+    std::vector<float> quads;
+    quads.reserve(count * 6 * 4);
+    const float bottom = static_cast<float>(kStatusBaseline - (kAtlasHeight - kAtlasBaseline));
+    const float top = bottom + static_cast<float>(kAtlasHeight);
+    for (size_t i = 0; i < count; ++i) {
+        const int k = std::clamp(line[i] - kFirstChar, 0, kAtlasChars - 1);
+        const float x0 = static_cast<float>(kHelpLeft + 8 * static_cast<int>(i)), x1 = x0 + 8.0f;
+        const float s0 = static_cast<float>(8 * k) / kAtlasWidth, s1 = static_cast<float>(8 * k + 8) / kAtlasWidth;
+        // Raster row 0, the cells' top, is texture row 0.
+        const float corners[6][4] = {{x0, bottom, s0, 1.0f}, {x1, bottom, s1, 1.0f}, {x1, top, s1, 0.0f},
+                                     {x0, bottom, s0, 1.0f}, {x1, top, s1, 0.0f},    {x0, top, s0, 0.0f}};
+        for (const auto &c : corners)
+            quads.insert(quads.end(), c, c + 4);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, status_vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data());
+    glUseProgram(status_pr);
+    glUniform2f(get_location(status_pr, "window"), static_cast<float>(demo.winwide), static_cast<float>(demo.winhigh));
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count * 6));
+    glDisableVertexAttribArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void setup_mesh()
@@ -191,10 +276,28 @@ void setup_mesh()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    mesh_pr = link_program(load_shader(GL_VERTEX_SHADER, meshvs), load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
-    glUseProgram(mesh_pr);
-    glUniform1i(get_location(mesh_pr, "ramp"), 0);
-    glUniform3f(get_location(mesh_pr, "fog_color"), kClearColor[0], kClearColor[1], kClearColor[2]);
+    mesh_pr =
+        link_program(load_shader(GL_VERTEX_SHADER, mesh_vs("layout(location = 0) in vec4 vertex;\n", "vertex").c_str()),
+                     load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
+    const GLuint fetch =
+        link_program(load_shader(GL_VERTEX_SHADER, mesh_vs("uniform highp sampler2D field;\n"
+                                                           "layout(location = 0) in vec2 vertex; // column and row\n",
+                                                           "texelFetch(field, ivec2(vertex), 0)")
+                                                       .c_str()),
+                     load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
+    if (linked(fetch))
+        fetch_pr = fetch;
+    else
+        std::printf("The vertex texture fetch program does not build: no vertex-fetch path\n");
+    for (GLuint program : {mesh_pr, fetch_pr}) {
+        if (program == 0)
+            continue;
+        glUseProgram(program);
+        glUniform1i(get_location(program, "ramp"), 0);
+        glUniform3f(get_location(program, "fog_color"), kClearColor[0], kClearColor[1], kClearColor[2]);
+    }
+    if (fetch_pr != 0)
+        glUniform1i(get_location(fetch_pr, "field"), static_cast<GLint>(kFetchUnit - GL_TEXTURE0));
     glUseProgram(0);
 
     glGenBuffers(1, &preview_vbo);
@@ -237,21 +340,33 @@ void draw_preview()
 void draw_mesh()
 {
     const GLsizei mesh_indices = static_cast<GLsizei>(grid_index_count(demo.fieldsize));
-    glUseProgram(mesh_pr);
+    const bool fetch = demo.vertices == VertexPath::vertex_fetch;
+    const GLuint program = fetch ? fetch_pr : mesh_pr;
+    glUseProgram(program);
     const Mat4f mv = to_float(mesh_modelview(demo.tilt));
     const Mat4f projection = to_float(mesh_projection(demo.winwide, demo.winhigh, demo.layout));
-    glUniformMatrix4fv(get_location(mesh_pr, "modelview"), 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(get_location(mesh_pr, "projection"), 1, GL_FALSE, projection.data());
+    glUniformMatrix4fv(get_location(program, "modelview"), 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(get_location(program, "projection"), 1, GL_FALSE, projection.data());
     glBindTexture(GL_TEXTURE_2D, hmap);
     glEnable(GL_DEPTH_TEST);
 
-    // vbo was filled by this frame's readback; it is drawn without leaving the GL.
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    if (float_target)
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-    else
-        glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    if (fetch) {
+        // The vertex stage reads this frame's field from tx at each grid point.
+        glActiveTexture(kFetchUnit);
+        glBindTexture(GL_TEXTURE_2D, tx);
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, grid);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    } else {
+        // vbo was filled by this frame's field pass; it is drawn without leaving the GL.
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        if (float_target)
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        else
+            glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, demo.wireframe ? lines_ibo : ibo);
     if (demo.wireframe)
         glDrawElements(GL_LINES, 2 * mesh_indices, GL_UNSIGNED_INT, nullptr);
@@ -260,6 +375,11 @@ void draw_mesh()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (fetch) {
+        glActiveTexture(kFetchUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
 
     glDisable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -301,6 +421,7 @@ bool make_objects(bool float_ok)
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     if (!setup_heightfield(float_ok))
         return false;
+    setup_paths();
     setup_mesh();
     setup_text();
     return true;
@@ -314,8 +435,9 @@ bool initGL()
     const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
     std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
-    std::printf("%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
-                kReportSeparator);
+    setup_timing();
+    std::printf("%s\n%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
+                row_line("EXT_disjoint_timer_query_webgl2", has_timer_queries() ? 1 : 0).c_str(), kReportSeparator);
     return make_objects(float_ok);
 }
 
@@ -324,15 +446,23 @@ bool restoreGL()
     // The restored context has no objects and none of its extensions enabled.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
     const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
+    setup_timing();
     return make_objects(float_ok);
 }
 
 void render_frame()
 {
-    renderheightfield();
+    begin_pass(FramePass::field);
+    make_field(demo.vertices);
+    begin_pass(FramePass::preview);
     draw_preview();
+    begin_pass(FramePass::mesh);
     if (demo.showmesh)
         draw_mesh();
+    begin_pass(FramePass::text);
     if (demo.help)
         drawHelp();
+    if (demo.status)
+        draw_status();
+    end_frame_timing();
 }

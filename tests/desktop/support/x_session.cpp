@@ -47,7 +47,8 @@ int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
 } // namespace
 
-Program::Program(std::vector<std::pair<std::string, std::string>> env, std::string exe, std::string cwd)
+Program::Program(std::vector<std::pair<std::string, std::string>> env, std::string exe, std::string cwd,
+                 std::vector<std::string> args)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -61,8 +62,11 @@ Program::Program(std::vector<std::pair<std::string, std::string>> env, std::stri
             setenv(k.c_str(), v.c_str(), 1);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
-        char *argv[] = {const_cast<char *>(exe.c_str()), nullptr};
-        execve(exe.c_str(), argv, environ);
+        std::vector<char *> argv = {const_cast<char *>(exe.c_str())};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execve(exe.c_str(), argv.data(), environ);
         _exit(127);
     }
     close(fds[1]);

@@ -22,9 +22,10 @@ struct ScreenRgb {
 class Program
 {
   public:
-    // Starts `exe` (default: the built program) with extra environment entries.
+    // Starts `exe` (default: the built program) with extra environment entries
+    // and arguments.
     explicit Program(std::vector<std::pair<std::string, std::string>> env = {}, std::string exe = ONDALIX_PROGRAM,
-                     std::string cwd = "");
+                     std::string cwd = "", std::vector<std::string> args = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -12,8 +13,11 @@ struct Case {
     std::vector<const char *> args;
     OptionAction action;
     int grid;
-    const char *error; // a part of the one line, when a usage error
+    const char *error;                    // a part of the one line, when a usage error
+    std::optional<VertexPath> vertices{}; // --vertices, when it runs
 };
+
+constexpr const char *kSix = "readback, cpu, cpu-threads, vertex-fetch, feedback, compute";
 
 const Case kCases[] = {
     {{}, OptionAction::run, 128, ""},
@@ -44,6 +48,18 @@ const Case kCases[] = {
     {{"--grids", "128"}, OptionAction::usage_error, 0, "unknown option '--grids'"},
     {{"-"}, OptionAction::usage_error, 0, "unknown option '-'"},
     {{"logo.png"}, OptionAction::usage_error, 0, "unexpected argument 'logo.png'"},
+    {{"--vertices", "cpu-threads"}, OptionAction::run, 128, "", VertexPath::cpu_threads},
+    {{"--vertices=compute", "--grid", "64"}, OptionAction::run, 64, "", VertexPath::compute},
+    {{"--vertices", "cpu", "--vertices", "readback"}, OptionAction::run, 128, "", VertexPath::readback},
+    {{"--vertices", "gpu"},
+     OptionAction::usage_error,
+     0,
+     "--vertices takes one of readback, cpu, cpu-threads, "
+     "vertex-fetch, feedback, compute, not 'gpu'"},
+    {{"--vertices=Readback"}, OptionAction::usage_error, 0, "not 'Readback'"},
+    {{"--vertices="}, OptionAction::usage_error, 0, kSix},
+    {{"--vertices"}, OptionAction::usage_error, 0, "--vertices needs one of readback, cpu,"},
+    {{"--vertices", "--help"}, OptionAction::usage_error, 0, "not '--help'"},
 };
 
 } // namespace
@@ -64,6 +80,7 @@ TEST(Options, EachArgumentListAsksForWhatItSays)
             EXPECT_EQ(o.error.find('\n'), std::string::npos) << "one line";
         } else {
             EXPECT_EQ(o.grid, c.grid);
+            EXPECT_EQ(o.vertices, c.vertices);
             EXPECT_TRUE(o.error.empty());
         }
     }
@@ -72,8 +89,11 @@ TEST(Options, EachArgumentListAsksForWhatItSays)
 TEST(Options, UsageTextNamesEveryOptionAndKey)
 {
     const std::string text = usage_text();
-    for (const char *word : {"--grid N", "--help", "--version", "-display", "-geometry", "W ", "M ", "F ", "R ",
-                             "{ and }", "[ and ]", "; and '", ", and .", "H ", "logo.png", "../share/ondalix"})
+    for (const char *word :
+         {"--grid N", "--help",      "--version",    "-display",         "-geometry",       "W ",
+          "M ",       "F ",          "R ",           "{ and }",          "[ and ]",         "; and '",
+          ", and .",  "H ",          "logo.png",     "../share/ondalix", "--vertices NAME", "V ",
+          "T ",       "cpu-threads", "vertex-fetch", "feedback",         "compute"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_EQ(version_text(), "ondalix 1.0.0");
 }

@@ -1,19 +1,13 @@
-// The CPU route of the benchmark: ripples, logo relief, twirl and a small
-// depth-buffered rasteriser for the rings, all in single precision.
-#include "tools/bench/cpu_field.h"
+// The field computed on the processor, for the front ends' cpu paths and the bench.
+#include "core/cpu_field.h"
 
 #include "core/anglemap.h"
 #include "core/matrix.h"
-#include "core/png_decode.h"
 #include "core/scene.h"
-#include "core/state.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -34,47 +28,15 @@ float sample_logo_red(const CpuField &f, float s, float t)
     return (1 - a) * (1 - b) * at(i0, j0) + a * (1 - b) * at(i1, j0) + (1 - a) * b * at(i0, j1) + a * b * at(i1, j1);
 }
 
-// Triangles of one display list in object space: drawn in feedback mode under
-// identity matrices and a 2 x 2 viewport, window (x, y, z) = (x + 1, y + 1, (z + 1) / 2).
-std::vector<std::array<float, 3>> capture_triangles(GLuint list)
-{
-    std::vector<GLfloat> buf(1 << 20);
-    glFeedbackBuffer(static_cast<GLsizei>(buf.size()), GL_3D, buf.data());
-    glRenderMode(GL_FEEDBACK);
-    glCallList(list);
-    const GLint n = glRenderMode(GL_RENDER);
-    std::vector<std::array<float, 3>> out;
-    auto vertex = [&](GLint at) {
-        return std::array<float, 3>{buf[at] - 1.0f, buf[at + 1] - 1.0f, 2.0f * buf[at + 2] - 1.0f};
-    };
-    for (GLint i = 0; i < n;) {
-        const GLint token = static_cast<GLint>(buf[static_cast<size_t>(i)]);
-        if (token == GL_POLYGON_TOKEN) {
-            const GLint count = static_cast<GLint>(buf[static_cast<size_t>(i + 1)]);
-            const GLint first = i + 2;
-            for (GLint k = 1; k + 1 < count; ++k) {
-                out.push_back(vertex(first));
-                out.push_back(vertex(first + 3 * k));
-                out.push_back(vertex(first + 3 * (k + 1)));
-            }
-            i = first + 3 * count;
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            i += 2;
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            i += 7;
-        } else {
-            i += 4; // point, bitmap and pixel tokens carry one vertex
-        }
-    }
-    return out;
-}
+// A value as an 8-bit normalised channel stores it, read back as a float.
+float unorm8(float v) { return std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; }
 
 bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
 
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
 // fragment's ring height replaces the height. Only rows
 // [row_begin, row_end) are touched, in the depth scratch as in `out`.
-void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_end)
+void rasterise_rings(CpuField &f, const DemoState &demo, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
     const float half = static_cast<float>(N) * 0.5f;
@@ -142,33 +104,27 @@ void rasterise_rings(CpuField &f, std::span<float> out, int row_begin, int row_e
 
 } // namespace
 
-void setup_cpu_field(CpuField &f, int n, const char *logo_path)
+void setup_cpu_field(CpuField &f, int n, const DecodedImage *logo, RingTriangles rings)
 {
     f.n = n;
     f.angle.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
     compute_angle_map(n, f.angle);
+    if (f.angle_8bit)
+        for (float &a : f.angle)
+            a = unorm8(a);
     f.depth.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
-
-    if (logo != 0) { // the GL samples nothing while the program has no logo
-        const DecodedImage img = decode_png(logo_path);
-        if (img.error.empty()) {
-            f.logo_width = img.width;
-            f.logo_height = img.height;
-            for (const uint32_t word : img.view())
-                f.logo_red.push_back(static_cast<float>((word >> 16) & 0xff) / 255.0f);
-        }
+    f.logo_red.clear();
+    f.logo_width = f.logo_height = 0;
+    if (logo && !logo->view().empty()) {
+        f.logo_width = logo->width;
+        f.logo_height = logo->height;
+        for (const uint32_t word : logo->view())
+            f.logo_red.push_back(static_cast<float>((word >> 16) & 0xff) / 255.0f);
     }
-
-    glViewport(0, 0, 2, 2);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    for (size_t i = 0; i < dlist.size(); ++i)
-        f.ring_triangles[i] = capture_triangles(dlist[i]);
+    f.ring_triangles = std::move(rings);
 }
 
-void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row_end)
+void compute_cpu_field(CpuField &f, const DemoState &demo, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
     const float x1 = demo.center[0], y1 = demo.center[1], x2 = demo.center[2], y2 = demo.center[3];
@@ -198,5 +154,9 @@ void compute_cpu_field(CpuField &f, std::span<float> out, int row_begin, int row
         }
     }
     if (demo.rings)
-        rasterise_rings(f, out, row_begin, row_end);
+        rasterise_rings(f, demo, out, row_begin, row_end);
+    if (f.texels_8bit)
+        for (size_t i = static_cast<size_t>(row_begin) * static_cast<size_t>(N) * 4;
+             i < static_cast<size_t>(row_end) * static_cast<size_t>(N) * 4; ++i)
+            out[i] = unorm8(out[i]);
 }

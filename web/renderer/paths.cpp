@@ -1,0 +1,248 @@
+// The page's field passes of each vertex path, and what the renderer needs for them.
+#include "web/renderer/paths.h"
+
+#include "core/cpu_field.h"
+#include "core/png_decode.h"
+#include "core/ripple_glsl.h"
+#include "core/scene.h"
+#include "core/state.h"
+#include "web/renderer/field.h"
+#include "web/renderer/geometry.h"
+#include "web/renderer/gles.h"
+#include "web/renderer/timing.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// One point per grid point, captured into vbo; nothing is rasterised. The
+// 8-bit form packs the texel into a word as the 8-bit target's readback stores it.
+std::string feedback_vs(bool bytes)
+{
+    return std::string("#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n") +
+           (bytes ? "#define BYTES\n" : "") + ripple_glsl + ring_stamp_glsl + field_point_glsl + R"(
+uniform sampler2D unit1;
+layout(location = 0) in vec2 vertex; // the grid point's column and row
+#ifdef BYTES
+flat out uint point;
+#else
+out vec4 point;
+#endif
+
+void main()
+{
+    ivec2 cr = ivec2(vertex);
+    vec4 p = field_at(cr, texelFetch(unit1, cr, 0).r);
+#ifdef BYTES
+    uvec4 b = uvec4(round(clamp(p, 0.0, 1.0) * 255.0));
+    point = b.x | (b.y << 8u) | (b.z << 16u) | (b.w << 24u);
+#else
+    point = p;
+#endif
+    gl_Position = vec4(0.0);
+}
+)";
+}
+
+const char *const nothingfs = R"(#version 300 es
+precision mediump float;
+out vec4 color;
+void main() { color = vec4(0.0); }
+)";
+
+constexpr GLenum kRingDepthUnit = GL_TEXTURE2;
+GLuint ring_fb = 0, ring_depth = 0;
+
+CpuField cpu_field;
+std::vector<float> cpu_texels;
+std::vector<unsigned char> cpu_bytes;
+
+GLsizei field_points() { return static_cast<GLsizei>(demo.fieldsize) * demo.fieldsize; }
+
+bool setup_ring_depth()
+{
+    ring_depth = make_texture(GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, demo.fieldsize, demo.fieldsize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &ring_fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, ring_fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ring_depth, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        std::printf("The rings' depth target is incomplete (status %04x): no feedback path\n",
+                    static_cast<unsigned>(status));
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void setup_feedback()
+{
+    feedback_pr = 0;
+    if (!setup_ring_depth())
+        return;
+    const GLuint program = link_program(load_shader(GL_VERTEX_SHADER, feedback_vs(!float_target).c_str()),
+                                        load_shader(GL_FRAGMENT_SHADER, nothingfs), "point");
+    if (!linked(program)) {
+        std::printf("The transform feedback program does not build: no feedback path\n");
+        return;
+    }
+    glUseProgram(program);
+    glUniform1i(get_location(program, "unit0"), 0);
+    glUniform1i(get_location(program, "unit1"), 1);
+    glUniform1i(get_location(program, "ringdepth"), static_cast<GLint>(kRingDepthUnit - GL_TEXTURE0));
+    glUniform1f(get_location(program, "fieldsize"), static_cast<float>(demo.fieldsize));
+    glUseProgram(0);
+    feedback_pr = program;
+}
+
+// The processor's field with the page's own rings, in the 8-bit target's steps where it has one.
+void setup_cpu()
+{
+    RingTriangles rings;
+    for (size_t i = 0; i < kTori.size(); ++i)
+        rings[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
+    const DecodedImage image = logo != 0 ? decode_png("logo.png") : DecodedImage{};
+    cpu_field.angle_8bit = cpu_field.texels_8bit = !float_target;
+    setup_cpu_field(cpu_field, demo.fieldsize, &image, std::move(rings));
+    cpu_texels.assign(static_cast<size_t>(field_points()) * 4, 0.0f);
+    cpu_bytes.assign(float_target ? 0 : cpu_texels.size(), 0);
+}
+
+// The preview shows the field the path made: tx is filled from vbo on the GL's side.
+void preview_from_vbo()
+{
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, vbo);
+    glBindTexture(GL_TEXTURE_2D, tx);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA,
+                    float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+}
+
+void field_cpu()
+{
+    const double start = emscripten_get_now();
+    compute_cpu_field(cpu_field, demo, cpu_texels, 0, demo.fieldsize);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (float_target) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),
+                        cpu_texels.data());
+    } else {
+        for (size_t i = 0; i < cpu_texels.size(); ++i)
+            cpu_bytes[i] = static_cast<unsigned char>(std::lround(cpu_texels[i] * 255.0f));
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_bytes.size()), cpu_bytes.data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    add_processor_ms(emscripten_get_now() - start);
+    preview_from_vbo();
+}
+
+void field_feedback()
+{
+    if (demo.rings) {
+        glBindFramebuffer(GL_FRAMEBUFFER, ring_fb);
+        glViewport(0, 0, demo.fieldsize, demo.fieldsize);
+        draw_rings();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glActiveTexture(kRingDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, ring_depth);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atanmap);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, logo);
+    glUseProgram(feedback_pr);
+    glUniform4fv(get_location(feedback_pr, "centers"), 1, demo.center.data());
+    for (const UniformValue &u : ripple_uniforms(demo))
+        glUniform1f(get_location(feedback_pr, u.name), u.value);
+    glUniform1i(get_location(feedback_pr, "rings"), demo.rings);
+
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, grid);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBeginTransformFeedback(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, field_points());
+    glEndTransformFeedback();
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glDisable(GL_RASTERIZER_DISCARD);
+
+    glUseProgram(0);
+    glActiveTexture(kRingDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    preview_from_vbo();
+}
+
+} // namespace
+
+void setup_paths()
+{
+    // Column and row of every grid point, in vbo's order of texels.
+    std::vector<float> points;
+    points.reserve(static_cast<size_t>(field_points()) * 2);
+    for (int r = 0; r < demo.fieldsize; ++r)
+        for (int c = 0; c < demo.fieldsize; ++c) {
+            points.push_back(static_cast<float>(c));
+            points.push_back(static_cast<float>(r));
+        }
+    glGenBuffers(1, &grid);
+    glBindBuffer(GL_ARRAY_BUFFER, grid);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    setup_feedback();
+    setup_cpu();
+}
+
+VertexPathSet runnable_paths()
+{
+    VertexPathSet paths = path_bit(VertexPath::readback) | path_bit(VertexPath::cpu);
+    if (fetch_pr != 0)
+        paths |= path_bit(VertexPath::vertex_fetch);
+    if (feedback_pr != 0)
+        paths |= path_bit(VertexPath::feedback);
+    return paths;
+}
+
+std::string vertex_path_skips()
+{
+    std::string line;
+    auto skip = [&](const char *why) {
+        line += (line.empty() ? "V skips what this page cannot run: " : "; ") + std::string(why);
+    };
+    skip("cpu-threads needs threads, which the page is built without");
+    if (fetch_pr == 0)
+        skip("vertex-fetch's program does not build on this renderer");
+    if (feedback_pr == 0)
+        skip("feedback's program or its rings' depth target cannot be made on this renderer");
+    skip("compute needs compute shaders, which WebGL 2 does not have");
+    return line;
+}
+
+void make_field(VertexPath path)
+{
+    switch (path) {
+    case VertexPath::cpu: field_cpu(); break;
+    case VertexPath::vertex_fetch:
+        draw_heightfield();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        break;
+    case VertexPath::feedback: field_feedback(); break;
+    default: renderheightfield(); break;
+    }
+}

@@ -1,0 +1,21 @@
+// What each pass of the frame costs, for the status line: GL timer queries
+// round the passes where the browser offers EXT_disjoint_timer_query_webgl2,
+// read back frames later without waiting; else the clock between frames.
+#pragma once
+
+#include "core/vertices.h"
+
+// The frame's passes in their order; each runs until the next begins.
+enum class FramePass { field, preview, mesh, text };
+
+// After the context is made or restored: the extension and the queries.
+void setup_timing();
+bool has_timer_queries();
+void begin_pass(FramePass pass);
+// After the last pass: the frame's queries end, and any earlier frame's
+// results that are ready are taken.
+void end_frame_timing();
+// Processor time the field pass spent in this frame (the cpu path's field),
+// added to what the GL's queries see of that pass.
+void add_processor_ms(double ms);
+const PassTimes &pass_times();
