@@ -245,7 +245,6 @@ class PageTest(unittest.TestCase):
     before = None
     touch = False
     phone = None
-    query = ""
     size = (800, 600)
     starts = True
     query = ""  # the address's options, as "?name=value"
@@ -1339,6 +1338,20 @@ class LostContext(PageTest):
         self.assertEqual(self.page.js("return window.ondalixContextLosses"), 1)
         self.assertEqual(self.page.errors(), [])
         self.assertEqual(self.page.js("return Module._ondalix_gl_error()"), 0, "GL error")
+
+
+class VertexPathsOnARestoredGrid(VertexPaths):
+    """The paths on a field of another size, once the context was lost and given back."""
+    query = "?grid=96"
+
+    def setUp(self):
+        super().setUp()
+        self.page.js(LOSE % "loseContext")
+        self.assertTrue(self.page.wait("window.ondalixContextLost", 10), "never lost")
+        self.page.js("ondalixLose.restoreContext();")
+        self.assertTrue(self.page.wait("!window.ondalixContextLost", 10), "never restored")
+        self.assertTrue(self.page.frames())
+        self.assertEqual(self.page.state()["fieldsize"], 96)
 
 
 HIDE_BOX_UNIFORM = """
