@@ -163,40 +163,39 @@ EM_JS(void, raster_line, (int w, int h, float density, const char *line, int bas
 namespace
 {
 
+// Coverage bytes of w x h into `texture`, made on first use.
+void upload_coverage(GLuint &texture, int w, int h, const std::vector<unsigned char> &coverage)
+{
+    if (texture == 0)
+        texture = make_texture(GL_NEAREST);
+    else
+        glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int at_density(int layout_pixels) { return static_cast<int>(std::lround(layout_pixels * buffer_density)); }
+
 // The key list and the status line's characters, rastered at the drawing buffer's density.
 void raster_text()
 {
-    const int w = static_cast<int>(std::lround(kGlyphWidth * buffer_density));
-    const int h = static_cast<int>(std::lround(kGlyphHeight * buffer_density));
+    const int w = at_density(kGlyphWidth), h = at_density(kGlyphHeight);
     std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n) {
         const int baseline = kGlyphHeight - help_line_y(kGlyphHeight, n);
         raster_line(w, h, buffer_density, kHelpLines[static_cast<size_t>(n - 1)], baseline, coverage.data());
     }
-    if (glyphs == 0)
-        glyphs = make_texture(GL_NEAREST);
-    else
-        glBindTexture(GL_TEXTURE_2D, glyphs);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    upload_coverage(glyphs, w, h, coverage);
 
     std::string chars;
     for (int k = 0; k < kAtlasChars; ++k)
         chars += static_cast<char>(kFirstChar + k);
-    const int aw = static_cast<int>(std::lround(kAtlasWidth * buffer_density));
-    const int ah = static_cast<int>(std::lround(kAtlasHeight * buffer_density));
+    const int aw = at_density(kAtlasWidth), ah = at_density(kAtlasHeight);
     std::vector<unsigned char> cells(static_cast<size_t>(aw) * static_cast<size_t>(ah), 0);
     raster_line(aw, ah, buffer_density, chars.c_str(), kAtlasBaseline, cells.data());
-    if (atlas == 0)
-        atlas = make_texture(GL_NEAREST);
-    else
-        glBindTexture(GL_TEXTURE_2D, atlas);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, aw, ah, 0, GL_RED, GL_UNSIGNED_BYTE, cells.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    upload_coverage(atlas, aw, ah, cells);
     glyphs_density = buffer_density;
 }
 
