@@ -1,4 +1,4 @@
-// Start-up: the resource folder, the window, the callbacks, and the frame loop.
+// Start-up: the window, the callbacks, and the frame loop.
 #include "desktop/platform/startup.h"
 
 #include "core/scene.h"

@@ -22,16 +22,21 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The window's picture once two grabs in a row agree: the frame no longer
-// changes from one frame to the next.
-ScreenRgb steady_picture(Program &p)
+// The window's picture once it has changed from `before` and then stays the
+// same over three grabs: the frame no longer changes from one frame to the next.
+// Frames may come slowly on a busy machine.
+ScreenRgb steady_picture(Program &p, const ScreenRgb &before)
 {
     ScreenRgb last = p.grab();
-    for (int i = 0; i < 100; ++i) {
-        p.settle(std::chrono::milliseconds(150));
+    for (int i = 0; i < 100 && last.rgb == before.rgb; ++i) {
+        p.settle(std::chrono::milliseconds(100));
+        last = p.grab();
+    }
+    int same = 0;
+    for (int i = 0; i < 100 && same < 2; ++i) {
+        p.settle(std::chrono::milliseconds(200));
         ScreenRgb now = p.grab();
-        if (now.rgb == last.rgb)
-            return now;
+        same = now.rgb == last.rgb ? same + 1 : 0;
         last = std::move(now);
     }
     return last;
@@ -43,7 +48,7 @@ struct Step {
 };
 
 // Ripples lowered to nothing, so that no frame depends on how many came before;
-// then each change on top of the last.
+// then each change on top of the last, each one changing the picture.
 const std::vector<Step> kScript = {
     {"ripples lowered to 0", std::vector<XKeySym>(5, XK_bracketleft)},
     {"twirled", std::vector<XKeySym>(6, XK_period)},
@@ -63,10 +68,12 @@ std::vector<ScreenRgb> scripted_frames(const std::string &exe)
     if (!p.wait_window())
         return frames;
     p.move(700, 50); // the keyboard follows the pointer
+    ScreenRgb before = p.grab();
     for (const Step &s : kScript) {
         for (XKeySym k : s.keys)
             p.key(k);
-        frames.push_back(steady_picture(p));
+        before = steady_picture(p, before);
+        frames.push_back(before);
     }
     return frames;
 }
