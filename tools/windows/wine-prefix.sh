@@ -15,8 +15,9 @@ export WINEPREFIX WINEDEBUG=-all
 if [ "$end" = 0 ] && [ ! -f "$WINEPREFIX/ondalix-ready" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    # No display, and no offer to install Mono or Gecko.
-    env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+    # No display, no offer to install Mono or Gecko, and no menu entries or file
+    # types for the desktop in the home folder.
+    env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot -i >/dev/null 2>&1
     env -u DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     touch "$WINEPREFIX/ondalix-ready"
 fi

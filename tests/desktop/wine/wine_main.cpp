@@ -33,8 +33,10 @@ class WineSession : public testing::Environment
 
 int main(int argc, char **argv)
 {
-    // Quiet, and without the launcher's hint that there is no 32-bit wine.
+    // Quiet, and without the launcher's hint that there is no 32-bit wine; no
+    // menu entries for the desktop in the home folder, should the prefix be updated.
     setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d", 1);
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new WineSession);
     return RUN_ALL_TESTS();
