@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install uninstall package bench fuzz format clean web web-deps serve-web test-web web-screenshot
+.PHONY: all deps test-deps configure build run test test-sanitize memcheck screenshot install uninstall package bench fuzz format clean web web-deps serve-web test-web web-screenshot windows windows-deps
 
 all: build
 
@@ -25,12 +25,28 @@ build: deps configure
 run: build
 	@sh tools/run.sh "$(BUILD)/ondalix"
 
-# The tests must not be left out quietly here: a run with none would pass.
+# The tests must not be left out quietly here: a run with none would pass. The
+# Windows program is built first, for its tests under wine.
 test: test-deps
-	@cmake --preset default -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@$(MAKE) --no-print-directory windows
+	@cmake --preset default -S . -B "$(BUILD)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" -DONDALIX_REQUIRE_TESTS=ON \
+		"-DONDALIX_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/ondalix.exe" $(CMAKE_FLAGS) >/dev/null
 	@cmake --build "$(BUILD)" -j $(JOBS)
 	@cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-web
+
+# The program for 64-bit Windows, cross-built with Debian's mingw-w64 into
+# $(WIN_BUILD): ondalix.exe and its zip, with freeglut, libepoxy, libpng and zlib
+# built once from Debian's source packages into $(WIN_BUILD)/libs.
+WIN_BUILD ?= build-win
+windows-deps:
+	@sh tools/install-deps.sh --windows
+	@JOBS=$(JOBS) sh tools/windows/build-libs.sh "$(WIN_BUILD)/libs"
+
+windows: windows-deps
+	@cmake --preset windows -S . -B "$(WIN_BUILD)" "-DONDALIX_WINDOWS_LIBS=$(CURDIR)/$(WIN_BUILD)/libs" $(CMAKE_FLAGS) >/dev/null
+	@cmake --build "$(WIN_BUILD)" -j $(JOBS)
+	@echo "Built $(WIN_BUILD)/ondalix.exe and" "$(WIN_BUILD)"/ondalix-*-windows-x86_64.zip
 
 # The page: the same demo as WebGL 2, built with Debian's emscripten into
 # $(WEB_BUILD), with libpng and zlib built for wasm from Debian's source packages.
@@ -131,4 +147,4 @@ format:
 	@cmake "-DONDALIX_SOURCE_DIR=$(CURDIR)" -DONDALIX_FORMAT_FIX=ON -P cmake/Format.cmake
 
 clean:
-	rm -rf "$(BUILD)" "$(WEB_BUILD)" "$(BENCH_BUILD)" "$(FUZZ_BUILD)" "$(SANITIZE_BUILD)"
+	rm -rf "$(BUILD)" "$(WEB_BUILD)" "$(BENCH_BUILD)" "$(FUZZ_BUILD)" "$(SANITIZE_BUILD)" "$(WIN_BUILD)"

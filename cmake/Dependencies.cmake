@@ -25,3 +25,9 @@ ondalix_require(PNG_FOUND "libpng" "libpng-dev")
 
 find_package(X11 QUIET)
 ondalix_require(X11_FOUND "Xlib" "libx11-dev")
+
+# What the desktop front end links, under names that the Windows build gives its own.
+add_library(ondalix_desktop_gl INTERFACE)
+target_link_libraries(ondalix_desktop_gl INTERFACE PkgConfig::EPOXY PkgConfig::GLUT OpenGL::GLU)
+add_library(ondalix_desktop_window_system INTERFACE)
+target_link_libraries(ondalix_desktop_window_system INTERFACE X11::X11)

@@ -3,7 +3,6 @@
 # and the Debian package made from it by CPack.
 include(GNUInstallDirs)
 
-set(ONDALIX_RELEASE_DATE 2026-12-22)
 set(ONDALIX_HOMEPAGE "https://ondalix.org" CACHE STRING "The project's home page, named by the package and its metadata")
 set(ONDALIX_MAINTAINER "The Ondalix developers <developers@ondalix.org>" CACHE STRING "The Debian package's maintainer")
 

@@ -14,6 +14,18 @@
 #include <unistd.h>
 #include <vector>
 
+// Flags that a C runtime may lack: Windows' has no FIFO or fork to guard
+// against, and opens files as text unless asked for binary.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 namespace
 {
 
@@ -138,7 +150,7 @@ DecodedImage decode_png(const char *path)
 {
     DecodedImage out;
     // Non-blocking open: a FIFO or device in place of the file must not hang start-up.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         out.error = std::strerror(errno);
         return out;

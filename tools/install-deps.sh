@@ -4,10 +4,12 @@
 # its tests and benchmark use (the package's and the metadata's checkers among
 # them), with --movie the WebP tools of the README's moving picture, and with
 # --web what the page and its tests need (and a deb-src entry, for the source
-# packages of libpng and zlib that are built for the page). Silent when all are
-# present.
+# packages of libpng and zlib that are built for the page), and with --windows
+# the cross compilers, wine and the tools that build the Windows program's
+# libraries from Debian's source packages (the same deb-src entry). Silent when
+# all are present.
 set -eu
-web=0
+sources=0
 
 packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev"
 for arg in "$@"; do
@@ -20,15 +22,16 @@ for arg in "$@"; do
         --profile) packages="$packages linux-perf valgrind apitrace" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
-        --web) packages="$packages emscripten nodejs dpkg-dev libgtest-dev python3 chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core"; web=1 ;;
+        --web) packages="$packages emscripten nodejs dpkg-dev libgtest-dev python3 chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core"; sources=1 ;;
+        --windows) packages="$packages mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 meson ninja-build dpkg-dev"; sources=1 ;;
         *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
 
 # apt-get source needs the archive's source lists beside its binary ones.
-if [ "$web" = 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if [ "$sources" = 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "The page's libraries are built from Debian source packages: add a deb-src line for"
+        echo "The page's and the Windows program's libraries are built from Debian source packages: add a deb-src line for"
         echo "bookworm main to /etc/apt/sources.list, then run: sudo apt-get update"
         exit 1
     fi

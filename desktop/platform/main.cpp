@@ -13,8 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    // Line by line, so the report reaches a pipe before the event loop starts.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    report_line_by_line();
 
     // Before glutInit, which needs a display: --help and --version must not.
     const Options options = parse_options({argv + 1, argv + argc});

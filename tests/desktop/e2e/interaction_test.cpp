@@ -360,6 +360,37 @@ TEST(FullScreen, QuickPressesEndWhereThePictureAgrees)
     ASSERT_TRUE(p.running());
 }
 
+// With no window manager the program sizes the window itself, at once: three
+// presses in a row end in full screen, three more back at 800 by 600.
+TEST(FullScreen, QuickPressesWithoutAWindowManagerEndInTheLast)
+{
+    Program p;
+    start(p);
+    int x, y, w, h;
+    p.geometry(x, y, w, h);
+    const ScreenRgb screen = grab_screen(p.display());
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            p.key(XK_f);
+            p.settle(std::chrono::milliseconds(5));
+        }
+        expect_geometry(p, 0, 0, screen.width, screen.height);
+        EXPECT_TRUE(preview_in_place(picture_when(p, preview_in_place))) << "round " << round;
+        p.settle(std::chrono::milliseconds(1000));
+        int x1, y1, w1, h1;
+        p.geometry(x1, y1, w1, h1);
+        EXPECT_EQ(w1, screen.width) << "round " << round;
+        EXPECT_EQ(h1, screen.height) << "round " << round;
+        for (int i = 0; i < 3; ++i) {
+            p.key(XK_f);
+            p.settle(std::chrono::milliseconds(5));
+        }
+        expect_geometry(p, x, y, 800, 600);
+        EXPECT_TRUE(preview_in_place(picture_when(p, preview_in_place))) << "round " << round;
+    }
+    ASSERT_TRUE(p.running());
+}
+
 // Mean difference of the blue (height) channel of the preview between mirror
 // images about the point (cx, cy) of the window: the ripples are round about
 // their centre, so this is small only about the centre of the ripples.

@@ -49,8 +49,9 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ondalix-nologo-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(ONDALIX_PROGRAM, dir / "ondalix", std::filesystem::copy_options::overwrite_existing);
-    Program without_logo({}, (dir / "ondalix").string(), dir.string());
+    const std::filesystem::path exe = dir / std::filesystem::path(ONDALIX_PROGRAM).filename();
+    std::filesystem::copy_file(ONDALIX_PROGRAM, exe, std::filesystem::copy_options::overwrite_existing);
+    Program without_logo({}, exe.string(), dir.string());
     ASSERT_TRUE(without_logo.wait_window());
     show_bare_preview(without_logo);
     const ScreenRgb flat = without_logo.grab();

@@ -17,7 +17,7 @@ ProgramRun run_program(const std::string &args)
     TempDir dir;
     ProgramRun r;
     const std::string err = dir.path() + "/err";
-    r.status = run_shell("{ env -u DISPLAY '" ONDALIX_PROGRAM "' " + args + " 2>'" + err + "'; }", r.out);
+    r.status = run_shell("{ env -u DISPLAY " + program_command() + " " + args + " 2>'" + err + "'; }", r.out);
     run_shell("cat '" + err + "'", r.err);
     return r;
 }

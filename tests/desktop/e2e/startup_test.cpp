@@ -120,7 +120,7 @@ TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
     namespace fs = std::filesystem;
     // The program alone: no resources/ beside it, no ../share/ondalix above it.
     TempDir dir;
-    const fs::path root = dir.path(), exe = root / "bin" / "ondalix";
+    const fs::path root = dir.path(), exe = root / "bin" / fs::path(ONDALIX_PROGRAM).filename();
     fs::create_directories(exe.parent_path());
     fs::copy_file(ONDALIX_PROGRAM, exe);
     fs::create_directories(root / "with-logo");

@@ -43,6 +43,8 @@ bool file_exists(const std::string &path)
     return stat(path.c_str(), &st) == 0;
 }
 
+std::string program_command(const std::string &exe) { return (exe.ends_with(".exe") ? "wine '" : "'") + exe + "'"; }
+
 ScreenRgb read_png(const std::string &path)
 {
     const DecodedImage img = decode_png(path.c_str());

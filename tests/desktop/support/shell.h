@@ -26,5 +26,8 @@ int run_shell(const std::string &command, std::string &output);
 
 bool file_exists(const std::string &path);
 
+// The shell's words that start `exe` (quoted), under wine for a Windows program (.exe).
+std::string program_command(const std::string &exe = ONDALIX_PROGRAM);
+
 // An RGB picture read from a PNG file; width 0 when it cannot be read.
 ScreenRgb read_png(const std::string &path);

@@ -17,8 +17,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace
 {
 
@@ -45,11 +43,33 @@ Window find_named(Display *dpy, Window w, const char *name)
 
 int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
+// The window itself, or the one child in which wine shows the client area of a
+// window whose frame it draws.
+Window client_area(Display *dpy, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window client = w;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n) && n == 1)
+        client = children[0];
+    if (children)
+        XFree(children);
+    return client;
+}
+
 } // namespace
 
 Program::Program(std::vector<std::pair<std::string, std::string>> env, std::string exe, std::string cwd,
                  std::vector<std::string> args)
 {
+    if (exe.ends_with(".exe"))
+        args.insert(args.begin(), {"wine", exe});
+    else
+        args.insert(args.begin(), exe);
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe");
@@ -62,11 +82,7 @@ Program::Program(std::vector<std::pair<std::string, std::string>> env, std::stri
             setenv(k.c_str(), v.c_str(), 1);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
-        std::vector<char *> argv = {const_cast<char *>(exe.c_str())};
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execve(exe.c_str(), argv.data(), environ);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -189,6 +205,7 @@ bool Program::wait_window(std::chrono::milliseconds timeout)
             XWindowAttributes attr;
             if (XGetWindowAttributes(dpy_, window_, &attr) && attr.map_state == IsViewable) {
                 settle(std::chrono::milliseconds(600));
+                window_ = client_area(dpy_, window_);
                 return true;
             }
         }

@@ -23,7 +23,7 @@ class Program
 {
   public:
     // Starts `exe` (default: the built program) with extra environment entries
-    // and arguments.
+    // and arguments; a Windows program (.exe) runs under wine.
     explicit Program(std::vector<std::pair<std::string, std::string>> env = {}, std::string exe = ONDALIX_PROGRAM,
                      std::string cwd = "", std::vector<std::string> args = {});
     ~Program();
@@ -38,6 +38,8 @@ class Program
     std::string output(); // what it printed so far
 
     // Waits until the window titled "Ondalix" is mapped and has drawn frames.
+    // Without a window manager wine draws the frame of a Windows program's window
+    // itself: then window() is the child that holds the client area.
     bool wait_window(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     XWindowId window() const { return window_; }
     int pid() const { return pid_; }

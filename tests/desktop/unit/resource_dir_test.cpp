@@ -1,4 +1,5 @@
 // Where the program looks for its resources, on throwaway directory trees.
+#include "desktop/platform/resource_dir_posix.h"
 #include "desktop/platform/startup.h"
 
 #include <gtest/gtest.h>
