@@ -7,6 +7,6 @@
 // page cannot run.
 bool initGL();
 
-// One frame in its order: the field into vbo, the preview, the mesh while it is
-// on, the help while it is on.
+// One frame in its order: the window cleared, the field into vbo, the preview,
+// the mesh while it is on, the help while it is on.
 void render_frame();

@@ -186,10 +186,11 @@ void setup_mesh()
 
 } // namespace
 
+void clear_window() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
 void draw_preview()
 {
     reshape(demo.winwide, demo.winhigh);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float corners[16];
     int k = 0;
     for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, kFieldSize)) {
@@ -283,6 +284,11 @@ bool initGL()
 
 void render_frame()
 {
+    // The window is cleared before the field pass. The browser clears a fresh
+    // drawing buffer (multisampled colour and depth) at the frame's first
+    // draw; a clear of the window that comes first is done by that clear, one
+    // pass over the buffer where a clear after the field pass makes two.
+    clear_window();
     renderheightfield();
     draw_preview();
     if (demo.showmesh)

@@ -5,7 +5,9 @@
 // The viewport of every window pass; the projections are the passes' own.
 void reshape(int w, int h);
 
-// The window's framebuffer cleared to the background, with the preview square of tx.
+// The window's framebuffer cleared to the background and its depth.
+void clear_window();
+// The preview square of tx.
 void draw_preview();
 void draw_mesh();
 void drawHelp();
