@@ -16,6 +16,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,6 +105,9 @@ constexpr int kGlyphWidth = 8 * 28;
 constexpr int kGlyphHeight = kHelpLineHeight * static_cast<int>(kHelpLines.size()) + 3;
 
 GLuint preview_vbo = 0;
+// The corners in preview_vbo: they move only with the window, so the buffer is
+// written when they change rather than every frame.
+std::array<float, 16> preview_uploaded = {};
 
 } // namespace
 
@@ -181,6 +185,7 @@ void setup_mesh()
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    preview_uploaded = {}; // what a new buffer holds
     preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
 }
 
@@ -191,8 +196,8 @@ void clear_window() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 void draw_preview()
 {
     reshape(demo.winwide, demo.winhigh);
-    float corners[16];
-    int k = 0;
+    std::array<float, 16> corners;
+    size_t k = 0;
     for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, kFieldSize)) {
         corners[k++] = c.x;
         corners[k++] = c.y;
@@ -200,7 +205,10 @@ void draw_preview()
         corners[k++] = c.t;
     }
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
+    if (corners != preview_uploaded) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners.data());
+        preview_uploaded = corners;
+    }
     glUseProgram(preview_pr);
     const Mat4f projection = to_float(reshape_projection(demo.winwide, demo.winhigh, true));
     glUniformMatrix4fv(get_location(preview_pr, "projection"), 1, GL_FALSE, projection.data());
