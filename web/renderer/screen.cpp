@@ -20,6 +20,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -134,6 +135,9 @@ constexpr size_t kStatusChars = 128;
 GLuint atlas = 0, status_vbo = 0, status_pr = 0;
 // tx for the vertex stage of vertex-fetch, apart from the ramp on unit 0.
 constexpr GLenum kFetchUnit = GL_TEXTURE1;
+// The corners in preview_vbo: they move only with the window, so the buffer is
+// written when they change rather than every frame.
+std::array<float, 16> preview_uploaded = {};
 
 } // namespace
 
@@ -303,17 +307,19 @@ void setup_mesh()
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    preview_uploaded = {}; // what a new buffer holds
     preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
 }
 
 } // namespace
 
+void clear_window() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
 void draw_preview()
 {
     reshape(buffer_wide > 0 ? buffer_wide : demo.winwide, buffer_high > 0 ? buffer_high : demo.winhigh);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    float corners[16];
-    int k = 0;
+    std::array<float, 16> corners;
+    size_t k = 0;
     const float n = static_cast<float>(demo.fieldsize);
     for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout)) {
         corners[k++] = c.x;
@@ -322,7 +328,10 @@ void draw_preview()
         corners[k++] = c.t / n;
     }
     glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners);
+    if (corners != preview_uploaded) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners.data());
+        preview_uploaded = corners;
+    }
     glUseProgram(preview_pr);
     const Mat4f projection = to_float(reshape_projection(demo.winwide, demo.winhigh, true));
     glUniformMatrix4fv(get_location(preview_pr, "projection"), 1, GL_FALSE, projection.data());
@@ -451,6 +460,11 @@ bool restoreGL()
 
 void render_frame()
 {
+    // The window is cleared before the field pass. The browser clears a fresh
+    // drawing buffer (multisampled colour and depth) at the frame's first
+    // draw; a clear of the window that comes first is done by that clear, one
+    // pass over the buffer where a clear after the field pass makes two.
+    clear_window();
     begin_pass(FramePass::field);
     make_field(demo.vertices);
     begin_pass(FramePass::preview);

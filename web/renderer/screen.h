@@ -9,7 +9,9 @@ void reshape(int w, int h);
 // draw into all of it, and the key list is rastered at that density.
 void set_drawing_buffer(int w, int h, float density);
 
-// The window's framebuffer cleared to the background, with the preview square of tx.
+// The window's framebuffer cleared to the background and its depth.
+void clear_window();
+// The preview square of tx.
 void draw_preview();
 void draw_mesh();
 void drawHelp();
