@@ -116,23 +116,33 @@ namespace
 
 void draw_ripples()
 {
+    use_ripple_inputs(ripple_pr);
+    draw_unit_quad();
+    end_ripple_inputs();
+}
+
+} // namespace
+
+void use_ripple_inputs(GLuint program)
+{
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atanmap);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgram(ripple_pr);
-    glUniform4fv(get_location(ripple_pr, "centers"), 1, demo.center.data());
+    glUseProgram(program);
+    glUniform4fv(get_location(program, "centers"), 1, demo.center.data());
     for (const UniformValue &u : ripple_uniforms(demo))
-        glUniform1f(get_location(ripple_pr, u.name), u.value);
-    draw_unit_quad();
+        glUniform1f(get_location(program, u.name), u.value);
+}
+
+void end_ripple_inputs()
+{
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
-
-} // namespace
 
 void draw_unit_quad()
 {

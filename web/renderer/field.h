@@ -15,5 +15,9 @@ void draw_heightfield();
 void read_heightfield();
 // The rings' depth-tested pass into the bound target, its viewport set.
 void draw_rings();
+// The angle map on unit 1, the logo on unit 0, and `program` in use with this
+// frame's centres and ripple uniforms; end_ripple_inputs unbinds them.
+void use_ripple_inputs(GLuint program);
+void end_ripple_inputs();
 // The quad over 0..1 x 0..1 as vertex attribute 0.
 void draw_unit_quad();

@@ -155,14 +155,7 @@ void field_feedback()
     }
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, ring_depth);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atanmap);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgram(feedback_pr);
-    glUniform4fv(get_location(feedback_pr, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(demo))
-        glUniform1f(get_location(feedback_pr, u.name), u.value);
+    use_ripple_inputs(feedback_pr);
     glUniform1i(get_location(feedback_pr, "rings"), demo.rings);
 
     glEnable(GL_RASTERIZER_DISCARD);
@@ -178,13 +171,9 @@ void field_feedback()
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glDisable(GL_RASTERIZER_DISCARD);
 
-    glUseProgram(0);
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    end_ripple_inputs();
     preview_from_vbo();
 }
 
