@@ -395,7 +395,7 @@ int main(int argc, char **argv)
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
     glutInitWindowSize(canvas_wide, canvas_high);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     if (glutCreateWindow("Ondalix") == 0) {
         std::printf("Required functionality not available on this renderer.\n");
         say_no_webgl2(canvas_wide, canvas_high);

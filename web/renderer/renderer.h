@@ -10,7 +10,8 @@ bool initGL();
 // initGL makes them, without the report. False as for initGL.
 bool restoreGL();
 
-// One frame in its order, each pass timed: the window cleared, the field by the
-// demo's vertex path, the preview, the mesh while it is on, the help and the
-// status line while they are on.
+// One frame in its order, each pass timed: the field by the demo's vertex path,
+// then into the page's 4-sample target the window cleared, the preview, the mesh
+// while it is on, the help and the status line while they are on, resolved into
+// the drawing buffer.
 void render_frame();

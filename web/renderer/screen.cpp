@@ -437,6 +437,49 @@ bool make_objects(bool float_ok)
 
 } // namespace
 
+namespace
+{
+
+// The frame is drawn into a 4-sample target of the page's own and resolved into
+// the single-sample drawing buffer, so that the field pass, which comes first,
+// does not split the multisampled pass in two.
+GLuint msaa_fb = 0, msaa_color = 0, msaa_depth = 0;
+int msaa_wide = 0, msaa_high = 0;
+
+void bind_msaa_target(int w, int h)
+{
+    if (msaa_fb == 0 || w != msaa_wide || h != msaa_high) {
+        if (msaa_fb == 0) {
+            glGenFramebuffers(1, &msaa_fb);
+            glGenRenderbuffers(1, &msaa_color);
+            glGenRenderbuffers(1, &msaa_depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGB8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+        msaa_wide = w;
+        msaa_high = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fb);
+}
+
+void resolve_msaa_target()
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fb);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, msaa_wide, msaa_high, 0, 0, msaa_wide, msaa_high, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLenum gone[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, gone);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace
+
 bool initGL()
 {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
@@ -451,6 +494,7 @@ bool initGL()
 
 bool restoreGL()
 {
+    msaa_fb = msaa_color = msaa_depth = 0;
     // The restored context has no objects and none of its extensions enabled.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
     const bool float_ok = emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") != 0;
@@ -460,14 +504,11 @@ bool restoreGL()
 
 void render_frame()
 {
-    // The window is cleared before the field pass. The browser clears a fresh
-    // drawing buffer (multisampled colour and depth) at the frame's first
-    // draw; a clear of the window that comes first is done by that clear, one
-    // pass over the buffer where a clear after the field pass makes two.
-    clear_window();
     begin_pass(FramePass::field);
     make_field(demo.vertices);
     begin_pass(FramePass::preview);
+    bind_msaa_target(buffer_wide > 0 ? buffer_wide : demo.winwide, buffer_high > 0 ? buffer_high : demo.winhigh);
+    clear_window();
     draw_preview();
     begin_pass(FramePass::mesh);
     if (demo.showmesh)
@@ -477,5 +518,6 @@ void render_frame()
         drawHelp();
     if (demo.status)
         draw_status();
+    resolve_msaa_target();
     end_frame_timing();
 }
