@@ -5,6 +5,7 @@ import shutil
 import tempfile
 
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 
 
@@ -31,8 +32,17 @@ def start(chromium, width, height, before=None):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    driver = webdriver.Chrome(service=service, options=options)
+    # selenium gives chromedriver a port it found free a moment before; with
+    # many browsers starting at once another may take it first, and chromedriver
+    # exits at once. A fresh port on a second or third try.
+    for attempt in range(3):
+        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        try:
+            driver = webdriver.Chrome(service=service, options=options)
+            break
+        except WebDriverException as e:
+            if attempt == 2 or "unexpectedly exited" not in str(e):
+                raise
     resize(driver, width, height)
     if before:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
