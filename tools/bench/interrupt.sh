@@ -5,13 +5,8 @@
 # last line says the run was cut short; the committed charts stay.
 #   interrupt.sh BENCH OUTDIR
 set -eu
-bench=$1
-out=$2
-here=$(dirname "$0")
-rm -rf "$out"
-mkdir -p "$out/docs"
-echo "the committed chart" >"$out/docs/bench.png"
-fail() { echo "interrupt: $1" >&2; exit 1; }
+check=interrupt
+. "$(dirname "$0")/check_folder.sh"
 
 # A process group of its own, as a terminal's foreground job, and Ctrl-C's
 # signal not ignored, as a background job of this script would have it.

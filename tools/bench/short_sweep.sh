@@ -4,16 +4,11 @@
 # the committed charts as they were.
 #   short_sweep.sh BENCH OUTDIR
 set -eu
-bench=$1
-out=$2
-here=$(dirname "$0")
-rm -rf "$out"
-mkdir -p "$out/docs"
-echo "the committed chart" >"$out/docs/bench.png"
+check=short_sweep
+. "$(dirname "$0")/check_folder.sh"
 status=0
 ONDALIX_BENCH_SWEEP="64:1:1:800x600" sh "$here/run.sh" "$bench" "$out/run" "$out/docs" >"$out/log.txt" 2>&1 || status=$?
 cat "$out/log.txt"
-fail() { echo "short_sweep: $1" >&2; exit 1; }
 [ "$status" -eq 0 ] || fail "the runner ended with status $status, not 0"
 [ "$(cat "$out/docs/bench.png")" = "the committed chart" ] || fail "the committed chart was replaced"
 for chart in bench-floor bench-passes bench-fields; do

@@ -5,16 +5,11 @@
 # left as it was.
 #   small_screen.sh BENCH OUTDIR   (on a display smaller than 1920x1080)
 set -eu
-bench=$1
-out=$2
-here=$(dirname "$0")
-rm -rf "$out"
-mkdir -p "$out/docs"
-echo "the committed chart" >"$out/docs/bench.png"
+check=small_screen
+. "$(dirname "$0")/check_folder.sh"
 status=0
 ONDALIX_BENCH_SWEEP="128:1:2:800x600,1920x1080" sh "$here/run.sh" "$bench" "$out/run" "$out/docs" >"$out/log.txt" 2>&1 || status=$?
 cat "$out/log.txt"
-fail() { echo "small_screen: $1" >&2; exit 1; }
 [ "$status" -eq 1 ] || fail "the runner ended with status $status, not 1"
 grep -q "too small for a 1920x1080 window; 1920x1080 default skipped" "$out/log.txt" || fail "no line for the skipped window"
 grep -q "^Incomplete run" "$out/log.txt" || fail "the run did not say it was incomplete"
