@@ -36,22 +36,14 @@ bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx <
 // Depth-tested rasterisation of the rings, as the rings pass does: the nearest
 // fragment's ring height replaces the height. Only rows
 // [row_begin, row_end) are touched, in the depth scratch as in `out`.
-void rasterise_rings(CpuField &f, const DemoState &demo, std::span<float> out, int row_begin, int row_end)
+void rasterise_rings(CpuField &f, const FieldPlan &plan, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
     const float half = static_cast<float>(N) * 0.5f;
-    const Mat4 proj = reshape_projection(N, N, false);
-    // The rings pass's matrix stack: no push or pop, each ring turns inside the one before it.
-    Mat4 mv = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
-                       scale(kRingsScale, kRingsScale, kRingsScale));
     std::fill(f.depth.begin() + static_cast<ptrdiff_t>(row_begin) * N,
               f.depth.begin() + static_cast<ptrdiff_t>(row_end) * N, 1.0f);
-    for (size_t ring = 0; ring < kRingTurns.size(); ++ring) {
-        // The angles as glRotatef gets them: single-precision products.
-        const RingTurn &turn = kRingTurns[ring];
-        mv = multiply(mv, rotate(turn.rot1_times * demo.rot1, turn.axis1[0], turn.axis1[1], turn.axis1[2]));
-        mv = multiply(mv, rotate(turn.rot2_times * demo.rot2, turn.axis2[0], turn.axis2[1], turn.axis2[2]));
-        const Mat4f pm = to_float(multiply(proj, mv));
+    for (size_t ring = 0; ring < plan.ring_modelview.size(); ++ring) {
+        const Mat4f pm = to_float(multiply(plan.rings_projection, plan.ring_modelview[ring]));
         const auto &tris = f.ring_triangles[ring];
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             float wx[3], wy[3], wz[3];
@@ -124,11 +116,11 @@ void setup_cpu_field(CpuField &f, int n, const DecodedImage *logo, RingTriangles
     f.ring_triangles = std::move(rings);
 }
 
-void compute_cpu_field(CpuField &f, const DemoState &demo, std::span<float> out, int row_begin, int row_end)
+void compute_cpu_field(CpuField &f, const FieldPlan &plan, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
-    const float x1 = demo.center[0], y1 = demo.center[1], x2 = demo.center[2], y2 = demo.center[3];
-    const float phase = demo.ripple_xlate;
+    const float x1 = plan.center[0], y1 = plan.center[1], x2 = plan.center[2], y2 = plan.center[3];
+    const float phase = plan.ripple_xlate;
     for (int r = row_begin; r < row_end; ++r) {
         const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
         for (int c = 0; c < N; ++c) {
@@ -136,16 +128,16 @@ void compute_cpu_field(CpuField &f, const DemoState &demo, std::span<float> out,
             const float d1 = std::sqrt((s - x1) * (s - x1) + (t - y1) * (t - y1));
             const float d2 = std::sqrt((s - x2) * (s - x2) + (t - y2) * (t - y2));
             const float damp1 = 1.0f - d1, damp2 = 1.0f - d2;
-            const float wave1 = std::sin(d1 * demo.ripple_freq + phase) * (damp1 * damp1);
-            const float wave2 = std::sin(d2 * demo.ripple_freq + phase) * (damp2 * damp2);
-            float z = (wave1 + wave2) * demo.ripple_scale;
-            z = z + sample_logo_red(f, s, t) * demo.logo_scale;
+            const float wave1 = std::sin(d1 * plan.ripple_freq + phase) * (damp1 * damp1);
+            const float wave2 = std::sin(d2 * plan.ripple_freq + phase) * (damp2 * damp2);
+            float z = (wave1 + wave2) * plan.ripple_scale;
+            z = z + sample_logo_red(f, s, t) * plan.logo_scale;
             const float dx = s - 0.5f, dy = t - 0.5f;
             const float distc = std::sqrt(dx * dx + dy * dy);
             float a = f.angle[static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)];
             a = a - 0.5f;
             a = a * 6.28318530718f;
-            a = a + demo.twirl_angle * (1.0f - distc);
+            a = a + plan.twirl_angle * (1.0f - distc);
             float *texel = &out[(static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)) * 4];
             texel[0] = 0.5f + distc * std::sin(a);
             texel[1] = 0.5f + distc * std::cos(a);
@@ -153,8 +145,8 @@ void compute_cpu_field(CpuField &f, const DemoState &demo, std::span<float> out,
             texel[3] = 1.0f;
         }
     }
-    if (demo.rings)
-        rasterise_rings(f, demo, out, row_begin, row_end);
+    if (plan.rings)
+        rasterise_rings(f, plan, out, row_begin, row_end);
     if (f.texels_8bit)
         for (size_t i = static_cast<size_t>(row_begin) * static_cast<size_t>(N) * 4;
              i < static_cast<size_t>(row_end) * static_cast<size_t>(N) * 4; ++i)

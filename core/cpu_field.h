@@ -3,8 +3,8 @@
 // formulas, logo and angle map as the shaders.
 #pragma once
 
+#include "core/frame.h"
 #include "core/png_decode.h"
-#include "core/state.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct CpuField {
 void setup_cpu_field(CpuField &field, int n, const DecodedImage *logo, RingTriangles rings);
 
 // This frame's texels (x, y, z, w) of rows [row_begin, row_end), from the
-// state's tunables, centres and ripple phase and, when rings are on, its ring
-// angles. `out` holds the whole field, row by row from row 0; bands of rows may
+// plan's tunables, centres and ripple phase and, when rings are on, its ring
+// transforms. `out` holds the whole field, row by row from row 0; bands of rows may
 // be computed at the same time on different threads.
-void compute_cpu_field(CpuField &field, const DemoState &state, std::span<float> out, int row_begin, int row_end);
+void compute_cpu_field(CpuField &field, const FieldPlan &plan, std::span<float> out, int row_begin, int row_end);

@@ -59,14 +59,6 @@ extern const char *const ring_stamp_glsl;
 // The same height in single precision, for a field made on the processor.
 constexpr float ring_height(float depth) { return ((1.0f - depth) + 0.02f) * 4.0f; }
 
-// The ripple program's per-frame float uniforms, by name, from the demo state;
-// the centres go as the vec4 "centers" beside them.
-struct UniformValue {
-    const char *name;
-    float value;
-};
-std::array<UniformValue, 5> ripple_uniforms(const DemoState &state);
-
 // The preview: a square of kPreviewSide pixels whose middle sits at
 // kPreviewAt[0] of the window's width from the left and kPreviewAt[1] of its
 // height from the bottom.

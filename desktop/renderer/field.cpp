@@ -2,6 +2,7 @@
 #include "desktop/renderer/field.h"
 
 #include "core/anglemap.h"
+#include "core/frame.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
@@ -184,7 +185,7 @@ void draw_ripples()
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgramObjectARB(ripple_pr);
     glUniform4fvARB(get_location(ripple_pr, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(demo))
+    for (const UniformValue &u : ripple_uniforms(plan_field(demo)))
         glUniform1fARB(get_location(ripple_pr, u.name), u.value);
 
     const float n = static_cast<float>(demo.fieldsize);

@@ -4,6 +4,7 @@
 // line that show what each pass costs.
 #include "desktop/renderer/vertices.h"
 
+#include "core/frame.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
@@ -60,7 +61,7 @@ void compute_band(unsigned band)
     const int n = field_n();
     const int begin = static_cast<int>(static_cast<long>(n) * band / pool.bands);
     const int end = static_cast<int>(static_cast<long>(n) * (band + 1) / pool.bands);
-    compute_cpu_field(cpu_field, demo, cpu_texels, begin, end);
+    compute_cpu_field(cpu_field, plan_field(demo), cpu_texels, begin, end);
 }
 
 void pool_worker(unsigned band)
@@ -164,7 +165,7 @@ void draw_ring_depth()
 void set_field_uniforms(GLhandleARB program)
 {
     glUniform4fvARB(get_location(program, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(demo))
+    for (const UniformValue &u : ripple_uniforms(plan_field(demo)))
         glUniform1fARB(get_location(program, u.name), u.value);
     glUniform1iARB(get_location(program, "rings"), demo.rings);
 }
@@ -476,7 +477,7 @@ void stop_vertex_paths()
     pool.threads.clear();
 }
 
-void compute_cpu_field_once() { compute_cpu_field(cpu_field, demo, cpu_texels, 0, field_n()); }
+void compute_cpu_field_once() { compute_cpu_field(cpu_field, plan_field(demo), cpu_texels, 0, field_n()); }
 
 void compute_cpu_field_threads()
 {

@@ -16,7 +16,7 @@ constexpr int kN = 32;
 std::vector<float> whole(CpuField &f, const DemoState &s)
 {
     std::vector<float> out(static_cast<size_t>(kN) * kN * 4, -7.0f);
-    compute_cpu_field(f, s, out, 0, kN);
+    compute_cpu_field(f, plan_field(s), out, 0, kN);
     return out;
 }
 
@@ -41,7 +41,7 @@ TEST(CpuField, BandsOfRowsMakeTheWholeField)
     const std::vector<float> one = whole(f, s);
     std::vector<float> bands(one.size(), -7.0f);
     for (int begin : {0, 5, 19, 31})
-        compute_cpu_field(f, s, bands, begin, begin == 0 ? 5 : begin == 5 ? 19 : begin == 19 ? 31 : kN);
+        compute_cpu_field(f, plan_field(s), bands, begin, begin == 0 ? 5 : begin == 5 ? 19 : begin == 19 ? 31 : kN);
     EXPECT_EQ(bands, one);
 }
 

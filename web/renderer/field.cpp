@@ -3,6 +3,7 @@
 #include "web/renderer/field.h"
 
 #include "core/anglemap.h"
+#include "core/frame.h"
 #include "core/matrix.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
@@ -131,7 +132,7 @@ void use_ripple_inputs(GLuint program)
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(program);
     glUniform4fv(get_location(program, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(demo))
+    for (const UniformValue &u : ripple_uniforms(plan_field(demo)))
         glUniform1f(get_location(program, u.name), u.value);
 }
 

@@ -2,6 +2,7 @@
 #include "web/renderer/paths.h"
 
 #include "core/cpu_field.h"
+#include "core/frame.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
@@ -130,7 +131,7 @@ void preview_from_vbo()
 void field_cpu()
 {
     const double start = emscripten_get_now();
-    compute_cpu_field(cpu_field, demo, cpu_texels, 0, demo.fieldsize);
+    compute_cpu_field(cpu_field, plan_field(demo), cpu_texels, 0, demo.fieldsize);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (float_target) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),

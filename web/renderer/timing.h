@@ -3,10 +3,9 @@
 // read back frames later without waiting; else the clock between frames.
 #pragma once
 
+#include "core/frame.h"
 #include "core/vertices.h"
 
-// The frame's passes in their order; each runs until the next begins.
-enum class FramePass { field, preview, mesh, text };
 
 // After the context is made or restored: the extension and the queries.
 void setup_timing();

@@ -1,0 +1,66 @@
+// The frame plan from the demo state.
+#include "core/frame.h"
+
+#include "core/help_text.h"
+
+std::array<Mat4, 3> ring_modelviews(float rot1, float rot2)
+{
+    std::array<Mat4, 3> out{};
+    Mat4 m = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
+                      scale(kRingsScale, kRingsScale, kRingsScale));
+    for (size_t i = 0; i < kRingTurns.size(); ++i) {
+        const RingTurn &t = kRingTurns[i];
+        m = multiply(m, rotate(t.rot1_times * rot1, t.axis1[0], t.axis1[1], t.axis1[2]));
+        m = multiply(m, rotate(t.rot2_times * rot2, t.axis2[0], t.axis2[1], t.axis2[2]));
+        out[i] = m;
+    }
+    return out;
+}
+
+FieldPlan plan_field(const DemoState &state)
+{
+    FieldPlan f;
+    f.n = state.fieldsize;
+    f.path = state.vertices;
+    f.ripple_freq = state.ripple_freq;
+    f.ripple_scale = state.ripple_scale;
+    f.ripple_xlate = state.ripple_xlate;
+    f.logo_scale = state.logo_scale;
+    f.twirl_angle = state.twirl_angle;
+    f.center = state.center;
+    f.rings = state.rings != 0;
+    f.rings_projection = reshape_projection(state.fieldsize, state.fieldsize, false);
+    f.ring_modelview = ring_modelviews(state.rot1, state.rot2);
+    return f;
+}
+
+std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &f)
+{
+    return {{{"ripple_freq", f.ripple_freq},
+             {"ripple_scale", f.ripple_scale},
+             {"ripple_xlate", f.ripple_xlate},
+             {"logo_scale", f.logo_scale},
+             {"twirl_angle", f.twirl_angle}}};
+}
+
+FramePlan plan_frame(const DemoState &state, const PassTimes &times)
+{
+    FramePlan p;
+    p.field = plan_field(state);
+    p.winwide = state.winwide;
+    p.winhigh = state.winhigh;
+    p.layout = state.layout;
+    p.window_projection = reshape_projection(state.winwide, state.winhigh, true);
+    p.preview = preview_corners(state.winwide, state.winhigh, state.fieldsize, state.layout);
+    p.mesh = state.showmesh != 0;
+    p.wireframe = state.wireframe != 0;
+    p.mesh_modelview = mesh_modelview(state.tilt);
+    p.mesh_projection = mesh_projection(state.winwide, state.winhigh, state.layout);
+    if (state.help)
+        for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n)
+            p.help.push_back({kHelpLeft, help_line_y(state.winhigh, n), kHelpLines[static_cast<size_t>(n - 1)]});
+    p.show_status = state.status != 0;
+    if (p.show_status)
+        p.status = {kHelpLeft, kStatusBaseline, status_line(state.vertices, times)};
+    return p;
+}
