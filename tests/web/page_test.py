@@ -1068,6 +1068,16 @@ class ControlsPage(PageTest):
             if (c.type === 'checkbox') return c.checked;
             return [Number(c.value), c.parentNode.querySelector('output').value];""", name)
 
+    def focus_with_tab(self, name):
+        """Tab, as a keyboard user does, until the control that `name` labels has the focus."""
+        for _ in range(20):
+            if self.page.js("var e = document.activeElement;"
+                            "return !!(e && e.labels && e.labels.length && e.labels[0].textContent === arguments[0]);",
+                            name):
+                return
+            ActionChains(self.page.driver).send_keys(Key.TAB).perform()
+        self.fail("Tab never reached " + name)
+
     def open_panel(self, press):
         self.assertTrue(self.page.js("return document.getElementById('controls-panel').hidden"), "starts folded")
         b = self.page.box("controls-button")
@@ -1108,6 +1118,8 @@ class ControlsPage(PageTest):
             self.page.frames(1)
             self.assertAlmostEqual(self.page.state()[field], high, places=5, msg=name)
             self.assertAlmostEqual(self.shown(name)[0], high, places=5, msg=name)
+            # The demo's keys, with no slider focused to take the arrows.
+            self.page.js("document.activeElement.blur()")
             self.page.keys(down)
             got = self.page.state()[field]
             self.assertLess(got, high, name)
@@ -1117,6 +1129,7 @@ class ControlsPage(PageTest):
             press(box[0] + 1, y)
             self.page.frames(1)
             self.assertAlmostEqual(self.page.state()[field], low, places=5, msg=name)
+            self.page.js("document.activeElement.blur()")
             self.page.keys(up)
             self.assertGreater(self.page.state()[field], low, name)
         self.assertFalse(overlap(self.page.box("controls-panel"), preview))
@@ -1158,6 +1171,50 @@ class Controls(ControlsPage):
         self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
         self.assertEqual(self.page.state()["fullscreen"], 0)
         self.assertFalse(self.shown("Full screen"))
+        self.assert_healthy()
+
+
+    def test_a_focused_slider_takes_its_own_keys(self):
+        # Each key on the focused slider, from the values before it: the tunable
+        # and the thumb (the slider's value) move together, the up keys raising
+        # both, Tilt among them; nothing else moves.
+        cases = [("Tilt", "tilt", [(Key.ARROW_UP, -58.0), (Key.ARROW_RIGHT, -56.0), (Key.ARROW_DOWN, -58.0),
+                                   (Key.ARROW_LEFT, -60.0), (Key.PAGE_UP, -54.0), (Key.PAGE_DOWN, -60.0),
+                                   (Key.END, -40.0), (Key.HOME, -90.0)]),
+                 ("Ripple frequency", "ripple_freq", [(Key.ARROW_UP, 31.0), (Key.PAGE_UP, 36.0), (Key.ARROW_LEFT, 35.0),
+                                                      (Key.END, 50.0), (Key.PAGE_DOWN, 45.0), (Key.HOME, 0.0)]),
+                 ("Twirl", "twirl_angle", [(Key.PAGE_UP, 6.0), (Key.ARROW_DOWN, 5.9), (Key.HOME, -30.0),
+                                           (Key.ARROW_RIGHT, -29.9)])]
+        self.open_panel(self.click)
+        for name, field, presses in cases:
+            self.focus_with_tab(name)
+            for key, want in presses:
+                before = self.page.state()
+                ActionChains(self.page.driver).send_keys(key).perform()
+                self.page.frames(1)
+                after = self.page.state()
+                self.assertAlmostEqual(after[field], want, places=4, msg=(name, key))
+                self.assertAlmostEqual(self.shown(name)[0], want, places=4, msg=(name, key, "the thumb"))
+                for other in ("tilt", "ripple_freq", "ripple_scale", "logo_scale", "twirl_angle"):
+                    if other != field:
+                        self.assertEqual(after[other], before[other], (name, key, other))
+        # A focused toggle takes Space, and leaves the arrows to the mesh.
+        self.focus_with_tab("Wireframe")
+        tilt = self.page.state()["tilt"]
+        ActionChains(self.page.driver).send_keys(" ").perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["wireframe"], 1.0)
+        self.assertTrue(self.shown("Wireframe"))
+        ActionChains(self.page.driver).send_keys(Key.ARROW_DOWN).perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["tilt"], tilt + 2)
+        # With the focus back on the canvas, the arrows tilt the mesh as in the window.
+        self.click(100, 500)
+        self.assertEqual(self.page.js("return document.activeElement.id"), "canvas")
+        ActionChains(self.page.driver).send_keys(Key.ARROW_DOWN * 3 + Key.ARROW_UP).perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["tilt"], tilt + 6)
+        self.assertAlmostEqual(self.shown("Tilt")[0], tilt + 6, places=4)
         self.assert_healthy()
 
 
