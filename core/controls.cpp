@@ -1,6 +1,9 @@
 // The on-screen controls over the key steps.
 #include "core/controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 int toggle_value(const DemoState &state, unsigned char key)
 {
     switch (key) {
@@ -28,5 +31,22 @@ void set_tunable(DemoState &state, Tunable t, double target)
             return;
         if (tunable_value(state, t) == static_cast<float>(v))
             return; // at the bound
+    }
+}
+
+void press_slider_key(DemoState &state, Tunable t, SliderKey key)
+{
+    const TunableRange &r = tunable_range(t);
+    const int page = std::max(1, static_cast<int>(std::lround((r.max - r.min) / r.step / 10.0)));
+    switch (key) {
+    case SliderKey::step_up: step_tunable(state, t, true); break;
+    case SliderKey::step_down: step_tunable(state, t, false); break;
+    case SliderKey::page_up:
+    case SliderKey::page_down:
+        for (int i = 0; i < page; ++i)
+            step_tunable(state, t, key == SliderKey::page_up);
+        break;
+    case SliderKey::home: set_tunable(state, t, r.min); break;
+    case SliderKey::end: set_tunable(state, t, r.max); break;
     }
 }

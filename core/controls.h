@@ -38,3 +38,13 @@ constexpr std::array<SliderControl, 5> kSliders = {{
 // until it is within half a step, or at its bound, so it lands exactly where
 // presses of its keys would put it.
 void set_tunable(DemoState &state, Tunable t, double target);
+
+// The keys a focused slider takes, as every slider in a browser takes them:
+// one step up or down (the up and right arrows raise the slider's value, the
+// down and left arrows lower it, tilt among them: the thumb moves the way
+// the key points), a tenth of the range up or down (Page Up, Page Down), and
+// either end (Home, End).
+enum class SliderKey { step_up, step_down, page_up, page_down, home, end };
+// A slider key on the tunable, in presses of the tunable's keys: a page is a
+// tenth of its range in whole presses, at least one.
+void press_slider_key(DemoState &state, Tunable t, SliderKey key);

@@ -5,19 +5,22 @@
 #include "core/state.h"
 
 struct PreviewPoint {
-    double px; // pixels right of the preview square's left edge
-    double py; // pixels above its bottom edge
+    double px;   // pixels right of the preview square's left edge
+    double py;   // pixels above its bottom edge
+    double side; // the square's side in pixels
 };
 
-// Window position (origin top-left, y down) to preview pixels, in double precision.
+// Window position (origin top-left, y down) to preview pixels, in double
+// precision, on the square preview_place gives.
 PreviewPoint pointer_to_preview(int winwide, int winhigh, int x, int y, ScreenLayout layout = ScreenLayout::window);
 
 // 1 or 2 for the first centre whose pick box holds the point, else 0; centre
 // `taken` (held by another finger) is passed over.
 int pick_center(const float center[4], PreviewPoint p, int taken = 0);
 
-// Field coordinate of a preview pixel, narrowed to float and clamped to 0..1.
-float preview_to_field(double p);
+// Field coordinate of a preview pixel on a square of `side` pixels, narrowed to
+// float and clamped to 0..1.
+float preview_to_field(double p, double side);
 
 // A button went down (`down`) or up at window position x, y: picks the centre
 // to drag, or lets it go.

@@ -6,16 +6,23 @@
 
 #include <array>
 
-// The middle of the square, in window pixels from the bottom-left corner.
+// The middle of the square, in window pixels from the bottom-left corner, and its side.
 struct PreviewPlace {
     double x, y;
+    double side;
 };
 
-// The window's rule: kPreviewAt of the window's width and height. The page's
-// rule is the same, except on a portrait screen where the square would meet
-// the key list: there it sits kLayoutGap below the key list.
+// The window's rule: a kPreviewSide square with its middle at kPreviewAt of the
+// window's width and height. The page's rule is the same where the square fits,
+// except on a portrait screen where it would meet the key list: there it sits
+// kLayoutGap below the key list. On a screen too small for it, the page's square
+// shrinks to fit kLayoutGap inside the sides and the top and clear of the
+// bottom band the page keeps for its Controls button, and moves no further than that.
 PreviewPlace preview_place(int winwide, int winhigh, ScreenLayout layout = ScreenLayout::window);
 constexpr double kLayoutGap = 10.0;
+// The Controls button's band along the page's bottom edge, in CSS pixels: the
+// button with its margin below and a gap above (web/shell.html places it).
+constexpr double kPageButtonBand = 48.0;
 
 struct PreviewCorner {
     float s, t; // texel coordinates of the n x n target
@@ -23,6 +30,6 @@ struct PreviewCorner {
 };
 
 // The four corners in drawing order: bottom-left, bottom-right, top-right, top-left.
-// The square is 256 pixels a side whatever n: the whole field, at any size.
+// The square shows the whole field, at any size: it is preview_place's square.
 std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh, int n,
                                              ScreenLayout layout = ScreenLayout::window);

@@ -57,7 +57,7 @@ MeshView mesh_view(int w, int h, ScreenLayout layout)
     // The highest the grid may reach: kLayoutGap below the preview, in clip
     // space, kept in the lower three quarters of a screen too short for both.
     const PreviewPlace at = preview_place(w, h, layout);
-    const double below = at.y - kPreviewSide / 2.0 - kLayoutGap;
+    const double below = at.y - at.side / 2.0 - kLayoutGap;
     const double limit = std::clamp(2.0 * below / h - 1.0, -0.5, 1.0);
 
     const GridSpread g = grid_spread();
@@ -70,4 +70,11 @@ MeshView mesh_view(int w, int h, ScreenLayout layout)
     t = std::max(t, kFitMargin * (g.down + g.up) / (1.0 + limit));
     const double middle = std::min(0.0, limit - kFitMargin * g.up / t);
     return {std::atan(t) * 360.0 / kPi, middle};
+}
+
+double mesh_floor(int w, int h, ScreenLayout layout)
+{
+    const MeshView view = mesh_view(w, h, layout);
+    const double lowest = view.middle - grid_spread().down / std::tan(view.fovy * kPi / 360.0);
+    return (lowest + 1.0) / 2.0 * h;
 }

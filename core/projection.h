@@ -21,3 +21,8 @@ struct MeshView {
 // until the grid, at every tilt the arrow keys reach, fits the screen's width
 // and the space below the preview.
 MeshView mesh_view(int w, int h, ScreenLayout layout);
+
+// The lowest the flat grid reaches on a screen of w x h, at any tilt the arrow
+// keys reach, in window pixels from the bottom edge: where the page's controls
+// may lie below it.
+double mesh_floor(int w, int h, ScreenLayout layout);

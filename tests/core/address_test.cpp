@@ -40,9 +40,17 @@ TEST(Address, GridAsTheWindowTakesIt)
         {"?grid=abc", 128, "the page draws the default 128 by 128 field."},
         {"?grid=", 128, "grid= is not"},
         {"?grid", 128, "grid= is not"},
-        {"?grid=%32%35%36", 128, "grid=%32%35%36 is not"},
+        {"?grid=%32%35%36", 256, ""},
+        {"?grid=%2064", 64, ""},
+        {"?grid=+64+", 64, ""},
+        {"?gr%69d=64", 64, ""},
+        {"?&&grid=64&", 64, ""},
+        {"?grid=%2B64", 128, "grid=+64 is not"},
+        {"?grid=6%204", 128, "grid=6 4 is not"},
+        {"?grid=%zz", 128, "grid=%zz is not"},
         {"?grid=123456789012345678901234567890", 128, "grid=123456789012345678901234... is not"},
-        {"?grid=64&grid=abc", 128, "grid=abc"},
+        {"?grid=64&grid=abc", 64, "grid is given 2 times in the address: the page takes the first, grid=64."},
+        {"?grid=64&grid=256", 64, "grid is given 2 times in the address: the page takes the first, grid=64."},
     };
     for (const Case &c : cases) {
         const AddressOptions o = parse_address(c.query);
@@ -65,5 +73,57 @@ TEST(Address, VerticesAsTypedBesideTheGrid)
     EXPECT_TRUE(o.problems.empty());
     // The page names what it cannot run; an empty name is still a name given.
     EXPECT_EQ(parse_address("?vertices").vertices, "");
-    EXPECT_EQ(parse_address("?vertices=cpu&vertices=bogus").vertices, "bogus");
+    // The first of a repeated option, as URLSearchParams.get gives it, and a line that says so.
+    const AddressOptions twice = parse_address("?vertices=cpu&grid=64&vertices=bogus&vertices=");
+    EXPECT_EQ(twice.vertices, "cpu");
+    EXPECT_EQ(twice.grid, 64);
+    ASSERT_EQ(twice.problems.size(), 1u);
+    EXPECT_EQ(twice.problems[0], "vertices is given 3 times in the address: the page takes the first, vertices=cpu.");
+    EXPECT_EQ(parse_address("?vertices=caf%C3%A9").vertices, "caf\xC3\xA9");
+}
+
+// Names and values as URLSearchParams decodes them (what Chromium's and node's give).
+TEST(Address, DecodedAsTheBrowserDecodesThem)
+{
+    struct Case {
+        const char *text, *want;
+    };
+    for (const Case c :
+         {Case{"caf%C3%A9", "caf\xC3\xA9"}, Case{"%2064", " 64"}, Case{"a+b", "a b"},
+          Case{"%3Cimg%20src%3Dx%3E", "<img src=x>"}, Case{"%", "%"}, Case{"%4", "%4"}, Case{"%zz", "%zz"},
+          Case{"%%41", "%A"}, Case{"100%25", "100%"}, Case{"%2B", "+"}, Case{"%e2%82%ac", "\xE2\x82\xAC"},
+          Case{"%F0%9F%98%80", "\xF0\x9F\x98\x80"}, Case{"\xC3\xA9", "\xC3\xA9"},
+          // Malformed UTF-8: one U+FFFD for each maximal part of a sequence.
+          Case{"%C3", "\xEF\xBF\xBD"}, Case{"%C3%28", "\xEF\xBF\xBD("}, Case{"%E2%82", "\xEF\xBF\xBD"},
+          Case{"%F0%9F%98", "\xEF\xBF\xBD"}, Case{"%FF", "\xEF\xBF\xBD"}, Case{"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+          Case{"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+          Case{"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}})
+        EXPECT_EQ(form_decode(c.text), c.want) << c.text;
+    EXPECT_EQ(form_decode("a%00b"), std::string("a\0b", 3));
+}
+
+// The line names a value as plain text: whole characters, control characters
+// made visible, a long value cut short.
+TEST(Address, ValuesShownAsPlainText)
+{
+    struct Case {
+        std::string value;
+        const char *want;
+    };
+    const std::vector<Case> cases = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert..."},
+        {std::string("a\0b\n", 4), "a\xEF\xBF\xBD"
+                                   "b\xEF\xBF\xBD"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(address_shown(c.value), c.want) << c.value;
+    const AddressOptions o = parse_address("?grid=%3Cb%3E%0A");
+    ASSERT_EQ(o.problems.size(), 1u);
+    EXPECT_EQ(o.problems[0].rfind("grid=<b>\xEF\xBF\xBD is not a field size", 0), 0u) << o.problems[0];
 }

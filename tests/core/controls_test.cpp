@@ -104,3 +104,48 @@ TEST(Controls, TogglesFlipTheirKeysSwitches)
     EXPECT_EQ(names, (std::set<std::string>{"Wireframe", "Mesh", "Full screen", "Rings", "Help", "Tilt",
                                             "Ripple frequency", "Ripple height", "Logo height", "Twirl"}));
 }
+
+// A focused slider's keys from the start values: a key's step, a tenth of the
+// range in whole steps, either end; the up keys raise the slider's value.
+TEST(Controls, SliderKeysStepAsTheirKeysDo)
+{
+    struct Case {
+        Tunable tunable;
+        SliderKey key;
+        double want;
+    };
+    using K = SliderKey;
+    constexpr Case kCases[] = {
+        {Tunable::tilt, K::step_up, -58.0},
+        {Tunable::tilt, K::step_down, -62.0},
+        {Tunable::tilt, K::page_up, -54.0},
+        {Tunable::tilt, K::page_down, -66.0},
+        {Tunable::tilt, K::home, -90.0},
+        {Tunable::tilt, K::end, -40.0},
+        {Tunable::ripple_freq, K::step_up, 31.0},
+        {Tunable::ripple_freq, K::page_down, 25.0},
+        {Tunable::ripple_freq, K::home, 0.0},
+        {Tunable::ripple_freq, K::end, 50.0},
+        {Tunable::ripple_scale, K::step_up, 0.0625},
+        {Tunable::ripple_scale, K::page_up, 0.1},
+        {Tunable::ripple_scale, K::page_down, 0.0},
+        {Tunable::ripple_scale, K::end, 0.45},
+        {Tunable::logo_scale, K::step_up, 0.5},
+        {Tunable::logo_scale, K::page_down, 0.45},
+        {Tunable::logo_scale, K::home, 0.0},
+        {Tunable::twirl_angle, K::step_down, -0.1},
+        {Tunable::twirl_angle, K::page_up, 6.0},
+        {Tunable::twirl_angle, K::home, -30.0},
+    };
+    for (const Case c : kCases) {
+        DemoState s;
+        press_slider_key(s, c.tunable, c.key);
+        EXPECT_NEAR(tunable_value(s, c.tunable), c.want, 1e-4)
+            << static_cast<int>(c.tunable) << ", key " << static_cast<int>(c.key);
+        // Only its own tunable moves.
+        for (const SliderControl &other : kSliders)
+            EXPECT_TRUE(other.tunable == c.tunable ||
+                        tunable_value(s, other.tunable) == tunable_value(DemoState{}, other.tunable))
+                << other.name;
+    }
+}

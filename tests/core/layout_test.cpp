@@ -51,16 +51,92 @@ TEST(PageLayout, LandscapeAndSquareScreensKeepTheWindowsRules)
     for (const Size s : kLandscape) {
         const PreviewPlace page = preview_place(s.w, s.h, ScreenLayout::page);
         const PreviewPlace window = preview_place(s.w, s.h);
+        EXPECT_EQ(window.side, 256.0);
+        EXPECT_EQ(mesh_projection(s.w, s.h, ScreenLayout::page), reshape_projection(s.w, s.h, false));
+        // Where the window's square lies on the screen, clear of the Controls
+        // button's band, the page's is the same.
+        const double top = s.h - (window.y + 128);
+        if (top < kLayoutGap || top + 256 > s.h - kPageButtonBand)
+            continue;
         EXPECT_EQ(page.x, window.x) << s.w << "x" << s.h;
         EXPECT_EQ(page.y, window.y) << s.w << "x" << s.h;
-        EXPECT_EQ(mesh_projection(s.w, s.h, ScreenLayout::page), reshape_projection(s.w, s.h, false));
+        EXPECT_EQ(page.side, 256.0) << s.w << "x" << s.h;
     }
     EXPECT_EQ(preview_place(800, 600).x, 400.0);
     EXPECT_EQ(preview_place(800, 600).y, 420.0);
-    // The window's rules hold on a portrait window too.
+    // The window's rules hold on a portrait window too, and on a small one.
     for (const Size s : kPortrait) {
         EXPECT_EQ(preview_place(s.w, s.h).y, s.h * 0.7);
         EXPECT_EQ(mesh_projection(s.w, s.h, ScreenLayout::window), reshape_projection(s.w, s.h, false));
+    }
+    for (const Size s : {Size{100, 600}, Size{200, 200}, Size{844, 390}}) {
+        const PreviewPlace at = preview_place(s.w, s.h);
+        EXPECT_EQ(at.x, s.w * 0.5);
+        EXPECT_EQ(at.y, s.h * 0.7);
+        EXPECT_EQ(at.side, 256.0);
+    }
+}
+
+// On a screen too small for the whole square the page's square moves on
+// screen and shrinks, whole pixels a side: kLayoutGap inside the top and the
+// sides, clear of the Controls button's band, below the key list on a portrait
+// screen where they would meet.
+TEST(PageLayout, SmallScreensShrinkAndMoveTheSquareOnScreen)
+{
+    struct Case {
+        int w, h;
+        double x, top, side; // top: the square's top edge in rows from the screen's top
+    };
+    constexpr Case kCases[] = {
+        {844, 390, 422, 10, 256}, // a phone on its side: the window's square is 11 rows off the top
+        {100, 600, 50, 156, 80},  // 78 columns cut off each side by the window's rule
+        {200, 200, 100, 10, 142}, // the window's square reaches the Controls button
+        {300, 200, 150, 10, 142},  {500, 300, 250, 10, 242},  {276, 844, 138, 156, 256}, {275, 844, 137.5, 156, 255},
+        {390, 844, 195, 156, 256}, {1280, 320, 640, 10, 256}, {2000, 150, 1000, 10, 92},
+    };
+    for (const Case c : kCases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const PreviewPlace at = preview_place(c.w, c.h, ScreenLayout::page);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(c.h - (at.y + at.side / 2), c.top);
+        EXPECT_EQ(at.side, c.side);
+        const auto k = preview_corners(c.w, c.h, 128, ScreenLayout::page);
+        EXPECT_EQ(k[2].x - k[0].x, static_cast<float>(c.side));
+        EXPECT_EQ(k[2].y - k[0].y, static_cast<float>(c.side));
+        EXPECT_GE(k[0].x, kLayoutGap);
+        EXPECT_LE(k[2].x, c.w - kLayoutGap);
+        EXPECT_GE(k[0].y, kPageButtonBand);
+        EXPECT_LE(k[2].y, c.h - kLayoutGap);
+    }
+}
+
+// The pointer finds the shrunk square where it is drawn: its corners are the
+// field's corners, its middle picks the centres at (0.5, 0.5).
+TEST(PageLayout, ThePointerFollowsTheShrunkSquare)
+{
+    for (const Size s : {Size{100, 600}, Size{200, 200}, Size{844, 390}, Size{800, 600}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        DemoState d;
+        d.layout = ScreenLayout::page;
+        d.winwide = s.w;
+        d.winhigh = s.h;
+        const auto k = preview_corners(s.w, s.h, 128, ScreenLayout::page);
+        const int left = static_cast<int>(k[0].x), right = static_cast<int>(k[2].x);
+        const int top = s.h - static_cast<int>(k[2].y), bottom = s.h - static_cast<int>(k[0].y);
+        const int mx = (left + right) / 2, my = (top + bottom) / 2;
+        EXPECT_EQ(pick_free_center(d, mx, my, 0), 1);
+        EXPECT_EQ(pick_free_center(d, mx, my, 1), 2);
+        EXPECT_EQ(pick_free_center(d, mx, top - 30, 0), 0);
+        move_center(d, 1, left, top);
+        EXPECT_EQ(d.center[0], 0.0f);
+        EXPECT_EQ(d.center[1], 1.0f);
+        move_center(d, 2, right, bottom);
+        EXPECT_EQ(d.center[2], 1.0f);
+        EXPECT_EQ(d.center[3], 0.0f);
+        // A quarter of the way in from the left and from the top.
+        move_center(d, 1, left + (right - left) / 4, top + (bottom - top) / 4);
+        EXPECT_NEAR(d.center[0], 0.25, 1.0 / (right - left));
+        EXPECT_NEAR(d.center[1], 0.75, 1.0 / (right - left));
     }
 }
 
@@ -85,6 +161,8 @@ TEST(PageLayout, PortraitScreensKeepTheKeyListPreviewAndMeshApart)
         // and as large as that allows: the grid spans most of the width.
         EXPECT_GT(r.right - r.left, 1.0);
         EXPECT_GE(mesh_view(s.w, s.h, ScreenLayout::page).fovy, 60.0);
+        // The page's controls go below what the grid reaches.
+        EXPECT_NEAR(mesh_floor(s.w, s.h, ScreenLayout::page), (r.bottom + 1.0) / 2.0 * s.h, 1e-9);
     }
 }
 

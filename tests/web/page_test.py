@@ -1068,6 +1068,16 @@ class ControlsPage(PageTest):
             if (c.type === 'checkbox') return c.checked;
             return [Number(c.value), c.parentNode.querySelector('output').value];""", name)
 
+    def focus_with_tab(self, name):
+        """Tab, as a keyboard user does, until the control that `name` labels has the focus."""
+        for _ in range(20):
+            if self.page.js("var e = document.activeElement;"
+                            "return !!(e && e.labels && e.labels.length && e.labels[0].textContent === arguments[0]);",
+                            name):
+                return
+            ActionChains(self.page.driver).send_keys(Key.TAB).perform()
+        self.fail("Tab never reached " + name)
+
     def open_panel(self, press):
         self.assertTrue(self.page.js("return document.getElementById('controls-panel').hidden"), "starts folded")
         b = self.page.box("controls-button")
@@ -1108,6 +1118,8 @@ class ControlsPage(PageTest):
             self.page.frames(1)
             self.assertAlmostEqual(self.page.state()[field], high, places=5, msg=name)
             self.assertAlmostEqual(self.shown(name)[0], high, places=5, msg=name)
+            # The demo's keys, with no slider focused to take the arrows.
+            self.page.js("document.activeElement.blur()")
             self.page.keys(down)
             got = self.page.state()[field]
             self.assertLess(got, high, name)
@@ -1117,6 +1129,7 @@ class ControlsPage(PageTest):
             press(box[0] + 1, y)
             self.page.frames(1)
             self.assertAlmostEqual(self.page.state()[field], low, places=5, msg=name)
+            self.page.js("document.activeElement.blur()")
             self.page.keys(up)
             self.assertGreater(self.page.state()[field], low, name)
         self.assertFalse(overlap(self.page.box("controls-panel"), preview))
@@ -1158,6 +1171,50 @@ class Controls(ControlsPage):
         self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
         self.assertEqual(self.page.state()["fullscreen"], 0)
         self.assertFalse(self.shown("Full screen"))
+        self.assert_healthy()
+
+
+    def test_a_focused_slider_takes_its_own_keys(self):
+        # Each key on the focused slider, from the values before it: the tunable
+        # and the thumb (the slider's value) move together, the up keys raising
+        # both, Tilt among them; nothing else moves.
+        cases = [("Tilt", "tilt", [(Key.ARROW_UP, -58.0), (Key.ARROW_RIGHT, -56.0), (Key.ARROW_DOWN, -58.0),
+                                   (Key.ARROW_LEFT, -60.0), (Key.PAGE_UP, -54.0), (Key.PAGE_DOWN, -60.0),
+                                   (Key.END, -40.0), (Key.HOME, -90.0)]),
+                 ("Ripple frequency", "ripple_freq", [(Key.ARROW_UP, 31.0), (Key.PAGE_UP, 36.0), (Key.ARROW_LEFT, 35.0),
+                                                      (Key.END, 50.0), (Key.PAGE_DOWN, 45.0), (Key.HOME, 0.0)]),
+                 ("Twirl", "twirl_angle", [(Key.PAGE_UP, 6.0), (Key.ARROW_DOWN, 5.9), (Key.HOME, -30.0),
+                                           (Key.ARROW_RIGHT, -29.9)])]
+        self.open_panel(self.click)
+        for name, field, presses in cases:
+            self.focus_with_tab(name)
+            for key, want in presses:
+                before = self.page.state()
+                ActionChains(self.page.driver).send_keys(key).perform()
+                self.page.frames(1)
+                after = self.page.state()
+                self.assertAlmostEqual(after[field], want, places=4, msg=(name, key))
+                self.assertAlmostEqual(self.shown(name)[0], want, places=4, msg=(name, key, "the thumb"))
+                for other in ("tilt", "ripple_freq", "ripple_scale", "logo_scale", "twirl_angle"):
+                    if other != field:
+                        self.assertEqual(after[other], before[other], (name, key, other))
+        # A focused toggle takes Space, and leaves the arrows to the mesh.
+        self.focus_with_tab("Wireframe")
+        tilt = self.page.state()["tilt"]
+        ActionChains(self.page.driver).send_keys(" ").perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["wireframe"], 1.0)
+        self.assertTrue(self.shown("Wireframe"))
+        ActionChains(self.page.driver).send_keys(Key.ARROW_DOWN).perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["tilt"], tilt + 2)
+        # With the focus back on the canvas, the arrows tilt the mesh as in the window.
+        self.click(100, 500)
+        self.assertEqual(self.page.js("return document.activeElement.id"), "canvas")
+        ActionChains(self.page.driver).send_keys(Key.ARROW_DOWN * 3 + Key.ARROW_UP).perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["tilt"], tilt + 6)
+        self.assertAlmostEqual(self.shown("Tilt")[0], tilt + 6, places=4)
         self.assert_healthy()
 
 
@@ -1255,6 +1312,182 @@ class Phone(ControlsPage):
 
     def test_each_control_does_what_its_key_does(self):
         self.check_controls(lambda x, y: tap(self.page, x, y), self.preview)
+
+    def test_the_open_panel_leaves_the_mesh_in_view(self):
+        def mesh():
+            """Where the mesh shows below the preview, by its pixels."""
+            px = self.page.pixels().load()
+            button = self.page.box("controls-button")
+            return [(x, y) for y in range(self.preview[3] + 1, 844, 2) for x in range(0, 390, 2)
+                    if not inside(button, x, y) and not is_background(px[3 * x + 1, 3 * y + 1])]
+        self.open_panel(lambda x, y: tap(self.page, x, y))
+        panel = self.page.box("controls-panel")
+        # At both ends of the tilt, where the mesh reaches furthest down.
+        self.page.js("document.getElementById('controls-panel').hidden = true")
+        for arrows, tilt in ((Key.ARROW_DOWN * 10, -40.0), (Key.ARROW_UP * 25, -90.0)):
+            self.page.js("document.activeElement.blur()")
+            ActionChains(self.page.driver).send_keys(arrows).perform()
+            self.page.frames()
+            self.assertEqual(self.page.state()["tilt"], tilt)
+            shown = mesh()
+            self.assertGreater(len(shown), 3000, "the mesh is in view")
+            self.assertEqual([p for p in shown if inside(panel, *p)][:5], [], "the panel lies over the mesh")
+        # Below the mesh, as wide as the screen, and tall enough to use.
+        self.assertGreaterEqual(panel[3] - panel[1], 120)
+        self.assertGreaterEqual(panel[2] - panel[0], 380)
+        self.assert_healthy()
+
+
+def preview_on_screen(test, img, button):
+    """The box of the preview on a page that shows it alone (no mesh, no key
+    list): the smallest box around what is not the background, the button's
+    pixels left out. The whole field is in it: x from 0 at its left edge to 1
+    at its right, y from 1 at its top to 0 at its bottom."""
+    px = img.load()
+    w, h = img.size
+    xs, ys = [], []
+    for y in range(h):
+        for x in range(w):
+            if not is_background(px[x, y]) and not inside(button, x, y):
+                xs.append(x)
+                ys.append(y)
+    test.assertTrue(xs, "no preview")
+    box = (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+    left, top, right, bottom = box
+    for i in range(2, right - left - 2, 2):
+        test.assertLess(px[left, top + i][0], 40, ("left edge", i))
+        test.assertGreater(px[right - 1, top + i][0], 215, ("right edge", i))
+        test.assertGreater(px[left + i, top][1], 215, ("top edge", i))
+        test.assertLess(px[left + i, bottom - 1][1], 40, ("bottom edge", i))
+    return box
+
+
+class SmallScreens(ControlsPage):
+    """Windows smaller than the preview needs: the square shrinks to fit and
+    stays square, whole on screen, clear of the Controls button and the panel,
+    and draggable where it shows."""
+
+    def test_the_preview_fits_and_follows_the_pointer(self):
+        self.page.keys("mh;;;;;;;;;;")
+        # (size, the side the square keeps): a phone on its side, a narrow
+        # window, a small square one.
+        for (w, h), side in (((844, 390), 256), ((100, 600), 80), ((200, 200), 142)):
+            with self.subTest("%dx%d" % (w, h)):
+                self.page.resize(w, h)
+                self.assertTrue(self.page.wait("document.getElementById('canvas').width == %d" % w))
+                self.page.frames()
+                button = self.page.box("controls-button")
+                box = preview_on_screen(self, self.page.pixels(), button)
+                left, top, right, bottom = box
+                self.assertEqual((right - left, bottom - top), (side, side), box)
+                self.assertTrue(0 < left and right < w and 0 < top and bottom < h, box)
+                self.assertFalse(overlap(button, box), (button, box))
+                # The centres at the middle; one dragged a quarter of the way in
+                # from the top-left corner and back.
+                middle = ((left + right) // 2, (top + bottom) // 2)
+                quarter = (left + side // 4, top + side // 4)
+                self.page.drag(middle, quarter)
+                s = self.page.state()
+                self.assertAlmostEqual(s["x1"], 0.25, delta=1.5 / side)
+                self.assertAlmostEqual(s["y1"], 0.75, delta=1.5 / side)
+                self.assertEqual((s["x2"], s["y2"]), (0.5, 0.5))
+                self.page.drag(quarter, middle)
+                s = self.page.state()
+                self.assertAlmostEqual(s["x1"], 0.5, delta=1.5 / side)
+                # The open panel keeps off the square.
+                self.click_button()
+                panel = self.page.box("controls-panel")
+                self.assertFalse(overlap(panel, box), (panel, box))
+                self.click_button()
+        self.assert_field()
+        self.assert_healthy()
+
+    def click_button(self):
+        b = self.page.box("controls-button")
+        x, y = (b[0] + b[2]) / 2, (b[1] + b[3]) / 2
+        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
+                      clickCount=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
+                      clickCount=1)
+        self.page.frames(1)
+
+
+class Address(unittest.TestCase):
+    """The address's values as the browser decodes them, named as plain text."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def open(self, query):
+        page = Page(self.url + query)
+        self.addCleanup(page.close)
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.frames())
+        self.assertTrue(page.wait("!document.getElementById('address').hidden", 5), "no line on the page")
+        return page
+
+    def test_decoded_named_and_the_first_of_a_repeated_option(self):
+        page = self.open("?vertices=caf%C3%A9&grid=%2064&grid=256")
+        line = page.js("return document.getElementById('address').textContent")
+        self.assertIn('No vertex path "café" on this page', line)
+        self.assertIn("grid is given 2 times in the address: the page takes the first, grid= 64.", line)
+        self.assertEqual(page.state()["fieldsize"], 64)
+        self.assertEqual(page.errors(), [])
+
+    def test_markup_is_shown_as_it_is_and_never_made(self):
+        page = self.open("?vertices=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E")
+        line = page.js("return document.getElementById('address').textContent")
+        self.assertIn('No vertex path "<img src=x onerror=alert..." on this page', line)
+        self.assertEqual(page.js("return document.querySelectorAll('#address *').length"), 0)
+        self.assertEqual(page.js("return document.images.length"), 0)
+        self.assertEqual(page.vertex_state()["path"], 0)
+        self.assertEqual(page.errors(), [])
+
+
+AXE = os.path.join(SOURCE, "node_modules", "axe-core", "axe.min.js")
+
+
+class Accessibility(ControlsPage):
+    """axe-core's checks on the page with the Controls panel open: no violation."""
+
+    def press(self, x, y):
+        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
+                      clickCount=1)
+        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
+                      clickCount=1)
+
+    def test_no_violations_with_the_panel_open(self):
+        self.assertTrue(os.path.exists(AXE), AXE + " is missing: tools/install-deps.sh --web installs it")
+        self.open_panel(self.press)
+        with open(AXE, encoding="utf-8") as f:
+            self.page.js(f.read())
+        self.assertRegex(self.page.js("return axe.version"), r"^4\.")
+        violations = self.page.driver.execute_async_script("""
+            var done = arguments[arguments.length - 1];
+            axe.run(document, {resultTypes: ['violations']}).then(function (r) {
+              done(r.violations.map(function (v) {
+                return v.id + ' (' + v.impact + '): ' + v.nodes.map(function (n) { return n.target.join(' '); })
+                  .join(', ');
+              }));
+            }, function (e) { done(['axe failed: ' + e]); });""")
+        self.assertEqual(violations, [])
+        # The demo in the page's main landmark, the panel a region named for its button.
+        self.assertIn("main", {role for role, _ in self.named()})
+        self.assertIn(("region", "Controls"), self.named())
+        self.assert_healthy()
+
+
+class PhoneAccessibility(Accessibility):
+    size = (390, 844)
+    phone = 3
+
+    def press(self, x, y):
+        tap(self.page, x, y)
 
 
 class Grid(PageTest):

@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "core/pointer.h"
 #include "core/preview.h"
+#include "core/projection.h"
 #include "core/state.h"
 #include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
@@ -59,14 +60,17 @@ EM_JS(void, add_slider, (const char *name, int index, double min, double max, do
 });
 EM_JS(void, show_toggle, (int key, int on), { Module.showToggle(key, on); });
 EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
-// Where the preview is, in CSS pixels, for the controls to keep off it.
-EM_JS(void, place_controls, (double left, double top, double right, double bottom), {
-    Module.placeControls(left, top, right, bottom);
+// Where the preview is, and the lowest row the mesh reaches, in CSS pixels,
+// for the controls to keep off them.
+EM_JS(void, place_controls, (double left, double top, double right, double bottom, double mesh_bottom), {
+    Module.placeControls(left, top, right, bottom, mesh_bottom);
 });
 EM_JS(int, controls_focused, (), {
     var e = document.activeElement;
     return e && e.closest && e.closest('#controls') ? 1 : 0;
 });
+// The index of the slider that has the focus, or -1.
+EM_JS(int, focused_slider, (), { return Module.focusedSlider(); });
 
 // Fingers and pens as Pointer Events on the canvas; the mouse stays with GLUT.
 // Held down here, a pointer makes up no mouse events for GLUT.
@@ -139,8 +143,8 @@ void choose_vertex_path(const std::string &name)
         if (runnable & path_bit(p))
             names += std::string(names.empty() ? "" : ", ") + vertex_path_name(p);
     }
-    const std::string line = "No vertex path \"" + name + "\" on this page, which has " + names + "; drawing " +
-                             vertex_path_name(demo.vertices) + ".";
+    const std::string line = "No vertex path \"" + address_shown(name) + "\" on this page, which has " + names +
+                             "; drawing " + vertex_path_name(demo.vertices) + ".";
     std::printf("%s\n", line.c_str());
     say_address_problem(line.c_str());
 }
@@ -188,7 +192,8 @@ void reshapeGLUT(int, int)
     const auto c = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout);
     const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
     const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
-    place_controls(c[0].x * kx, (demo.winhigh - c[2].y) * ky, c[2].x * kx, (demo.winhigh - c[0].y) * ky);
+    place_controls(c[0].x * kx, (demo.winhigh - c[2].y) * ky, c[2].x * kx, (demo.winhigh - c[0].y) * ky,
+                   (demo.winhigh - mesh_floor(demo.winwide, demo.winhigh, demo.layout)) * ky);
 }
 
 // The canvas fills the browser window, in and out of full screen, at the
@@ -274,8 +279,32 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     return EM_TRUE;
 }
 
+// A focused slider's own keys, as a browser's slider takes them; GLUT has
+// already kept the browser from taking them too.
+std::optional<SliderKey> slider_key(int k)
+{
+    switch (k) {
+    case GLUT_KEY_UP:
+    case GLUT_KEY_RIGHT: return SliderKey::step_up;
+    case GLUT_KEY_DOWN:
+    case GLUT_KEY_LEFT: return SliderKey::step_down;
+    case GLUT_KEY_PAGE_UP: return SliderKey::page_up;
+    case GLUT_KEY_PAGE_DOWN: return SliderKey::page_down;
+    case GLUT_KEY_HOME: return SliderKey::home;
+    case GLUT_KEY_END: return SliderKey::end;
+    default: return std::nullopt;
+    }
+}
+
 void specialkey(int k, int, int)
 {
+    const int slider = focused_slider();
+    const std::optional<SliderKey> key = slider_key(k);
+    if (slider >= 0 && slider < static_cast<int>(kSliders.size()) && key) {
+        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *key);
+        show_controls();
+        return;
+    }
     switch (k) {
     case GLUT_KEY_UP: apply_arrow_key(demo, true); break;
     case GLUT_KEY_DOWN: apply_arrow_key(demo, false); break;
