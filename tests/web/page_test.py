@@ -575,12 +575,13 @@ class VertexPaths(PageTest):
                 # there: about 90 pixels on floats, 200 in 8-bit steps.
                 self.assertLessEqual(pixels_over(reference, img), 0.0008 if self.eight_bit else 0.0004)
                 got = self.assert_path_field()
-                # The same logo heights as readback's, to a float's rounding (or
-                # an 8-bit step); x and y within the GL's sines and cosines, which
-                # SwiftShader computes to about 1e-4.
+                # The same logo heights as readback's, to the rounding of where a
+                # point samples it (1e-5 on a grid of 96, which no power of two
+                # divides; an 8-bit step); x and y within the GL's sines and
+                # cosines, which SwiftShader computes to about 1e-4.
                 dz = max(abs(got[i] - ref[i]) for i in range(2, len(ref), 4))
                 dxy = max(abs(got[i] - ref[i]) for i in range(len(ref)) if i % 4 < 2)
-                self.assertLessEqual(dz, 1.01 / 255 if self.eight_bit else 1e-6, "z")
+                self.assertLessEqual(dz, 1.01 / 255 if self.eight_bit else 5e-5, "z")
                 self.assertLessEqual(dxy, 1.01 / 255 if self.eight_bit else 2e-4, "xy")
         skips = [e["message"] for e in self.page.log() if "V skips" in e["message"]]
         self.assertEqual(len(skips), 1, skips)
