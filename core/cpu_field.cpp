@@ -12,24 +12,37 @@
 namespace
 {
 
+// GL_LINEAR with clamp to edge; texture row 0 is the image's top row.
 float sample_logo_red(const CpuField &f, float s, float t)
 {
     if (f.logo_red.empty())
         return 0.0f;
-    // GL_LINEAR with clamp to edge; texture row 0 is the image's top row.
-    const float u = s * static_cast<float>(f.logo_width) - 0.5f;
-    const float v = t * static_cast<float>(f.logo_height) - 0.5f;
+    const int w = static_cast<int>(f.logo_width), h = static_cast<int>(f.logo_height);
+    auto at = [&](int i, int j) {
+        return int{f.logo_red[static_cast<size_t>(std::clamp(j, 0, h - 1) * w + std::clamp(i, 0, w - 1))]};
+    };
+    if (f.logo_fixed_point) {
+        // The coordinate rounded to 1/256 of a texel, then each of the three
+        // lerps rounded back to 8 bits, halves up.
+        const int u = static_cast<int>(std::nearbyint(s * static_cast<float>(w * 256))) - 128;
+        const int v = static_cast<int>(std::nearbyint(t * static_cast<float>(h * 256))) - 128;
+        const int a = u & 0xff, b = v & 0xff, i = u >> 8, j = v >> 8;
+        auto lerp = [](int x, int y, int weight) { return x + ((weight * (y - x) + 128) >> 8); };
+        const int red = lerp(lerp(at(i, j), at(i + 1, j), a), lerp(at(i, j + 1), at(i + 1, j + 1), a), b);
+        // As the GL turns an 8-bit value into a float.
+        return static_cast<float>(red) * (1.0f / 255.0f);
+    }
+    const float u = s * static_cast<float>(w) - 0.5f, v = t * static_cast<float>(h) - 0.5f;
     const float fu = std::floor(u), fv = std::floor(v);
     const float a = u - fu, b = v - fv;
-    const int w = static_cast<int>(f.logo_width), h = static_cast<int>(f.logo_height);
-    const int i0 = std::clamp(static_cast<int>(fu), 0, w - 1), i1 = std::clamp(static_cast<int>(fu) + 1, 0, w - 1);
-    const int j0 = std::clamp(static_cast<int>(fv), 0, h - 1), j1 = std::clamp(static_cast<int>(fv) + 1, 0, h - 1);
-    auto at = [&](int i, int j) { return f.logo_red[static_cast<size_t>(j * w + i)]; };
-    return (1 - a) * (1 - b) * at(i0, j0) + a * (1 - b) * at(i1, j0) + (1 - a) * b * at(i0, j1) + a * b * at(i1, j1);
+    const int i = static_cast<int>(fu), j = static_cast<int>(fv);
+    auto red = [&](int x, int y) { return static_cast<float>(at(x, y)) / 255.0f; };
+    return (1 - a) * (1 - b) * red(i, j) + a * (1 - b) * red(i + 1, j) + (1 - a) * b * red(i, j + 1) +
+           a * b * red(i + 1, j + 1);
 }
 
-// A value as an 8-bit normalised channel stores it, read back as a float.
-float unorm8(float v) { return std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; }
+// A value as an 8-bit normalised channel stores it, read back as a float as the GL does.
+float unorm8(float v) { return std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f) * (1.0f / 255.0f); }
 
 bool top_left(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
 
@@ -111,7 +124,7 @@ void setup_cpu_field(CpuField &f, int n, const DecodedImage *logo, RingTriangles
         f.logo_width = logo->width;
         f.logo_height = logo->height;
         for (const uint32_t word : logo->view())
-            f.logo_red.push_back(static_cast<float>((word >> 16) & 0xff) / 255.0f);
+            f.logo_red.push_back(static_cast<uint8_t>(word >> 16));
     }
     f.ring_triangles = std::move(rings);
 }

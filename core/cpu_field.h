@@ -19,12 +19,16 @@ struct CpuField {
     int n = 0;                // the field is n x n
     std::vector<float> angle; // the angle map, n x n
     uint32_t logo_width = 0, logo_height = 0;
-    std::vector<float> logo_red; // premultiplied red in 0..1, top row first; empty without a logo
+    std::vector<uint8_t> logo_red; // premultiplied red, top row first; empty without a logo
     RingTriangles ring_triangles;
     std::vector<float> depth; // scratch of the ring rasteriser, n x n
     // Set before setup_cpu_field for a renderer whose field is 8-bit: the angle
     // map as an 8-bit texture holds it, the texels as an 8-bit target stores them.
     bool angle_8bit = false, texels_8bit = false;
+    // Set for a GL whose texture unit filters the 8-bit logo in 8.8 fixed point
+    // (Mesa's llvmpipe): weights in steps of 1/256, every lerp rounded to 8 bits.
+    // Otherwise the logo is filtered in single precision (ANGLE on SwiftShader).
+    bool logo_fixed_point = false;
 };
 
 // An n x n field with the logo's red channel (none when `logo` is null or

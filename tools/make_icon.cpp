@@ -2,10 +2,12 @@
 // where the field is flat and blue where the logo raises it, on the window's
 // background colour.
 #include "core/png_decode.h"
+#include "core/scene.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +54,8 @@ int main(int argc, char **argv)
             unsigned char *p = &rgb[(static_cast<size_t>(y) * size + x) * 3];
             const int fx = x - margin, fy = y - margin;
             if (fx < 0 || fy < 0 || fx >= field || fy >= field) {
-                p[0] = 77, p[1] = 102, p[2] = 128; // the clear colour 0.3, 0.4, 0.5
+                for (size_t k = 0; k < 3; ++k)
+                    p[k] = static_cast<unsigned char>(std::lround(kClearColor[k] * 255.0f));
                 continue;
             }
             // The mesh shows the image's top row nearest the eye, at the bottom.

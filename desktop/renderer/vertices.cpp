@@ -315,6 +315,8 @@ void setup_cpu()
         return;
     cpu_field.angle_8bit = !float_formats();
     cpu_field.texels_8bit = target_is_8bit();
+    // A desktop GL's texture unit filters the logo in fixed point, llvmpipe's exactly so.
+    cpu_field.logo_fixed_point = true;
     // The GL samples nothing while the program has no logo.
     const DecodedImage image = logo != 0 ? decode_png("logo.png") : DecodedImage{};
     setup_cpu_field(cpu_field, field_n(), &image, capture_ring_triangles());

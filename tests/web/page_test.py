@@ -548,9 +548,8 @@ class VertexPaths(PageTest):
 
     def assert_path_field(self):
         if self.eight_bit:
-            self.assert_field(eight_bit=True, xy_tol=1.5 / 255, z_tol=1.5 / 255)
-        else:
-            self.assert_field()
+            return self.assert_field(eight_bit=True, xy_tol=1.5 / 255, z_tol=1.5 / 255)[0]
+        return self.assert_field()[0]
 
     def test_key_v_cycles_the_paths_and_each_draws_readbacks_frame(self):
         self.page.keys("[" * 8)
@@ -559,7 +558,7 @@ class VertexPaths(PageTest):
         reference = self.page.pixels()
         self.assertEqual(green_in(reference, STATUS_BOX), 0, "no status line before V")
         self.assertEqual(self.page.vertex_state()["status"], 0)
-        self.assert_path_field()
+        ref = self.assert_path_field()
         for name, number in PAGE_PATHS:
             with self.subTest(name):
                 self.page.keys("v")
@@ -572,8 +571,18 @@ class VertexPaths(PageTest):
                 self.page.frames()
                 img = self.page.pixels()
                 self.assertEqual(green_in(img, STATUS_BOX), 0, "T hides the status line")
-                self.assertLessEqual(pixels_over(reference, img), 0.0025)
-                self.assert_path_field()
+                # The processor's x and y move an edge across a pixel centre here and
+                # there: about 90 pixels on floats, 200 in 8-bit steps.
+                self.assertLessEqual(pixels_over(reference, img), 0.0008 if self.eight_bit else 0.0004)
+                got = self.assert_path_field()
+                # The same logo heights as readback's, to the rounding of where a
+                # point samples it (1e-5 on a grid of 96, which no power of two
+                # divides; an 8-bit step); x and y within the GL's sines and
+                # cosines, which SwiftShader computes to about 1e-4.
+                dz = max(abs(got[i] - ref[i]) for i in range(2, len(ref), 4))
+                dxy = max(abs(got[i] - ref[i]) for i in range(len(ref)) if i % 4 < 2)
+                self.assertLessEqual(dz, 1.01 / 255 if self.eight_bit else 5e-5, "z")
+                self.assertLessEqual(dxy, 1.01 / 255 if self.eight_bit else 2e-4, "xy")
         skips = [e["message"] for e in self.page.log() if "V skips" in e["message"]]
         self.assertEqual(len(skips), 1, skips)
         for why in ("cpu-threads needs threads", "compute needs compute shaders"):

@@ -67,14 +67,6 @@ void keys(Program &p, XKeySym sym, int times)
         p.key(sym);
 }
 
-// Starts the program and puts the pointer over its window: with no window manager
-// the keyboard follows the pointer.
-void start(Program &p)
-{
-    ASSERT_TRUE(p.wait_window());
-    p.move(100, 400);
-}
-
 // Grabs the window until `ready` holds for its picture, or for some seconds:
 // frames follow the input with a delay on a loaded machine. Returns the last grab.
 template <typename Ready> ScreenRgb picture_when(Program &p, Ready ready)
@@ -86,6 +78,17 @@ template <typename Ready> ScreenRgb picture_when(Program &p, Ready ready)
         g = p.grab();
     }
     return g;
+}
+
+// Starts the program, puts the pointer over its window (with no window manager
+// the keyboard follows the pointer) and waits for its first frame: until then
+// the window may show black, which passes for the mesh everywhere.
+void start(Program &p)
+{
+    ASSERT_TRUE(p.wait_window());
+    p.move(100, 400);
+    const ScreenRgb g = picture_when(p, [](const ScreenRgb &g) { return is_background(g.at(g.width - 2, kSeen)); });
+    ASSERT_TRUE(is_background(g.at(g.width - 2, kSeen))) << "no frame drawn";
 }
 
 // Waits for the window to take a place and size on the screen.

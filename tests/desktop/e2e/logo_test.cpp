@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -14,13 +15,35 @@ namespace
 {
 
 // Help and mesh off, ripples flattened: the preview's blue is the height alone.
-void show_bare_preview(Program &p)
+// The picture once the program has taken every key, which on a busy machine
+// may be seconds later: nothing but the background outside the preview, and the
+// preview standing still over three grabs.
+ScreenRgb bare_preview(Program &p)
 {
     p.key(XK_h);
     p.key(XK_m);
     for (int i = 0; i < 5; ++i)
         p.key(XK_bracketleft);
-    p.settle();
+    auto bare = [](const ScreenRgb &g) {
+        const int top = g.height - static_cast<int>(g.height * 0.7) - 128, left = g.width / 2 - 128;
+        for (int y = 1; y < g.height; ++y)
+            for (int x = 1; x < g.width; ++x) {
+                const unsigned char *c = g.at(x, y);
+                const bool preview = x >= left - 2 && x < left + 258 && y >= top - 2 && y < top + 258;
+                if (!preview && !(c[0] == 76 && c[1] == 102 && c[2] == 128))
+                    return false;
+            }
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ScreenRgb last = p.grab();
+    for (int still = 0; still < 2 && std::chrono::steady_clock::now() < end;) {
+        p.settle(std::chrono::milliseconds(150));
+        ScreenRgb g = p.grab();
+        still = bare(g) && g.rgb == last.rgb ? still + 1 : 0;
+        last = std::move(g);
+    }
+    return last;
 }
 
 // Blue of the preview pixel showing texel (c, r): the 256-pixel square centred
@@ -41,8 +64,7 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
 
     Program with_logo;
     ASSERT_TRUE(with_logo.wait_window());
-    show_bare_preview(with_logo);
-    const ScreenRgb shown = with_logo.grab();
+    const ScreenRgb shown = bare_preview(with_logo);
     EXPECT_EQ(with_logo.stop().find("Cannot load logo"), std::string::npos);
 
     // The same program where no logo.png can be found.
@@ -53,8 +75,7 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     std::filesystem::copy_file(ONDALIX_PROGRAM, exe, std::filesystem::copy_options::overwrite_existing);
     Program without_logo({}, exe.string(), dir.string());
     ASSERT_TRUE(without_logo.wait_window());
-    show_bare_preview(without_logo);
-    const ScreenRgb flat = without_logo.grab();
+    const ScreenRgb flat = bare_preview(without_logo);
     EXPECT_NE(without_logo.stop().find("Cannot load logo logo.png: No such file or directory\n"), std::string::npos);
     std::filesystem::remove_all(dir);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -39,17 +40,20 @@ TEST(Vertices, StatusLineFromTheStartHidesWithTAndComesBackWithV)
 {
     Program p({{"MESA_GL_VERSION_OVERRIDE", "2.1"}}, ONDALIX_PROGRAM, "", {"--vertices", "cpu"});
     ASSERT_TRUE(p.wait_window()) << p.output();
-    p.settle();
-    EXPECT_GT(status_pixels(p.grab()), 100u);
+    const auto shown = [](const ScreenRgb &g) { return status_pixels(g) > 100; };
+    EXPECT_GT(status_pixels(p.grab_when(shown)), 100u);
     p.key(XK_t);
-    p.settle();
-    EXPECT_EQ(status_pixels(p.grab()), 0u);
+    EXPECT_EQ(status_pixels(p.grab_when([](const ScreenRgb &g) { return status_pixels(g) == 0; })), 0u);
     // V shows it again with the next path, and says once what this renderer skips.
     p.key(XK_v);
-    p.settle();
-    EXPECT_GT(status_pixels(p.grab()), 100u);
+    const ScreenRgb next = p.grab_when(shown);
+    EXPECT_GT(status_pixels(next), 100u);
+    // The next V names the path after it: once the line has changed, V has been taken.
     p.key(XK_v);
-    p.settle();
+    const auto line = [](const ScreenRgb &g) {
+        return std::vector<unsigned char>(g.rgb.end() - static_cast<ptrdiff_t>(g.width) * 24 * 3, g.rgb.end());
+    };
+    EXPECT_NE(line(p.grab_when([&](const ScreenRgb &g) { return line(g) != line(next); })), line(next));
     ASSERT_TRUE(p.running()) << p.output();
     const std::string out = without_mesa_lines(p.stop());
     EXPECT_EQ(count_of(out, "V skips"), 1u) << out;

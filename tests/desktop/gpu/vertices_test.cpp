@@ -25,10 +25,9 @@ std::vector<VertexPath> expected_paths()
 }
 
 // The share of pixels of either picture with no pixel within 8/255 in every
-// channel at its place or next to it in the other. A height that differs in the
-// last bits of the logo's filter weights, or a ring's rim rasterised apart, moves
-// a silhouette or a wireframe line across a pixel centre; a wrong field, a
-// missing ring or a pass left out moves whole areas.
+// channel at its place or next to it in the other. A ring's rim rasterised
+// apart moves a silhouette or a wireframe line across a pixel centre; a wrong
+// field, a missing ring or a pass left out moves whole areas.
 double share_unmatched(const Picture &a, const Picture &b)
 {
     auto matched = [](const Picture &from, const Picture &in, int x, int y) {
@@ -50,6 +49,23 @@ double share_unmatched(const Picture &a, const Picture &b)
         for (int x = 0; x < a.width; ++x)
             unmatched += !matched(a, b, x, y) || !matched(b, a, x, y);
     return static_cast<double>(unmatched) / (static_cast<double>(a.width) * a.height);
+}
+
+// Pixels of the two pictures more than 8/255 apart in a channel at the same
+// place. The processor's sines and cosines, a few units of 1e-6 from the GL's,
+// may move an edge across a pixel centre here and there; a logo filtered
+// otherwise than the GL filters it moves hundreds along its edges.
+constexpr size_t kFewPixels = 10;
+size_t pixels_apart(const Picture &a, const Picture &b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        int most = 0;
+        for (size_t k = 0; k < 3; ++k)
+            most = std::max(most, std::abs(int{a.rgb[i + k]} - int{b.rgb[i + k]}));
+        n += most > 8;
+    }
+    return n;
 }
 
 bool fills_vbo(VertexPath p) { return p != VertexPath::readback && p != VertexPath::vertex_fetch; }
@@ -121,8 +137,12 @@ TEST(VertexPaths, EveryPathDrawsReadbacksFrameWithTheRipplesAtZero)
     // two pixels.
     const float xy_slack = float_formats() ? 1e-5f : 1.01f / 255.0f;
     const double share_limit = float_formats() ? 0.0025 : 0.005;
+    // The rings' depths, interpolated in another order, give heights a few
+    // units of 1e-5 apart; in 8 bits that can be one step.
+    const float z_slack = float_formats() ? 2e-4f : 1.01f / 255.0f;
+    const DemoState start = demo;
     for (const Case &c : cases) {
-        DemoState state = demo;
+        DemoState state = start;
         state.ripple_scale = 0.0f;
         c.set(state);
         const Shot reference = shot(state, VertexPath::readback);
@@ -134,18 +154,22 @@ TEST(VertexPaths, EveryPathDrawsReadbacksFrameWithTheRipplesAtZero)
             const Shot got = shot(state, p);
             ASSERT_EQ(got.picture.width, reference.picture.width);
             EXPECT_LE(share_unmatched(reference.picture, got.picture), share_limit);
+            EXPECT_LE(pixels_apart(reference.picture, got.picture), kFewPixels);
             if (!fills_vbo(p))
                 continue;
-            // z: the logo's filter weights and the rings' rims, rasterised apart,
-            // move a few heights; the rest agree.
-            size_t z_off = 0;
+            // z: the same heights, but where a ring's rim, rasterised apart, puts a
+            // point's centre on the other side of an edge.
+            size_t rim = 0;
             for (size_t i = 0; i < got.field.size(); ++i) {
                 for (size_t k = 0; k < 2; ++k)
                     ASSERT_NEAR(got.field[i][k], reference.field[i][k], xy_slack) << "point " << i << " "
                                                                                   << "xy"[k];
-                z_off += std::fabs(got.field[i][2] - reference.field[i][2]) > 0.01f;
+                if (!state.rings) {
+                    ASSERT_EQ(got.field[i][2], reference.field[i][2]) << "point " << i << " z";
+                }
+                rim += std::fabs(got.field[i][2] - reference.field[i][2]) > z_slack;
             }
-            EXPECT_LE(z_off, got.field.size() / 200) << "heights that differ by more than 0.01";
+            EXPECT_LE(rim, got.field.size() / 200) << "heights apart by more than the rings' depth rounding";
         }
     }
 }

@@ -57,6 +57,15 @@ Window client_area(Display *dpy, Window w)
     return client;
 }
 
+// Whether any pixel shows the background colour, as every frame clears to it.
+bool shows_background(const ScreenRgb &g)
+{
+    for (size_t i = 0; i + 2 < g.rgb.size(); i += 3)
+        if (g.rgb[i] == 76 && g.rgb[i + 1] == 102 && g.rgb[i + 2] == 128)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Program::Program(std::vector<std::pair<std::string, std::string>> env, std::string exe, std::string cwd,
@@ -206,6 +215,10 @@ bool Program::wait_window(std::chrono::milliseconds timeout)
             if (XGetWindowAttributes(dpy_, window_, &attr) && attr.map_state == IsViewable) {
                 settle(std::chrono::milliseconds(600));
                 window_ = client_area(dpy_, window_);
+                // Until its first frame, which on a busy machine may come seconds
+                // later, the window shows black; every frame clears to the background.
+                while (!shows_background(grab()) && std::chrono::steady_clock::now() < end && running())
+                    settle(std::chrono::milliseconds(50));
                 return true;
             }
         }
@@ -325,6 +338,17 @@ ScreenRgb grab_screen(Display *dpy)
         }
     XDestroyImage(img);
     return out;
+}
+
+ScreenRgb Program::grab_when(const std::function<bool(const ScreenRgb &)> &ready, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    ScreenRgb g = grab();
+    while (!ready(g) && std::chrono::steady_clock::now() < end) {
+        settle(std::chrono::milliseconds(50));
+        g = grab();
+    }
+    return g;
 }
 
 ScreenRgb Program::grab()

@@ -5,6 +5,7 @@
 #include <X11/keysym.h> // XK_ key names only: Xlib's own macros clash with GoogleTest
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,11 @@ class Program
 
     // The window's pixels as seen on the screen (the part that is on the screen).
     ScreenRgb grab();
+    // Grabs the window until `ready` holds for its picture or `timeout` has
+    // passed: on a busy machine frames follow the input seconds late. Returns
+    // the last grab.
+    ScreenRgb grab_when(const std::function<bool(const ScreenRgb &)> &ready,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
     // Lets frames pass; pumps nothing in the program itself.
     void settle(std::chrono::milliseconds ms = std::chrono::milliseconds(400));
 
