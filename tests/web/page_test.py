@@ -700,11 +700,45 @@ class UnknownPath(unittest.TestCase):
                 line = page.js("return document.getElementById('address').textContent")
                 self.assertIn('"%s"' % name, line)
                 self.assertIn("readback, cpu, vertex-fetch, feedback", line)
-                v = page.vertex_state()
+                v = page.state()
                 self.assertEqual((v["path"], v["status"]), (0, 0))
                 self.assertEqual(green_in(page.pixels(), STATUS_BOX), 0)
                 self.assertEqual(page.errors(), [])
                 self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
+
+
+class CleanConsole(unittest.TestCase):
+    """From the start on each path, and after V has been through every path, the
+    console holds the page's own lines and nothing from the browser."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def test_on_every_path_from_the_start_and_after_v(self):
+        def others(page):
+            return ["%s %s: %s" % (e["level"], e.get("source"), e["message"]) for e in page.log()
+                    if e["level"] != "INFO" or e.get("source") != "console-api"]
+
+        for target, before in (("float", None), ("8-bit", WITHOUT_FLOAT_TARGETS)):
+            for name, number in PAGE_PATHS:
+                with self.subTest(name, target=target):
+                    page = Page(self.url + "?vertices=" + name, before=before)
+                    self.addCleanup(page.close)
+                    self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
+                    self.assertTrue(page.frames(10))
+                    self.assertEqual(page.state()["path"], number)
+                    self.assertEqual(others(page), [], "from the start")
+                    for _ in PAGE_PATHS:
+                        page.keys("v")
+                        page.frames(5)
+                    self.assertEqual(page.state()["path"], number)
+                    self.assertEqual(others(page), [], "after V")
+                    self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
 
 
 def shown_message(page, seconds=20):
