@@ -12,6 +12,7 @@ import io
 import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -739,6 +740,60 @@ class CleanConsole(unittest.TestCase):
                     self.assertEqual(page.state()["path"], number)
                     self.assertEqual(others(page), [], "after V")
                     self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
+
+
+# Every shader text the page hands the GL, with its stage, in window.ondalixShaders.
+RECORD_SHADERS = """
+window.ondalixShaders = [];
+(function () {
+  var create = WebGL2RenderingContext.prototype.createShader;
+  var source = WebGL2RenderingContext.prototype.shaderSource;
+  WebGL2RenderingContext.prototype.createShader = function (type) {
+    var shader = create.call(this, type);
+    if (shader)
+      shader.ondalixStage = type === this.VERTEX_SHADER ? 'vert' : 'frag';
+    return shader;
+  };
+  WebGL2RenderingContext.prototype.shaderSource = function (shader, text) {
+    window.ondalixShaders.push([shader.ondalixStage, text]);
+    return source.call(this, shader, text);
+  };
+})();
+"""
+
+
+class ShaderTexts(unittest.TestCase):
+    """Every shader text of the page, on the float and the 8-bit target, is
+    GLSL ES 3.00 to the reference compiler, not only to the browser's."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def test_glslang_accepts_each(self):
+        validator = shutil.which("glslangValidator")
+        self.assertIsNotNone(validator, "no glslangValidator (make test installs Debian's glslang-tools)")
+        folder = tempfile.mkdtemp(prefix="ondalix-shaders-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for target, before in (("float", ""), ("8-bit", WITHOUT_FLOAT_TARGETS)):
+            page = Page(self.url, before=before + RECORD_SHADERS)
+            self.addCleanup(page.close)
+            self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
+            texts = {(stage, text) for stage, text in page.js("return window.ondalixShaders")}
+            self.assertEqual({stage for stage, _ in texts}, {"vert", "frag"}, target)
+            for i, (stage, text) in enumerate(sorted(texts)):
+                first = text.split("\n", 2)
+                with self.subTest(target=target, stage=stage, opening=first[:2]):
+                    self.assertEqual(first[0], "#version 300 es")
+                    path = os.path.join(folder, "%s-%d.%s" % (target, i, stage))
+                    with open(path, "w") as f:
+                        f.write(text)
+                    run = subprocess.run([validator, path], capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr + "\n" + text)
 
 
 def shown_message(page, seconds=20):
