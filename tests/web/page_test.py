@@ -626,12 +626,42 @@ class StatusLine(PageTest):
         self.assertEqual(sorted(figures), ["field", "frame", "mesh"])
         for name, ms in figures.items():
             self.assertTrue(0 < ms < math.inf, (name, text))
-        self.assertGreaterEqual(figures["frame"], figures["mesh"])
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
         self.page.keys("t")
         self.assertEqual(green_in(self.page.pixels(), STATUS_BOX), 0)
         self.page.keys("T")
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.assert_healthy()
+
+
+# Frames 100 ms apart, each one's start kept in window.ondalixFrameStarts.
+SLOW_FRAMES = """
+window.ondalixFrameStarts = [];
+window.requestAnimationFrame = function (callback) {
+  return setTimeout(function () {
+    var now = performance.now();
+    window.ondalixFrameStarts.push(now);
+    callback(now);
+  }, 100);
+};
+"""
+
+
+class FrameTime(PageTest):
+    """The status line's frame is the time from one frame to the next, as the
+    page's own clock sees it, however little of it the GL's passes take."""
+    before = SLOW_FRAMES
+    query = "?vertices=feedback"
+
+    def test_the_time_between_frames(self):
+        self.assertTrue(self.page.wait(PROBE + ".frames >= 60 && " + PROBE + ".timed_frames >= 10", 60))
+        v, starts = self.page.js("return [%s, window.ondalixFrameStarts.slice(-61)];" % PROBE)
+        gaps = sorted(b - a for a, b in zip(starts, starts[1:]))
+        median = (gaps[29] + gaps[30]) / 2
+        self.assertGreaterEqual(median, 100)
+        self.assertLess(abs(v["frame_ms"] - median), 0.2 * median, (v["frame_ms"], median))
+        figures = status_figures(v["status_text"])
+        self.assertAlmostEqual(figures["frame"], v["frame_ms"], delta=0.05 * v["frame_ms"] + 0.1)
         self.assert_healthy()
 
 
