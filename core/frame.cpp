@@ -49,6 +49,8 @@ FramePlan plan_frame(const DemoState &state, const PassTimes &times)
     p.field = plan_field(state);
     p.winwide = state.winwide;
     p.winhigh = state.winhigh;
+    p.buffer_wide = state.winwide;
+    p.buffer_high = state.winhigh;
     p.layout = state.layout;
     p.window_projection = reshape_projection(state.winwide, state.winhigh, true);
     p.preview = preview_corners(state.winwide, state.winhigh, state.fieldsize, state.layout);

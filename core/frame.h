@@ -15,6 +15,16 @@
 // The frame's passes in their order; each runs until the next begins.
 enum class FramePass { field, preview, mesh, text };
 
+// The texture units of the field's vertex-stage reads, the same on every
+// renderer: unit 0 holds the logo (ripples) or the height ramp (mesh), unit 1
+// the angle map, so tx for the mesh's vertex stage and the rings' depth for
+// the per-point field sit past both.
+constexpr int kFetchTextureUnit = 2;
+constexpr int kRingDepthTextureUnit = 3;
+// The grid's points as vertices of the per-point passes, at their texels'
+// centres: a rectangle texture samples there, and texelFetch truncates to the texel.
+constexpr float kGridPointOffset = 0.5f;
+
 // The three rings' modelviews at the ring angles: each tumbles inside the one
 // before it. The angles are single-precision products, as a GL stack gets them.
 std::array<Mat4, 3> ring_modelviews(float rot1, float rot2);
@@ -42,6 +52,11 @@ struct TextLine {
 struct FramePlan {
     FieldPlan field;
     int winwide = kWindowWidth, winhigh = kWindowHeight;
+    // The drawing buffer behind the window, `density` of its pixels a window
+    // pixel: winwide x winhigh at 1, unless the platform draws finer (the page
+    // on a dense screen sets them after plan_frame).
+    int buffer_wide = kWindowWidth, buffer_high = kWindowHeight;
+    float density = 1.0f;
     ScreenLayout layout = ScreenLayout::window;
     std::array<float, 4> clear_color = kClearColor;
     float fog_start = kFogStart, fog_end = kFogEnd;

@@ -25,7 +25,7 @@ for arg in "$@"; do
         --profile) packages="$packages linux-perf valgrind apitrace" ;;
         --fuzz) packages="$packages clang libclang-rt-14-dev" ;;
         --memcheck) packages="$packages valgrind" ;;
-        --web) packages="$packages emscripten nodejs dpkg-dev libgtest-dev python3 chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core"; sources=1; web=1 ;;
+        --web) packages="$packages emscripten nodejs dpkg-dev libgtest-dev python3 chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core glslang-tools"; sources=1; web=1 ;;
         --windows) packages="$packages mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 meson ninja-build dpkg-dev"; sources=1 ;;
         *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
     esac

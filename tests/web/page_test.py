@@ -12,6 +12,7 @@ import io
 import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -29,9 +30,12 @@ import browser  # noqa: E402
 import serve  # noqa: E402
 
 BUILD = None
+# The demo state's names among the probe's fields.
 STATE = ["phase", "ripple_freq", "ripple_scale", "logo_scale", "twirl_angle", "tilt", "x1", "y1", "x2", "y2",
          "help", "showmesh", "rings", "wireframe", "fullscreen", "winwide", "winhigh", "click", "rot1", "rot2",
          "float_target", "fieldsize"]
+# The test page's probe read in the page: one object of named fields (Page.state).
+PROBE = "JSON.parse(UTF8ToString(Module._ondalix_probe()))"
 
 # Scripts run in the page before its own: a renderer without float colour
 # targets, and a browser without WebGL 2.
@@ -163,53 +167,35 @@ class Page:
         self.console += self.driver.get_log("browser")
         return self.console
 
-    def vertex_state(self):
-        values = self.js("""
-            var p = Module._malloc(7 * 4);
-            Module._ondalix_vertex_state(p);
-            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 7));
-            Module._free(p);
-            return v;""")
-        return dict(zip(["path", "status", "per_pass", "field_ms", "mesh_ms", "frame_ms", "frames"], values))
+    def state(self):
+        """The test page's probe: the demo state by name (STATE), the vertex
+        path, 1 while its status line shows, 1 with per-pass times, the medians
+        field_ms, mesh_ms and frame_ms, the frames the frame's and the mesh's
+        figures have seen, and the status line's text."""
+        return self.js("return " + PROBE)
 
     def status_text(self):
-        return self.js("return UTF8ToString(Module._ondalix_status_text())")
+        return self.state()["status_text"]
 
     def errors(self):
         return [e["message"] for e in self.log() if e["level"] == "SEVERE"]
 
-    def state(self):
-        values = self.js("""
-            var p = Module._malloc(22 * 4);
-            Module._ondalix_state(p);
-            var v = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 22));
-            Module._free(p);
-            return v;""")
-        return dict(zip(STATE, values))
-
     def field_and_state(self):
         """vbo as read back inside the page, with the state of the frame that filled it."""
         got = self.js("""
-            var q = Module._malloc(22 * 4);
-            Module._ondalix_state(q);
-            var n = Module.HEAPF32[q / 4 + 21] * Module.HEAPF32[q / 4 + 21] * 4;
+            var side = arguments[0].fieldsize, n = side * side * 4;
             var p = Module._malloc(n * 4);
             var isFloat = Module._ondalix_read_field(p);
-            Module._ondalix_state(q);
             var field = Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + n));
-            var state = Array.from(Module.HEAPF32.subarray(q / 4, q / 4 + 22));
             Module._free(p);
-            Module._free(q);
-            return [isFloat, field, state];""")
-        return got[0], got[1], dict(zip(STATE, got[2]))
+            return [isFloat, field, %s];""" % PROBE, self.state())
+        return got[0], got[1], got[2]
 
     def frames(self, count=3):
         """Waits until `count` more frames have been drawn (the phase steps once a frame)."""
         start = self.state()["phase"]
         step = 0.1 * count - 1e-3
-        return self.wait("Module && (%r - (function(){var p=Module._malloc(88);Module._ondalix_state(p);"
-                         "var v=Module.HEAPF32[p/4];Module._free(p);return v;})()) %% 3217 > %r"
-                         % (start, step))
+        return self.wait("Module && (%r - %s.phase) %% 3217 > %r" % (start, PROBE, step))
 
     def pixels(self, clip=None):
         """The page as shown; `clip` (x, y, w, h) takes a part of a large one."""
@@ -267,7 +253,7 @@ class PageTest(unittest.TestCase):
         self.page = Page(self.url + self.query, *self.size, before=self.before, touch=self.touch, phone=self.phone)
         self.addCleanup(self.page.close)
         if self.starts and self.before != WITHOUT_WEBGL2:
-            self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+            self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
             self.assertTrue(self.page.frames(), "no frames drawn")
 
     def assert_healthy(self):
@@ -557,17 +543,17 @@ class VertexPaths(PageTest):
         self.page.frames()
         reference = self.page.pixels()
         self.assertEqual(green_in(reference, STATUS_BOX), 0, "no status line before V")
-        self.assertEqual(self.page.vertex_state()["status"], 0)
+        self.assertEqual(self.page.state()["status"], 0)
         ref = self.assert_path_field()
         for name, number in PAGE_PATHS:
             with self.subTest(name):
                 self.page.keys("v")
-                v = self.page.vertex_state()
+                v = self.page.state()
                 self.assertEqual((v["path"], v["status"]), (number, 1))
                 self.assertTrue(self.page.status_text().startswith(name + ": "), self.page.status_text())
                 self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200, "the status line shows")
                 self.page.keys("t")
-                self.assertEqual(self.page.vertex_state()["status"], 0)
+                self.assertEqual(self.page.state()["status"], 0)
                 self.page.frames()
                 img = self.page.pixels()
                 self.assertEqual(green_in(img, STATUS_BOX), 0, "T hides the status line")
@@ -597,11 +583,9 @@ class VertexPaths(PageTest):
         # the largest x and y differences, and the texels whose z differs.
         tol = 1.5 / 255 if self.eight_bit else 1e-3
         diffs, ref_z, state = self.page.js("""
-            var paths = arguments[0], tol = arguments[1], values = arguments[2];
-            var r = Module._malloc(values * 4);
-            Module._ondalix_state(r);
-            var state = Array.from(Module.HEAPF32.subarray(r / 4, r / 4 + values));
-            var n = state[values - 1] * state[values - 1] * 4;
+            var paths = arguments[0], tol = arguments[1];
+            var state = """ + PROBE + """;
+            var n = state.fieldsize * state.fieldsize * 4;
             var p = Module._malloc(n * 4), q = Module._malloc(n * 4);
             Module._ondalix_field_by(0, q);
             var ref = Module.HEAPF32.slice(q / 4, q / 4 + n);
@@ -617,10 +601,8 @@ class VertexPaths(PageTest):
             });
             Module._free(p);
             Module._free(q);
-            Module._free(r);
             return [diffs, Array.from(ref.filter(function (v, i) { return i % 4 == 2; })), state];""",
-                                             [number for _, number in PAGE_PATHS], tol, len(STATE))
-        state = dict(zip(STATE, state))
+                                             [number for _, number in PAGE_PATHS], tol)
         N = int(state["fieldsize"])
         ringed = sum(1 for r in range(N) for c in range(N)
                      if abs(ref_z[r * N + c] - model_texel(state, c, r, self.eight_bit)[2]) > 0.01)
@@ -643,10 +625,9 @@ class StatusLine(PageTest):
     query = "?vertices=feedback"
 
     def test_shown_from_the_start_with_positive_times_and_hidden_by_t(self):
-        v = self.page.vertex_state()
+        v = self.page.state()
         self.assertEqual((v["path"], v["status"], v["per_pass"]), (4, 1, 1))
-        self.assertTrue(self.page.wait("(function(){var p=Module._malloc(28);Module._ondalix_vertex_state(p);"
-                                       "var n=Module.HEAPF32[p/4+6];Module._free(p);return n;})() >= 60"),
+        self.assertTrue(self.page.wait(PROBE + ".timed_frames >= 60"),
                         "the timer queries' results never came")
         text = self.page.status_text()
         self.assertRegex(text, r"^feedback: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
@@ -654,12 +635,42 @@ class StatusLine(PageTest):
         self.assertEqual(sorted(figures), ["field", "frame", "mesh"])
         for name, ms in figures.items():
             self.assertTrue(0 < ms < math.inf, (name, text))
-        self.assertGreaterEqual(figures["frame"], figures["mesh"])
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
         self.page.keys("t")
         self.assertEqual(green_in(self.page.pixels(), STATUS_BOX), 0)
         self.page.keys("T")
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        self.assert_healthy()
+
+
+# Frames 100 ms apart, each one's start kept in window.ondalixFrameStarts.
+SLOW_FRAMES = """
+window.ondalixFrameStarts = [];
+window.requestAnimationFrame = function (callback) {
+  return setTimeout(function () {
+    var now = performance.now();
+    window.ondalixFrameStarts.push(now);
+    callback(now);
+  }, 100);
+};
+"""
+
+
+class FrameTime(PageTest):
+    """The status line's frame is the time from one frame to the next, as the
+    page's own clock sees it, however little of it the GL's passes take."""
+    before = SLOW_FRAMES
+    query = "?vertices=feedback"
+
+    def test_the_time_between_frames(self):
+        self.assertTrue(self.page.wait(PROBE + ".frames >= 60 && " + PROBE + ".timed_frames >= 10", 60))
+        v, starts = self.page.js("return [%s, window.ondalixFrameStarts.slice(-61)];" % PROBE)
+        gaps = sorted(b - a for a, b in zip(starts, starts[1:]))
+        median = (gaps[29] + gaps[30]) / 2
+        self.assertGreaterEqual(median, 100)
+        self.assertLess(abs(v["frame_ms"] - median), 0.2 * median, (v["frame_ms"], median))
+        figures = status_figures(v["status_text"])
+        self.assertAlmostEqual(figures["frame"], v["frame_ms"], delta=0.05 * v["frame_ms"] + 0.1)
         self.assert_healthy()
 
 
@@ -671,7 +682,7 @@ class NoTimerQueries(PageTest):
         report = [e["message"] for e in self.page.log()]
         self.assertTrue(any("EXT_disjoint_timer_query_webgl2  0" in m for m in report), report)
         self.page.frames(10)
-        v = self.page.vertex_state()
+        v = self.page.state()
         self.assertEqual((v["path"], v["status"], v["per_pass"]), (1, 1, 0))
         text = self.page.status_text()
         self.assertRegex(text, r"^cpu: frame \S+ ms  \(V next, T hide\)$")
@@ -697,12 +708,12 @@ class DisjointTimer(PageTest):
 
     def test_results_of_a_disjoint_time_are_dropped(self):
         self.page.frames(20)
-        v = self.page.vertex_state()
-        self.assertEqual((v["per_pass"], v["frames"]), (1, 0))
+        v = self.page.state()
+        self.assertEqual((v["per_pass"], v["timed_frames"]), (1, 0))
         self.page.js("window.ondalixDisjoint = false;")
         self.page.frames(20)
-        v = self.page.vertex_state()
-        self.assertGreater(v["frames"], 5)
+        v = self.page.state()
+        self.assertGreater(v["timed_frames"], 5)
         self.assertGreater(v["mesh_ms"], 0)
         self.assert_healthy()
 
@@ -723,17 +734,105 @@ class UnknownPath(unittest.TestCase):
             with self.subTest(name):
                 page = Page(self.url + "?vertices=" + name)
                 self.addCleanup(page.close)
-                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                 self.assertTrue(page.frames())
                 self.assertTrue(page.wait("!document.getElementById('address').hidden", 5), "no line on the page")
                 line = page.js("return document.getElementById('address').textContent")
                 self.assertIn('"%s"' % name, line)
                 self.assertIn("readback, cpu, vertex-fetch, feedback", line)
-                v = page.vertex_state()
+                v = page.state()
                 self.assertEqual((v["path"], v["status"]), (0, 0))
                 self.assertEqual(green_in(page.pixels(), STATUS_BOX), 0)
                 self.assertEqual(page.errors(), [])
                 self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
+
+
+class CleanConsole(unittest.TestCase):
+    """From the start on each path, and after V has been through every path, the
+    console holds the page's own lines and nothing from the browser."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def test_on_every_path_from_the_start_and_after_v(self):
+        def others(page):
+            return ["%s %s: %s" % (e["level"], e.get("source"), e["message"]) for e in page.log()
+                    if e["level"] != "INFO" or e.get("source") != "console-api"]
+
+        for target, before in (("float", None), ("8-bit", WITHOUT_FLOAT_TARGETS)):
+            for name, number in PAGE_PATHS:
+                with self.subTest(name, target=target):
+                    page = Page(self.url + "?vertices=" + name, before=before)
+                    self.addCleanup(page.close)
+                    self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
+                    self.assertTrue(page.frames(10))
+                    self.assertEqual(page.state()["path"], number)
+                    self.assertEqual(others(page), [], "from the start")
+                    for _ in PAGE_PATHS:
+                        page.keys("v")
+                        page.frames(5)
+                    self.assertEqual(page.state()["path"], number)
+                    self.assertEqual(others(page), [], "after V")
+                    self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
+
+
+# Every shader text the page hands the GL, with its stage, in window.ondalixShaders.
+RECORD_SHADERS = """
+window.ondalixShaders = [];
+(function () {
+  var create = WebGL2RenderingContext.prototype.createShader;
+  var source = WebGL2RenderingContext.prototype.shaderSource;
+  WebGL2RenderingContext.prototype.createShader = function (type) {
+    var shader = create.call(this, type);
+    if (shader)
+      shader.ondalixStage = type === this.VERTEX_SHADER ? 'vert' : 'frag';
+    return shader;
+  };
+  WebGL2RenderingContext.prototype.shaderSource = function (shader, text) {
+    window.ondalixShaders.push([shader.ondalixStage, text]);
+    return source.call(this, shader, text);
+  };
+})();
+"""
+
+
+class ShaderTexts(unittest.TestCase):
+    """Every shader text of the page, on the float and the 8-bit target, is
+    GLSL ES 3.00 to the reference compiler, not only to the browser's."""
+
+    @classmethod
+    def setUpClass(cls):
+        PageTest.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        PageTest.tearDownClass.__func__(cls)
+
+    def test_glslang_accepts_each(self):
+        validator = shutil.which("glslangValidator")
+        self.assertIsNotNone(validator, "no glslangValidator (make test installs Debian's glslang-tools)")
+        folder = tempfile.mkdtemp(prefix="ondalix-shaders-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for target, before in (("float", ""), ("8-bit", WITHOUT_FLOAT_TARGETS)):
+            page = Page(self.url, before=before + RECORD_SHADERS)
+            self.addCleanup(page.close)
+            self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
+            texts = {(stage, text) for stage, text in page.js("return window.ondalixShaders")}
+            self.assertEqual({stage for stage, _ in texts}, {"vert", "frag"}, target)
+            for i, (stage, text) in enumerate(sorted(texts)):
+                first = text.split("\n", 2)
+                with self.subTest(target=target, stage=stage, opening=first[:2]):
+                    self.assertEqual(first[0], "#version 300 es")
+                    path = os.path.join(folder, "%s-%d.%s" % (target, i, stage))
+                    with open(path, "w") as f:
+                        f.write(text)
+                    run = subprocess.run([validator, path], capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 0, run.stdout + run.stderr + "\n" + text)
 
 
 def shown_message(page, seconds=20):
@@ -833,7 +932,7 @@ class Failures(unittest.TestCase):
         self.assertTrue(page.js("return !document.getElementById('loading').hidden"))
         self.assertIn("Loading", page.js("return document.getElementById('loading').textContent"))
         StallingHandler.release.set()
-        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
         self.assertTrue(page.frames())
         self.assertTrue(page.js("return document.getElementById('loading').hidden"))
         self.assertTrue(page.js("return document.getElementById('message').hidden"))
@@ -851,7 +950,7 @@ class Failures(unittest.TestCase):
         self.assertIn("reload", text)
         # The file arrives after all: the page starts and the words go.
         StallingHandler.release.set()
-        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
         self.assertTrue(page.frames())
         self.assertTrue(page.js("return document.getElementById('message').hidden"))
         self.assertFalse(page.js("return document.getElementById('stage').hidden"))
@@ -1435,7 +1534,7 @@ class Address(unittest.TestCase):
     def open(self, query):
         page = Page(self.url + query)
         self.addCleanup(page.close)
-        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+        self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
         self.assertTrue(page.frames())
         self.assertTrue(page.wait("!document.getElementById('address').hidden", 5), "no line on the page")
         return page
@@ -1454,7 +1553,7 @@ class Address(unittest.TestCase):
         self.assertIn('No vertex path "<img src=x onerror=alert..." on this page', line)
         self.assertEqual(page.js("return document.querySelectorAll('#address *').length"), 0)
         self.assertEqual(page.js("return document.images.length"), 0)
-        self.assertEqual(page.vertex_state()["path"], 0)
+        self.assertEqual(page.state()["path"], 0)
         self.assertEqual(page.errors(), [])
 
 
@@ -1529,7 +1628,7 @@ class BadGrid(PageTest):
             with self.subTest(value):
                 page = Page(self.url + "?grid=" + value)
                 self.addCleanup(page.close)
-                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                 self.assertTrue(page.frames())
                 self.assertTrue(page.wait("!document.getElementById('address').hidden", 5))
                 text = page.js("return document.getElementById('address').textContent")

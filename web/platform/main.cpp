@@ -4,14 +4,13 @@
 // context the browser may take away and give back.
 #include "core/address.h"
 #include "core/controls.h"
+#include "core/frame.h"
 #include "core/keys.h"
 #include "core/pointer.h"
 #include "core/preview.h"
 #include "core/projection.h"
 #include "core/state.h"
-#include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
-#include "web/renderer/screen.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -120,9 +119,14 @@ namespace
 constexpr double kMaxDensity = 2.0;
 
 double density = 1.0;
-// The canvas in CSS pixels, and its drawing buffer's size as set on the element.
+// The canvas in CSS pixels, and its drawing buffer's size as set on the element
+// and as the browser made it.
 int css_wide = 800, css_high = 600;
 int canvas_wide = 800, canvas_high = 600;
+int buffer_wide = 0, buffer_high = 0;
+
+// The renderer the page draws with.
+const Renderer &renderer = webgl2_renderer;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
@@ -130,7 +134,7 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_
 // page does not run is one line on the page, and the default path.
 void choose_vertex_path(const std::string &name)
 {
-    const VertexPathSet runnable = runnable_paths();
+    const VertexPathSet runnable = renderer.runnable_paths();
     const std::optional<VertexPath> path = parse_vertex_path(name);
     if (path && (runnable & path_bit(*path))) {
         demo.vertices = *path;
@@ -152,9 +156,15 @@ void choose_vertex_path(const std::string &name)
 void display()
 {
     update_demo(demo);
+    FramePlan plan = plan_frame(demo, renderer.pass_times());
+    if (buffer_wide > 0 && buffer_high > 0) {
+        plan.buffer_wide = buffer_wide;
+        plan.buffer_high = buffer_high;
+    }
+    plan.density = static_cast<float>(density);
     // A lost context draws nothing; the demo goes on until it is back.
     if (!emscripten_is_webgl_context_lost(context()))
-        render_frame();
+        renderer.draw_frame(plan);
     glutSwapBuffers();
     glutPostRedisplay();
 }
@@ -187,8 +197,8 @@ void reshapeGLUT(int, int)
     emscripten_webgl_get_drawing_buffer_size(context(), &bw, &bh);
     demo.winwide = static_cast<int>(std::lround(bw / density));
     demo.winhigh = static_cast<int>(std::lround(bh / density));
-    set_drawing_buffer(bw, bh, static_cast<float>(density));
-    reshape(bw, bh);
+    buffer_wide = bw;
+    buffer_high = bh;
     const auto c = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout);
     const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
     const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
@@ -245,9 +255,9 @@ void next_vertex_path()
     static bool told = false;
     if (!told) {
         told = true;
-        std::printf("%s\n", vertex_path_skips().c_str());
+        std::printf("%s\n", renderer.vertex_path_skips().c_str());
     }
-    apply_vertex_key(demo, runnable_paths());
+    apply_vertex_key(demo, renderer.runnable_paths());
 }
 
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
@@ -344,7 +354,9 @@ EM_BOOL context_lost(int, const void *, void *)
 
 EM_BOOL context_restored(int, const void *, void *)
 {
-    if (!restoreGL()) {
+    std::string why;
+    if (!renderer.remake_objects(why)) {
+        std::printf("%s\n", why.c_str());
         say_stopped();
         return EM_TRUE;
     }
@@ -430,7 +442,9 @@ int main(int argc, char **argv)
         say_no_webgl2(canvas_wide, canvas_high);
         return 0;
     }
-    if (!initGL()) {
+    std::string why;
+    if (!renderer.make_objects(why)) {
+        std::printf("%s\n", why.c_str());
         say_stopped();
         return 0;
     }

@@ -1,7 +1,7 @@
-// What the page's end-to-end tests ask of the running page: the field the mesh
-// reads, the demo state, the vertex path and its times, and the GL's error flag.
+// What the page's end-to-end tests ask of the running page, built only into the
+// tests' page: the field the mesh reads, the state by name, and the GL's error flag.
+#include "core/frame.h"
 #include "core/state.h"
-#include "web/renderer/field.h"
 #include "web/renderer/gles.h"
 #include "web/renderer/paths.h"
 #include "web/renderer/timing.h"
@@ -9,8 +9,33 @@
 #include <emscripten.h>
 #include <webgl/webgl2.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// A number as JSON, exactly: 17 digits carry a double, and every float, whole.
+void add(std::string &json, const char *name, double value)
+{
+    char number[40];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    json += std::string(json.size() > 1 ? "," : "") + "\"" + name + "\":" + number;
+}
+
+void add(std::string &json, const char *name, const std::string &text)
+{
+    std::string quoted;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    json += std::string(json.size() > 1 ? "," : "") + "\"" + name + "\":\"" + quoted + "\"";
+}
+
+} // namespace
 
 extern "C" {
 
@@ -48,64 +73,55 @@ EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
 {
     const VertexPath shown = demo.vertices;
     demo.vertices = static_cast<VertexPath>(path);
-    make_field(demo.vertices);
+    make_field(plan_field(demo));
     const int is_float = ondalix_read_field(out);
     demo.vertices = shown;
     return is_float;
 }
 
-// The vertex path, 1 while its status line shows, 1 with per-pass times, and
-// the medians of the field pass, the mesh and the frame in milliseconds, with
-// the number of frames behind the frame's: 7 values.
-EMSCRIPTEN_KEEPALIVE void ondalix_vertex_state(float *out)
+// The state as one JSON object: the demo's values under their names; the
+// vertex path, 1 while its status line shows, 1 with per-pass times, the
+// medians of the field pass, the mesh and the frame in milliseconds, how many
+// frames the frame's and the mesh's figures have seen; and the status line's
+// text as it would be drawn now.
+EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
 {
+    static std::string json;
     const PassTimes &t = pass_times();
-    const float values[7] = {
-        static_cast<float>(demo.vertices),    static_cast<float>(demo.status),     t.per_pass ? 1.0f : 0.0f,
-        static_cast<float>(t.field.median()), static_cast<float>(t.mesh.median()), static_cast<float>(t.frame.median()),
-        static_cast<float>(t.frame.count())};
-    for (int i = 0; i < 7; ++i)
-        out[i] = values[i];
-}
-
-// The status line's text as it would be drawn now.
-EMSCRIPTEN_KEEPALIVE const char *ondalix_status_text()
-{
-    static std::string line;
-    line = status_line(demo.vertices, pass_times());
-    return line.c_str();
-}
-
-// ripple phase, ripple_freq, ripple_scale, logo_scale, twirl_angle, tilt,
-// the four centre coordinates, help, showmesh, rings, wireframe, fullscreen,
-// winwide, winhigh, click, the two ring angles, 1 for the float target, and
-// the field's size: 22 values.
-EMSCRIPTEN_KEEPALIVE void ondalix_state(float *out)
-{
-    const float values[22] = {demo.ripple_xlate,
-                              demo.ripple_freq,
-                              demo.ripple_scale,
-                              demo.logo_scale,
-                              demo.twirl_angle,
-                              demo.tilt,
-                              demo.center[0],
-                              demo.center[1],
-                              demo.center[2],
-                              demo.center[3],
-                              static_cast<float>(demo.help),
-                              static_cast<float>(demo.showmesh),
-                              static_cast<float>(demo.rings),
-                              static_cast<float>(demo.wireframe),
-                              static_cast<float>(demo.fullscreen),
-                              static_cast<float>(demo.winwide),
-                              static_cast<float>(demo.winhigh),
-                              static_cast<float>(demo.click),
-                              demo.rot1,
-                              demo.rot2,
-                              float_target ? 1.0f : 0.0f,
-                              static_cast<float>(demo.fieldsize)};
-    for (int i = 0; i < 22; ++i)
-        out[i] = values[i];
+    json = "{";
+    add(json, "phase", demo.ripple_xlate);
+    add(json, "ripple_freq", demo.ripple_freq);
+    add(json, "ripple_scale", demo.ripple_scale);
+    add(json, "logo_scale", demo.logo_scale);
+    add(json, "twirl_angle", demo.twirl_angle);
+    add(json, "tilt", demo.tilt);
+    add(json, "x1", demo.center[0]);
+    add(json, "y1", demo.center[1]);
+    add(json, "x2", demo.center[2]);
+    add(json, "y2", demo.center[3]);
+    add(json, "help", demo.help);
+    add(json, "showmesh", demo.showmesh);
+    add(json, "rings", demo.rings);
+    add(json, "wireframe", demo.wireframe);
+    add(json, "fullscreen", demo.fullscreen);
+    add(json, "winwide", demo.winwide);
+    add(json, "winhigh", demo.winhigh);
+    add(json, "click", demo.click);
+    add(json, "rot1", demo.rot1);
+    add(json, "rot2", demo.rot2);
+    add(json, "float_target", float_target ? 1 : 0);
+    add(json, "fieldsize", demo.fieldsize);
+    add(json, "path", static_cast<int>(demo.vertices));
+    add(json, "status", demo.status);
+    add(json, "per_pass", t.per_pass ? 1 : 0);
+    add(json, "field_ms", t.field.median());
+    add(json, "mesh_ms", t.mesh.median());
+    add(json, "frame_ms", t.frame.median());
+    add(json, "frames", static_cast<double>(t.frame.count()));
+    add(json, "timed_frames", static_cast<double>(t.mesh.count()));
+    add(json, "status_text", status_line(demo.vertices, t));
+    json += "}";
+    return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned ondalix_gl_error() { return glGetError(); }

@@ -78,25 +78,16 @@ GLenum attach_target(bool as_float)
 
 } // namespace
 
-void draw_rings()
+void draw_rings(const FieldPlan &field)
 {
-    const double r1 = demo.rot1, r2 = demo.rot2;
-
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glUseProgram(blue_pr);
     glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
 
-    // Each ring tumbles inside the one before it.
-    const Mat4 projection = reshape_projection(demo.fieldsize, demo.fieldsize, false);
-    Mat4 m = multiply(translate(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]),
-                      scale(kRingsScale, kRingsScale, kRingsScale));
     glEnableVertexAttribArray(0);
-    for (size_t i = 0; i < kRingTurns.size(); ++i) {
-        const RingTurn &t = kRingTurns[i];
-        m = multiply(multiply(m, rotate(t.rot1_times * r1, t.axis1[0], t.axis1[1], t.axis1[2])),
-                     rotate(t.rot2_times * r2, t.axis2[0], t.axis2[1], t.axis2[2]));
-        const Mat4f mvp = to_float(multiply(projection, m));
+    for (size_t i = 0; i < field.ring_modelview.size(); ++i) {
+        const Mat4f mvp = to_float(multiply(field.rings_projection, field.ring_modelview[i]));
         glUniformMatrix4fv(get_location(blue_pr, "mvp"), 1, GL_FALSE, mvp.data());
         glBindBuffer(GL_ARRAY_BUFFER, ring[i].vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ring[i].indices);
@@ -115,24 +106,24 @@ void draw_rings()
 namespace
 {
 
-void draw_ripples()
+void draw_ripples(const FieldPlan &field)
 {
-    use_ripple_inputs(ripple_pr);
+    use_ripple_inputs(ripple_pr, field);
     draw_unit_quad();
     end_ripple_inputs();
 }
 
 } // namespace
 
-void use_ripple_inputs(GLuint program)
+void use_ripple_inputs(GLuint program, const FieldPlan &field)
 {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atanmap);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgram(program);
-    glUniform4fv(get_location(program, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(plan_field(demo)))
+    glUniform4fv(get_location(program, "centers"), 1, field.center.data());
+    for (const UniformValue &u : ripple_uniforms(field))
         glUniform1f(get_location(program, u.name), u.value);
 }
 
@@ -155,7 +146,7 @@ void draw_unit_quad()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool setup_heightfield(bool float_ok)
+bool setup_heightfield(bool float_ok, std::string &why)
 {
     static const float corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     glGenBuffers(1, &quad_vbo);
@@ -170,6 +161,9 @@ bool setup_heightfield(bool float_ok)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, demo.fieldsize, demo.fieldsize);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // WebGL 2 filters no 32-bit float texture without OES_texture_float_linear:
+    // a linear tx would sample as incomplete, black. Every read of it is at a
+    // texel's centre anyway, and the preview shows texels as they are.
     tx = make_texture(GL_NEAREST);
     float_target = float_ok;
     GLenum status = attach_target(float_target);
@@ -180,7 +174,9 @@ bool setup_heightfield(bool float_ok)
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        std::printf("Error, FBO status %04x\n", static_cast<unsigned>(status));
+        char line[32];
+        std::snprintf(line, sizeof line, "Error, FBO status %04x", static_cast<unsigned>(status));
+        why = line;
         return false;
     }
 
@@ -214,7 +210,9 @@ bool setup_heightfield(bool float_ok)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    // The angle map as single floats, or as bytes where the field is 8-bit.
+    // The angle map as single floats, or as bytes where the field is 8-bit. The
+    // desktop's OpenGL 2.1 has no one-channel red formats (they came with 3.0)
+    // and stores luminance; ES 3.0 has R32F and R8, read through .r the same.
     std::vector<float> angles(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
     compute_angle_map(demo.fieldsize, angles);
     atanmap = make_texture(GL_NEAREST);
@@ -262,26 +260,26 @@ GLuint load_logo(const char *path)
     return name;
 }
 
-void draw_heightfield()
+void draw_heightfield(const FieldPlan &field)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glViewport(0, 0, demo.fieldsize, demo.fieldsize);
-    draw_ripples();
-    if (demo.rings)
-        draw_rings();
+    glViewport(0, 0, field.n, field.n);
+    draw_ripples(field);
+    if (field.rings)
+        draw_rings(field);
 }
 
-void read_heightfield()
+void read_heightfield(const FieldPlan &field)
 {
     // The pixels go straight into the vertex buffer, queued ahead of the mesh draw.
     glBindBuffer(GL_PIXEL_PACK_BUFFER, vbo);
-    glReadPixels(0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glReadPixels(0, 0, field.n, field.n, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
-void renderheightfield()
+void renderheightfield(const FieldPlan &field)
 {
-    draw_heightfield();
-    read_heightfield();
+    draw_heightfield(field);
+    read_heightfield(field);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

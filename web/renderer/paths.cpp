@@ -23,8 +23,9 @@
 namespace
 {
 
-// One point per grid point, captured into vbo; nothing is rasterised. The
-// 8-bit form packs the texel into a word as the 8-bit target's readback stores it.
+// One point per grid point, captured into vbo and drawn as one pixel at its
+// texel of tx for the preview. The 8-bit form packs the texel into a word as
+// the 8-bit target's readback stores it.
 std::string feedback_vs(bool bytes)
 {
     return std::string("#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n") +
@@ -34,7 +35,7 @@ layout(location = 0) in vec2 vertex; // the grid point's column and row
 #ifdef BYTES
 flat out uint point;
 #else
-out vec4 point;
+flat out vec4 point;
 #endif
 
 void main()
@@ -47,18 +48,35 @@ void main()
 #else
     point = p;
 #endif
-    gl_Position = vec4(0.0);
+    gl_Position = vec4((vec2(cr) + 0.5) / fieldsize * 2.0 - 1.0, 0.0, 1.0);
+    gl_PointSize = 1.0;
 }
 )";
 }
 
-const char *const nothingfs = R"(#version 300 es
-precision mediump float;
+// The point's texel as the field's target holds it: a word's bytes are exact
+// steps of 1/255, which the 8-bit target stores back as the same bytes.
+std::string feedback_fs(bool bytes)
+{
+    return std::string("#version 300 es\nprecision highp float;\n") + (bytes ? "#define BYTES\n" : "") + R"(
+#ifdef BYTES
+flat in uint point;
+#else
+flat in vec4 point;
+#endif
 out vec4 color;
-void main() { color = vec4(0.0); }
+void main()
+{
+#ifdef BYTES
+    color = vec4((uvec4(point) >> uvec4(0u, 8u, 16u, 24u)) & 0xffu) / 255.0;
+#else
+    color = point;
+#endif
+}
 )";
+}
 
-constexpr GLenum kRingDepthUnit = GL_TEXTURE2;
+constexpr GLenum kRingDepthUnit = GL_TEXTURE0 + kRingDepthTextureUnit;
 GLuint ring_fb = 0, ring_depth = 0;
 
 CpuField cpu_field;
@@ -90,7 +108,7 @@ void setup_feedback()
     if (!setup_ring_depth())
         return;
     const GLuint program = link_program(load_shader(GL_VERTEX_SHADER, feedback_vs(!float_target).c_str()),
-                                        load_shader(GL_FRAGMENT_SHADER, nothingfs), "point");
+                                        load_shader(GL_FRAGMENT_SHADER, feedback_fs(!float_target).c_str()), "point");
     if (!linked(program)) {
         std::printf("The transform feedback program does not build: no feedback path\n");
         return;
@@ -117,65 +135,62 @@ void setup_cpu()
     cpu_bytes.assign(float_target ? 0 : cpu_texels.size(), 0);
 }
 
-// The preview shows the field the path made: tx is filled from vbo on the GL's side.
-void preview_from_vbo()
-{
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, vbo);
-    glBindTexture(GL_TEXTURE_2D, tx);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA,
-                    float_target ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-}
-
-void field_cpu()
+// The processor's field into vbo, and the same texels into tx for the preview
+// from the processor's memory: an upload through a pixel-unpack buffer from vbo
+// is one Chromium copies on the processor and says so on the console.
+void field_cpu(const FieldPlan &field)
 {
     const double start = emscripten_get_now();
-    compute_cpu_field(cpu_field, plan_field(demo), cpu_texels, 0, demo.fieldsize);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    if (float_target) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)),
-                        cpu_texels.data());
-    } else {
+    compute_cpu_field(cpu_field, field, cpu_texels, 0, field.n);
+    const void *texels = cpu_texels.data();
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float));
+    if (!float_target) {
         for (size_t i = 0; i < cpu_texels.size(); ++i)
             cpu_bytes[i] = static_cast<unsigned char>(std::lround(cpu_texels[i] * 255.0f));
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_bytes.size()), cpu_bytes.data());
+        texels = cpu_bytes.data();
+        bytes = static_cast<GLsizeiptr>(cpu_bytes.size());
     }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, texels);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, tx);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, field.n, field.n, GL_RGBA, float_target ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                    texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
     add_processor_ms(emscripten_get_now() - start);
-    preview_from_vbo();
 }
 
-void field_feedback()
+// The points are captured into vbo and, in the same draw, each written to its
+// texel of tx for the preview.
+void field_feedback(const FieldPlan &field)
 {
-    if (demo.rings) {
+    if (field.rings) {
         glBindFramebuffer(GL_FRAMEBUFFER, ring_fb);
-        glViewport(0, 0, demo.fieldsize, demo.fieldsize);
-        draw_rings();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, field.n, field.n);
+        draw_rings(field);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glViewport(0, 0, field.n, field.n);
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, ring_depth);
-    use_ripple_inputs(feedback_pr);
-    glUniform1i(get_location(feedback_pr, "rings"), demo.rings);
+    use_ripple_inputs(feedback_pr, field);
+    glUniform1i(get_location(feedback_pr, "rings"), field.rings ? 1 : 0);
 
-    glEnable(GL_RASTERIZER_DISCARD);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
     glBindBuffer(GL_ARRAY_BUFFER, grid);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBeginTransformFeedback(GL_POINTS);
-    glDrawArrays(GL_POINTS, 0, field_points());
+    glDrawArrays(GL_POINTS, 0, field.n * field.n);
     glEndTransformFeedback();
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    glDisable(GL_RASTERIZER_DISCARD);
 
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
     end_ripple_inputs();
-    preview_from_vbo();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 } // namespace
@@ -187,8 +202,8 @@ void setup_paths()
     points.reserve(static_cast<size_t>(field_points()) * 2);
     for (int r = 0; r < demo.fieldsize; ++r)
         for (int c = 0; c < demo.fieldsize; ++c) {
-            points.push_back(static_cast<float>(c));
-            points.push_back(static_cast<float>(r));
+            points.push_back(static_cast<float>(c) + kGridPointOffset);
+            points.push_back(static_cast<float>(r) + kGridPointOffset);
         }
     glGenBuffers(1, &grid);
     glBindBuffer(GL_ARRAY_BUFFER, grid);
@@ -224,15 +239,15 @@ std::string vertex_path_skips()
     return line;
 }
 
-void make_field(VertexPath path)
+void make_field(const FieldPlan &field)
 {
-    switch (path) {
-    case VertexPath::cpu: field_cpu(); break;
+    switch (field.path) {
+    case VertexPath::cpu: field_cpu(field); break;
     case VertexPath::vertex_fetch:
-        draw_heightfield();
+        draw_heightfield(field);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         break;
-    case VertexPath::feedback: field_feedback(); break;
-    default: renderheightfield(); break;
+    case VertexPath::feedback: field_feedback(field); break;
+    default: renderheightfield(field); break;
     }
 }

@@ -3,6 +3,7 @@
 // vertex texture fetch.
 #pragma once
 
+#include "core/frame.h"
 #include "core/vertices.h"
 
 #include <string>
@@ -17,6 +18,6 @@ VertexPathSet runnable_paths();
 // the paths left out of runnable_paths and why.
 std::string vertex_path_skips();
 
-// The path's field pass: the field into vbo, or for vertex-fetch into tx
-// alone, and tx for the preview.
-void make_field(VertexPath path);
+// The plan's path's field pass: the field into vbo, or for vertex-fetch into
+// tx alone, and tx for the preview; it returns with the default framebuffer bound.
+void make_field(const FieldPlan &field);

@@ -1,17 +1,11 @@
-// The page's renderer: OpenGL ES 3.0 (WebGL 2) with GLSL ES 3.00 shaders, the
-// same set-up, frame and passes as the desktop's OpenGL 2 renderer. It reads the
-// demo state and never advances it.
+// The page's WebGL 2 renderer: OpenGL ES 3.0 with GLSL ES 3.00 shaders, the
+// same frame and passes as the desktop's, behind the renderers' one contract.
 #pragma once
 
-// Start-up: the report, then every object. False (after printing why) when the
-// page cannot run.
-bool initGL();
-// After the browser gave back a lost context: every object made again, as
-// initGL makes them, without the report. False as for initGL.
-bool restoreGL();
+#include "core/renderer.h"
 
-// One frame in its order, each pass timed: the field by the demo's vertex path,
-// then into the page's 4-sample target the window cleared, the preview, the mesh
-// while it is on, the help and the status line while they are on, resolved into
-// the drawing buffer.
-void render_frame();
+// The frame goes into a 4-sample target of the renderer's own and is resolved
+// into the drawing buffer; make_objects reports the context, then makes every
+// object; remake_objects makes them again after the browser gave back a lost
+// context, without the report.
+extern const Renderer webgl2_renderer;

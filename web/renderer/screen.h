@@ -1,17 +1,15 @@
-// The page's window passes: the viewport, the preview square of the field, the
-// grid mesh drawn straight from vbo, and the help text.
+// The page's window passes: the preview square of the field and the grid mesh
+// drawn straight from vbo, into the bound target over the plan's drawing buffer.
 #pragma once
 
-// The viewport of every window pass; the projections are the passes' own.
-void reshape(int w, int h);
-// The drawing buffer of w x h pixels behind the layout's demo.winwide x
-// demo.winhigh, `density` of its pixels a layout pixel: the window passes
-// draw into all of it, and the key list is rastered at that density.
-void set_drawing_buffer(int w, int h, float density);
+#include "core/frame.h"
 
-// The window's framebuffer cleared to the background and its depth.
+// The grid's indices, the height ramp, and the mesh's and preview's programs.
+void setup_mesh();
+// The viewport of every window pass: the plan's whole drawing buffer.
+void set_viewport(const FramePlan &plan);
+// The bound target cleared to the background and its depth.
 void clear_window();
 // The preview square of tx.
-void draw_preview();
-void draw_mesh();
-void drawHelp();
+void draw_preview(const FramePlan &plan);
+void draw_mesh(const FramePlan &plan);

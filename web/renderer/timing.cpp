@@ -60,10 +60,8 @@ void take_results()
             glGetQueryObjectuiv(s.queries[p], GL_QUERY_RESULT, &ns);
             ms[p] = ns * 1e-6;
         }
-        const double field = ms[0] + s.processor_ms;
-        times.field.add(field);
+        times.field.add(ms[0] + s.processor_ms);
         times.mesh.add(ms[2]);
-        times.frame.add(field + ms[1] + ms[2] + ms[3]);
         s.pending = false;
         oldest = (oldest + 1) % kSets;
     }
@@ -116,10 +114,10 @@ void end_frame_timing()
         current = (current + 1) % kSets;
         timing_frame = false;
     }
-    if (timer_queries) {
+    if (timer_queries)
         take_results();
-        return;
-    }
+    // The frame is the processor's clock from one frame to the next: what the
+    // user waits, as the desktop counts it.
     const double now = emscripten_get_now();
     if (last_frame_at > 0.0)
         times.frame.add(now - last_frame_at);

@@ -1,6 +1,7 @@
 // What each pass of the frame costs, for the status line: GL timer queries
 // round the passes where the browser offers EXT_disjoint_timer_query_webgl2,
-// read back frames later without waiting; else the clock between frames.
+// read back frames later without waiting; and the frame, the processor's
+// clock between frames, everywhere.
 #pragma once
 
 #include "core/frame.h"
