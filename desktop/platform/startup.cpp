@@ -1,4 +1,5 @@
-// Start-up: the window, the callbacks, and the frame loop.
+// The frame loop: the state's step, the plan of its frame, the renderer's
+// drawing of it and the swap.
 #include "desktop/platform/startup.h"
 
 #include "core/frame.h"

@@ -1,4 +1,5 @@
-// Renderer capability check: the table's questions put to the GL, and the report.
+// Each row's name asked of GLUT's extension list; the float row is also met by
+// GL_ARB_texture_float.
 #include "desktop/renderer/capability.h"
 
 #include "core/report.h"

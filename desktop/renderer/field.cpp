@@ -1,4 +1,5 @@
-// The height-field pass: target, ripple program, angle map, logo, rings and readback.
+// The target is float where it completes so, else 8-bit; the ripples and rings
+// are drawn into it and read into vbo without leaving the GL.
 #include "desktop/renderer/field.h"
 
 #include "core/anglemap.h"

@@ -1,6 +1,5 @@
-// The six ways to make the vertices: readback (the program's own pair of
-// passes), the processor on one core and on all, a vertex texture fetch,
-// transform feedback and a compute shader; which of them this renderer runs.
+// Each way is a field pass and a mesh pass, its objects made on first use; a
+// way this renderer cannot run keeps the line that says why.
 #include "desktop/renderer/vertices.h"
 
 #include "core/ripple_glsl.h"
