@@ -29,6 +29,7 @@ FieldPlan plan_field(const DemoState &state)
     f.twirl_angle = state.twirl_angle;
     f.center = state.center;
     f.rings = state.rings != 0;
+    f.field_projection = reshape_projection(state.fieldsize, state.fieldsize, true);
     f.rings_projection = reshape_projection(state.fieldsize, state.fieldsize, false);
     f.ring_modelview = ring_modelviews(state.rot1, state.rot2);
     return f;

@@ -38,6 +38,8 @@ struct FieldPlan {
     float ripple_freq = 0.0f, ripple_scale = 0.0f, ripple_xlate = 0.0f, logo_scale = 0.0f, twirl_angle = 0.0f;
     std::array<float, 4> center{};
     bool rings = false;
+    // One unit a texel over the n x n target: the ripple quad's projection.
+    Mat4 field_projection{};
     // The rings' perspective over the n x n target, and each ring's modelview.
     Mat4 rings_projection{};
     std::array<Mat4, 3> ring_modelview{};

@@ -71,13 +71,3 @@ bool float_row_advertised(bool apple_float_pixels, bool arb_texture_float)
 {
     return apple_float_pixels || arb_texture_float;
 }
-
-bool first_missing_uniform(uintptr_t program, const char *name)
-{
-    static std::vector<std::pair<uintptr_t, std::string>> reported;
-    for (const auto &[p, n] : reported)
-        if (p == program && std::strcmp(n.c_str(), name) == 0)
-            return false;
-    reported.emplace_back(program, name);
-    return true;
-}

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // One row of the desktop renderer's table.
 struct ExtensionRow {
@@ -65,4 +67,14 @@ extern const char *const kRequiredMissing;
 // True the first time a uniform `name` of `program` is found missing, false
 // every time after: a pass looks its uniforms up every frame, and a message each
 // time would fill a log without end, or block the program on a pipe nobody reads.
-bool first_missing_uniform(uintptr_t program, const char *name);
+// A template over the handle's type: the ARB shader objects' handle is an integer
+// in some headers and a pointer in others.
+template <typename Handle> bool first_missing_uniform(Handle program, const char *name)
+{
+    static std::vector<std::pair<Handle, std::string>> reported;
+    for (const auto &[p, n] : reported)
+        if (p == program && n == name)
+            return false;
+    reported.emplace_back(program, name);
+    return true;
+}

@@ -52,6 +52,11 @@ VertexPath next_vertex_path(VertexPath current, VertexPathSet runnable)
     return current;
 }
 
+bool query_brackets_pass(double query_ms, double finished_ms)
+{
+    return finished_ms < 1.0 || query_ms >= 0.25 * finished_ms;
+}
+
 void FrameTimes::add(double ms)
 {
     samples_[next_] = ms;
@@ -76,7 +81,8 @@ std::string status_line(VertexPath p, const PassTimes &times)
 {
     std::string line = std::string(vertex_path_name(p)) + ": ";
     if (times.per_pass)
-        line += "field " + milliseconds(times.field.median()) + "  mesh " + milliseconds(times.mesh.median()) + "  ";
+        line += "field " + (times.field_measured ? milliseconds(times.field.median()) : "n/a") + "  mesh " +
+                (times.mesh_measured ? milliseconds(times.mesh.median()) : "n/a") + "  ";
     line += "frame " + milliseconds(times.frame.median()) + "  (V next, T hide)";
     return line;
 }

@@ -54,8 +54,19 @@ struct PassTimes {
     // False where the renderer has no timer queries: only the frame's time,
     // from the processor's clock between swaps, is known.
     bool per_pass = false;
+    // False for a pass whose queries do not bracket its work on this renderer
+    // (query_brackets_pass): its figure is shown as "n/a".
+    bool field_measured = true, mesh_measured = true;
 };
 
+// Whether a pass's timer query saw the pass's work, from one frame in which the
+// pass was also timed on the processor's clock between two glFinish calls. A
+// renderer that rasterises at the flush after the query has ended (llvmpipe on
+// one core) reports a small part of it; a pass under a millisecond to its
+// glFinish cannot tell the two apart and is believed.
+bool query_brackets_pass(double query_ms, double finished_ms);
+
 // e.g. "readback: field 0.32 ms  mesh 8.5 ms  frame 11.5 ms  (V next, T hide)",
-// or without timer queries "readback: frame 11.5 ms  (V next, T hide)".
+// "readback: field 1.1 ms  mesh n/a  frame 68.1 ms  (V next, T hide)" for a pass
+// the queries cannot measure, or without timer queries "readback: frame 11.5 ms  (V next, T hide)".
 std::string status_line(VertexPath p, const PassTimes &times);

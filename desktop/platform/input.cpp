@@ -6,6 +6,7 @@
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
+#include "desktop/renderer/renderer.h"
 #include "desktop/renderer/vertices.h"
 
 #include <GL/freeglut.h>
@@ -63,13 +64,13 @@ void next_vertex_path()
     static bool told = false;
     if (!told) {
         told = true;
-        const std::string skips = vertex_path_skips();
+        const std::string skips = opengl2_renderer.vertex_path_skips();
         if (!skips.empty())
             std::puts(skips.c_str());
     }
     const VertexPath from = demo.vertices;
     for (size_t tries = 0; tries < kVertexPaths; ++tries) {
-        apply_vertex_key(demo, runnable_vertex_paths());
+        apply_vertex_key(demo, opengl2_renderer.runnable_paths());
         // A path that cannot be made has said so and left the runnable set.
         if (setup_vertex_path(demo.vertices))
             return;

@@ -3,7 +3,6 @@
 #include "core/state.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/renderer.h"
 #include "desktop/renderer/vertices.h"
 
 #include <GL/freeglut.h>
@@ -27,7 +26,7 @@ int main(int argc, char **argv)
     demo.fieldsize = options.grid;
     create_window(&argc, argv);
     setcwd(argv[0]);
-    initGL();
+    make_renderer_objects();
     if (options.vertices) {
         // The path's own line says why it cannot run here.
         if (!setup_vertex_path(*options.vertices))

@@ -1,28 +1,43 @@
-// Start-up: the window, the callbacks, and the frame loop.
+// The frame loop: the state's step, the plan of its frame, the renderer's
+// drawing of it and the swap.
 #include "desktop/platform/startup.h"
 
+#include "core/frame.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/window_manager.h"
 #include "desktop/renderer/renderer.h"
-#include "desktop/renderer/screen.h"
 
 #include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+void make_renderer_objects()
+{
+    std::string why;
+    if (opengl2_renderer.make_objects(why))
+        return;
+    std::puts(why.c_str());
+    std::fflush(stdout);
+    std::exit(EXIT_FAILURE);
+}
 
 void display()
 {
     update_demo(demo);
-    render_frame();
+    opengl2_renderer.draw_frame(plan_frame(demo, opengl2_renderer.pass_times()));
     glutSwapBuffers();
     glutPostRedisplay();
 }
 
+// Every pass sets its own viewport and projection from the plan.
 void reshapeGLUT(int w, int h)
 {
     demo.winwide = w;
     demo.winhigh = h;
-    reshape(w, h, false);
     window_mode_reshaped(w, h);
 }
 

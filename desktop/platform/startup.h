@@ -16,7 +16,11 @@ void report_line_by_line();
 // glutInit with the command line, then the 800 by 600 window; its rendering
 // context is current afterwards.
 void create_window(int *argc, char **argv);
-// The six callbacks, registered once initGL has made every graphics object.
+// The renderer's objects for demo.fieldsize, after its report; when they cannot
+// be made, the line that says why and the end of the process with a failure status.
+void make_renderer_objects();
+
+// The six callbacks, registered once the renderer has made every graphics object.
 void register_callbacks();
 
 // One frame: the demo state's step, the renderer's frame, the swap, and the

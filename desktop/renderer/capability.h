@@ -3,5 +3,6 @@
 #pragma once
 
 // Fills glCoreVersion and every row of `extension`, prints the report and
-// returns whether every required row and the core version are met.
+// returns whether every required row and the core version are met (kRequiredMissing
+// is left for the caller to print when not).
 bool check_renderer();

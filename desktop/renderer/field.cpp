@@ -1,4 +1,5 @@
-// The height-field pass: target, ripple program, angle map, logo, rings and readback.
+// The target is float where it completes so, else 8-bit; the ripples and rings
+// are drawn into it and read into vbo without leaving the GL.
 #include "desktop/renderer/field.h"
 
 #include "core/anglemap.h"
@@ -61,19 +62,16 @@ std::string out_of_memory_message(int n, bool out_of_memory)
     return message;
 }
 
-bool check_field_limits()
+std::string field_limits_problem()
 {
     FieldLimits limits{};
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &limits.max_rectangle_texture);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &limits.max_renderbuffer);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits.max_viewport);
-    const std::string message = field_limit_message(demo.fieldsize, limits);
-    if (!message.empty())
-        std::puts(message.c_str());
-    return message.empty();
+    return field_limit_message(demo.fieldsize, limits);
 }
 
-bool check_field_memory()
+std::string field_memory_problem()
 {
     // Every flag that is set, not only the first: an earlier error must not hide this one.
     bool out_of_memory = false;
@@ -83,13 +81,10 @@ bool check_field_memory()
             break;
         out_of_memory = out_of_memory || error == GL_OUT_OF_MEMORY;
     }
-    const std::string message = out_of_memory_message(demo.fieldsize, out_of_memory);
-    if (!message.empty())
-        std::puts(message.c_str());
-    return message.empty();
+    return out_of_memory_message(demo.fieldsize, out_of_memory);
 }
 
-bool setup_heightfield_target()
+bool setup_heightfield_target(std::string &why)
 {
     const GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
     const GLenum pixel_type = float_formats() ? GL_FLOAT : GL_UNSIGNED_BYTE;
@@ -119,8 +114,10 @@ bool setup_heightfield_target()
     if (!format.complete) {
         // A texture image that could not be allocated leaves the target incomplete
         // too: memory is what the user must hear of then.
-        if (check_field_memory())
-            std::puts(format.message.c_str());
+        why = field_memory_problem();
+        if (why.empty())
+            why = format.message;
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         return false;
     }
 
@@ -151,7 +148,8 @@ void main()
 }
 )";
 
-const std::string ripplefs = std::string(ripple_glsl) + R"(
+// The directive before any other text: GLSL 1.10 knows sampler2DRect only from the extension.
+const std::string ripplefs = std::string("#extension GL_ARB_texture_rectangle : enable\n") + ripple_glsl + R"(
 uniform sampler2D unit0;
 uniform sampler2DRect unit1;
 varying vec4 deltas;
@@ -180,15 +178,15 @@ void setup_ripple_program()
     glUseProgramObjectARB(0);
 }
 
-void draw_ripples()
+void draw_ripples(const FieldPlan &field)
 {
     glBindTexture(GL_TEXTURE_2D, logo);
     glUseProgramObjectARB(ripple_pr);
-    glUniform4fvARB(get_location(ripple_pr, "centers"), 1, demo.center.data());
-    for (const UniformValue &u : ripple_uniforms(plan_field(demo)))
+    glUniform4fvARB(get_location(ripple_pr, "centers"), 1, field.center.data());
+    for (const UniformValue &u : ripple_uniforms(field))
         glUniform1fARB(get_location(ripple_pr, u.name), u.value);
 
-    const float n = static_cast<float>(demo.fieldsize);
+    const float n = static_cast<float>(field.n);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(0.0f, 0.0f);
@@ -228,24 +226,20 @@ void setup_rings_program()
     link_program(blue_pr);
 }
 
-void draw_rings()
+void draw_rings(const FieldPlan &field)
 {
-    reshape(demo.fieldsize, demo.fieldsize, false);
+    set_view(field.n, field.n, field.rings_projection);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glUseProgramObjectARB(blue_pr);
     glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
 
-    // No push or pop: each ring tumbles inside the one before it.
-    glLoadIdentity();
-    glTranslatef(kRingsOffset[0], kRingsOffset[1], kRingsOffset[2]);
-    glScalef(kRingsScale, kRingsScale, kRingsScale);
-    for (size_t i = 0; i < kRingTurns.size(); ++i) {
-        const RingTurn &turn = kRingTurns[i];
-        glRotatef(turn.rot1_times * demo.rot1, turn.axis1[0], turn.axis1[1], turn.axis1[2]);
-        glRotatef(turn.rot2_times * demo.rot2, turn.axis2[0], turn.axis2[1], turn.axis2[2]);
+    // Each ring's modelview holds the turns of the rings before it.
+    for (size_t i = 0; i < dlist.size(); ++i) {
+        glLoadMatrixd(field.ring_modelview[i].data());
         glCallList(dlist[i]);
     }
+    glLoadIdentity();
 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgramObjectARB(0);
@@ -304,28 +298,48 @@ GLuint load_texture(const char *path)
     return name;
 }
 
-void draw_heightfield()
+namespace
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
-    reshape(demo.fieldsize, demo.fieldsize, true);
-    glLoadIdentity();
 
-    draw_ripples();
-    if (demo.rings)
-        draw_rings();
+// The ripples and the rings into fb, bound by the caller.
+void draw_target(const FieldPlan &field)
+{
+    set_view(field.n, field.n, field.field_projection);
+    glLoadIdentity();
+    draw_ripples(field);
+    if (field.rings)
+        draw_rings(field);
 }
 
-void read_heightfield()
+void read_target(const FieldPlan &field)
 {
     // The pixels go straight into the vertex buffer: the read is queued on the
     // GL's command stream, ahead of the mesh draw that fetches from it.
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
-    glReadPixels(0, 0, demo.fieldsize, demo.fieldsize, GL_RGBA, GL_FLOAT, nullptr);
+    glReadPixels(0, 0, field.n, field.n, GL_RGBA, GL_FLOAT, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
 }
 
-void renderheightfield()
+} // namespace
+
+void draw_heightfield(const FieldPlan &field)
 {
-    draw_heightfield();
-    read_heightfield();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    draw_target(field);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void read_heightfield(const FieldPlan &field)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    read_target(field);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void renderheightfield(const FieldPlan &field)
+{
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    draw_target(field);
+    read_target(field);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }

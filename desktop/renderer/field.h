@@ -3,6 +3,8 @@
 // samples, and the readback of the target into vbo.
 #pragma once
 
+#include "core/frame.h"
+
 #include <epoxy/gl.h>
 
 #include <string>
@@ -52,17 +54,17 @@ template <typename StatusQuery> TargetFormat complete_target(GLint internal_form
     return {true, internal_format, {}};
 }
 
-// Checks the field's size against the renderer's limits. Returns false after
-// printing the message when the renderer cannot hold it.
-bool check_field_limits();
+// Empty when the renderer can hold the field of demo.fieldsize, else the line
+// that says why not.
+std::string field_limits_problem();
 
-// Creates fb, rb and tx. Returns false (after printing the message) when no
+// Creates fb, rb and tx. False with the line that says why in `why` when no
 // format completes the target.
-bool setup_heightfield_target();
+bool setup_heightfield_target(std::string &why);
 
-// After the field's objects are made: returns false after printing the message
-// when the GL reported that it ran out of memory for them.
-bool check_field_memory();
+// After the field's objects are made: the line that says the GL ran out of
+// memory for them, else empty.
+std::string field_memory_problem();
 
 // Creates vbo, the pixel-pack target of the readback and the mesh's vertex array.
 void setup_transfer_buffer();
@@ -83,13 +85,14 @@ void setup_angle_map();
 // prints one line naming the file and returns 0, making no texture.
 GLuint load_texture(const char *path);
 
-// The ripple quad into the bound target, with the demo state's uniforms.
-void draw_ripples();
-// The rings at the demo state's angles, stamped into the bound target's blue.
-void draw_rings();
+// The ripple quad into the bound target, with the plan's uniforms.
+void draw_ripples(const FieldPlan &field);
+// The rings at the plan's transforms, stamped into the bound target's blue.
+void draw_rings(const FieldPlan &field);
 
-// The per-frame height-field pass, draw then read; returns with fb still bound.
-void renderheightfield();
-// Its two halves: ripples and rings into tx; the readback of tx into vbo.
-void draw_heightfield();
-void read_heightfield();
+// The per-frame height-field pass, draw then read.
+void renderheightfield(const FieldPlan &field);
+// Its two halves: ripples and rings into tx; the readback of tx into vbo. Each
+// binds fb for itself and leaves the window's framebuffer bound.
+void draw_heightfield(const FieldPlan &field);
+void read_heightfield(const FieldPlan &field);

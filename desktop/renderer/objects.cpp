@@ -1,4 +1,4 @@
-// The renderer's facts and graphics objects with their start values.
+// Every object is 0, the GL's name for none, until start-up makes it.
 #include "desktop/renderer/objects.h"
 
 float glCoreVersion = 0.0f;

@@ -1,44 +1,43 @@
-// The initialisation order and the frame order.
+// The initialisation order and the frame order, and the contract over them.
 #include "desktop/renderer/renderer.h"
 
+#include "core/report.h"
 #include "core/scene.h"
-#include "core/state.h"
 #include "desktop/renderer/capability.h"
 #include "desktop/renderer/field.h"
 #include "desktop/renderer/objects.h"
 #include "desktop/renderer/screen.h"
+#include "desktop/renderer/timing.h"
 #include "desktop/renderer/vertices.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
 
 namespace
 {
 
-// A failure that leaves the system unable to run: the message has been printed.
-[[noreturn]] void stop_start_up()
-{
-    std::fflush(stdout);
-    std::exit(EXIT_FAILURE);
-}
-
-} // namespace
-
-void initGL()
+bool make_objects(std::string &why)
 {
     // The capability check, and the field's size against the renderer's limits.
-    if (!check_renderer() || !check_field_limits())
-        stop_start_up();
+    if (!check_renderer()) {
+        why = kRequiredMissing;
+        return false;
+    }
+    why = field_limits_problem();
+    if (!why.empty())
+        return false;
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
     setup_mesh_state(); // fog, and the height as the ramp's coordinate
+    // Rows are read tightly packed: the ramp's row of two RGB texels is six
+    // bytes, not a multiple of the default alignment of four.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!setup_heightfield_target())
-        stop_start_up();
+    if (!setup_heightfield_target(why))
+        return false;
     setup_transfer_buffer();
     setup_index_buffer();
     // The two largest objects are made: a renderer short of memory has said so by now.
-    if (!check_field_memory())
-        stop_start_up();
+    why = field_memory_problem();
+    if (!why.empty())
+        return false;
     setup_ring_lists();
     setup_ripple_program();
     setup_rings_program();
@@ -46,16 +45,60 @@ void initGL()
     setup_color_ramp();
     logo = load_texture("logo.png");
     check_vertex_paths();
+    return true;
 }
 
-void render_frame(const FramePasses &passes)
+// The desktop's GL keeps its objects for the life of the context.
+bool remake_objects(std::string &) { return true; }
+
+VertexPathSet runnable_paths() { return runnable_vertex_paths(); }
+
+void field_pass(const FramePasses &passes, const FieldPlan &field)
 {
-    passes.field();
-    draw_preview();
-    if (demo.showmesh)
-        passes.mesh();
-    if (demo.help)
-        drawHelp();
+    if (passes.processor) {
+        const auto start = std::chrono::steady_clock::now();
+        passes.processor(field);
+        add_processor_ms(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    begin_timed_pass(TimedPass::field);
+    passes.field(field);
+    end_timed_pass(TimedPass::field);
 }
 
-void render_frame() { render_vertex_path_frame(); }
+void draw_frame(const FramePlan &plan)
+{
+    begin_timed_frame(plan.field.path, plan.show_status);
+    const FramePasses passes = vertex_path_passes(plan.field.path);
+    field_pass(passes, plan.field);
+    draw_preview(plan);
+    if (plan.mesh) {
+        begin_timed_pass(TimedPass::mesh);
+        passes.mesh(plan);
+        end_timed_pass(TimedPass::mesh);
+    }
+    draw_text(plan);
+    end_timed_frame();
+}
+
+void draw_pass(FramePass pass, const FramePlan &plan)
+{
+    const FramePasses passes = vertex_path_passes(plan.field.path);
+    switch (pass) {
+    case FramePass::field:
+        if (passes.processor)
+            passes.processor(plan.field);
+        passes.field(plan.field);
+        break;
+    case FramePass::preview: draw_preview(plan); break;
+    case FramePass::mesh: passes.mesh(plan); break;
+    case FramePass::text: draw_text(plan); break;
+    }
+}
+
+const PassTimes &pass_times() { return timed_pass_times(); }
+
+} // namespace
+
+const Renderer opengl2_renderer = {
+    "OpenGL 2", make_objects, remake_objects, runnable_paths, vertex_path_skips, draw_frame, draw_pass, pass_times,
+};

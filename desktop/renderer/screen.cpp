@@ -1,32 +1,20 @@
-// The window's passes: projection, preview, mesh and help.
+// The window's passes, each drawn from the plan's matrices and places.
 #include "desktop/renderer/screen.h"
 
 #include "core/grid.h"
-#include "core/help_text.h"
-#include "core/preview.h"
-#include "core/projection.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/renderer/objects.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
-
-#include <cstring>
 
 #include <vector>
 
-void reshape(int w, int h, bool ortho)
+void set_view(int w, int h, const Mat4 &projection)
 {
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // An empty viewport shows nothing whatever the projection, but a flat
-    // orthographic box is an error to the GL: it keeps the identity.
-    if (!ortho)
-        gluPerspective(kFieldOfView, perspective_aspect(w, h), kNearPlane, kFarPlane);
-    else if (w != 0 && h != 0)
-        gluOrtho2D(0.0, w, 0.0, h);
+    glLoadMatrixd(projection.data());
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -62,20 +50,19 @@ void setup_color_ramp()
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 }
 
-void mesh_state_on()
+void mesh_state_on(const FramePlan &plan)
 {
-    reshape(demo.winwide, demo.winhigh, false);
-    glLoadIdentity();
-    glTranslatef(kMeshOffset[0], kMeshOffset[1], kMeshOffset[2]);
-    glRotatef(demo.tilt, 1.0f, 0.0f, 0.0f);
-    glScalef(kMeshScale[0], kMeshScale[1], kMeshScale[2]);
-    glTranslatef(kMeshCentre[0], kMeshCentre[1], kMeshCentre[2]);
+    set_view(plan.winwide, plan.winhigh, plan.mesh_projection);
+    glLoadMatrixd(plan.mesh_modelview.data());
+    glFogf(GL_FOG_START, plan.fog_start);
+    glFogf(GL_FOG_END, plan.fog_end);
+    glFogfv(GL_FOG_COLOR, plan.clear_color.data());
 
     glEnable(GL_TEXTURE_1D);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_FOG);
-    if (demo.wireframe)
+    if (plan.wireframe)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 }
 
@@ -88,29 +75,29 @@ void mesh_state_off()
     glDisable(GL_TEXTURE_1D);
 }
 
-void draw_grid(GLuint buffer, GLint components)
+void draw_grid(GLuint buffer, GLint components, int n)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glVertexPointer(components, GL_FLOAT, 0, nullptr);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grid_index_count(demo.fieldsize)), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grid_index_count(n)), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void draw_preview()
+void draw_preview(const FramePlan &plan)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    reshape(demo.winwide, demo.winhigh, true);
+    set_view(plan.winwide, plan.winhigh, plan.window_projection);
+    glClearColor(plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
     glBegin(GL_QUADS);
-    for (const PreviewCorner &c : preview_corners(demo.winwide, demo.winhigh, demo.fieldsize)) {
+    for (const PreviewCorner &c : plan.preview) {
         glTexCoord2f(c.s, c.t);
         glVertex2f(c.x, c.y);
     }
@@ -118,42 +105,40 @@ void draw_preview()
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
-void draw_mesh()
+void draw_mesh(const FramePlan &plan)
 {
-    mesh_state_on();
+    mesh_state_on(plan);
     // vbo was filled by this frame's readback; it is drawn without leaving the GL.
-    draw_grid(vbo, 4);
+    draw_grid(vbo, 4, plan.field.n);
     mesh_state_off();
 }
 
-void drawString(int x, int y, const char *text)
+void drawString(const TextLine &line, const Mat4 &projection)
 {
     // The current colour must come back: the preview and the mesh are drawn
     // with white modulating their textures.
     glPushAttrib(GL_CURRENT_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glLoadIdentity();
-    // An empty window shows no text, and a flat box is an error to the GL.
-    if (demo.winwide != 0 && demo.winhigh != 0)
-        glOrtho(0.0, demo.winwide, 0.0, demo.winhigh, -10.0, 10.0);
+    glLoadMatrixd(projection.data());
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     // The raster position takes the colour current when it is set.
     glColor3f(kHelpColor[0], kHelpColor[1], kHelpColor[2]);
-    glRasterPos2i(x, y);
-    const size_t n = std::strlen(text);
-    for (size_t i = 0; i < n; ++i)
-        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(text[i]));
+    glRasterPos2i(line.x, line.y);
+    for (const char c : line.text)
+        glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(c));
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glPopAttrib();
 }
 
-void drawHelp()
+void draw_text(const FramePlan &plan)
 {
-    for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n)
-        drawString(kHelpLeft, help_line_y(demo.winhigh, n), kHelpLines[static_cast<size_t>(n - 1)]);
+    for (const TextLine &line : plan.help)
+        drawString(line, plan.window_projection);
+    if (plan.show_status)
+        drawString(plan.status, plan.window_projection);
 }

@@ -1,31 +1,37 @@
-// The window's passes of the OpenGL 2 renderer: the viewport and projection
-// every pass starts from, the preview square of the field, the grid mesh drawn
-// straight from vbo, and the help overlay.
+// The window's passes of the OpenGL 2 renderer: the preview square of the field,
+// the grid mesh drawn straight from vbo, and the key list and status line, each
+// from the frame plan's matrices loaded into the fixed-function stacks.
 #pragma once
+
+#include "core/frame.h"
+#include "core/matrix.h"
 
 #include <epoxy/gl.h>
 
-// Viewport 0, 0, w, h; orthographic (one unit a pixel) when `ortho`, else the
-// scene's perspective. Leaves the modelview matrix selected.
-void reshape(int w, int h, bool ortho);
+// Viewport 0, 0, w, h with `projection` loaded; the modelview matrix is selected
+// after. Every pass starts from it.
+void set_view(int w, int h, const Mat4 &projection);
 
-// Fog and the height as the ramp's texture coordinate, set once.
+// Fog and the height as the ramp's texture coordinate, set once; each frame's
+// mesh pass sets the plan's fog again.
 void setup_mesh_state();
 void setup_index_buffer();
 void setup_color_ramp();
 
 // The window's framebuffer cleared to the background, with the preview square of tx.
-void draw_preview();
+void draw_preview(const FramePlan &plan);
 
-void draw_mesh();
+void draw_mesh(const FramePlan &plan);
 // draw_mesh's state around its one draw: the perspective, the mesh transform,
 // ramp, height coordinate, depth test, fog and polygon mode; and back.
-void mesh_state_on();
+void mesh_state_on(const FramePlan &plan);
 void mesh_state_off();
-// The one indexed draw of the grid through ibo, from `buffer` as the vertex
-// array of `components` floats a vertex.
-void draw_grid(GLuint buffer, GLint components);
+// The one indexed draw of the n x n grid through ibo, from `buffer` as the
+// vertex array of `components` floats a vertex.
+void draw_grid(GLuint buffer, GLint components, int n);
 
-// The key list over the top-left corner.
-void drawString(int x, int y, const char *text);
-void drawHelp();
+// One line of text, its baseline starting at (x, y), over a window of w x h
+// pixels whose projection is `projection`.
+void drawString(const TextLine &line, const Mat4 &projection);
+// The key list while the help is on, and the status line while it is shown.
+void draw_text(const FramePlan &plan);

@@ -1,31 +1,47 @@
-// Shader toolkit.
+// The two shader kits over one way of reporting.
 #include "desktop/renderer/shader.h"
 
 #include "core/report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <type_traits>
 
 namespace
 {
 
-// Prints "<heading>\n<log>\n" when the GL reports a log for the object. The
-// buffer lives only for this call; when it cannot be had, the log is left out.
-void print_log(GLhandleARB object, const char *heading)
+// Prints "<heading>\n<log>\n" when the GL reports a log of `length` bytes; the
+// buffer lives only for this call, and when it cannot be had the log is left out.
+template <typename Fetch> void print_log(GLint length, const char *heading, Fetch &&fetch)
 {
-    GLint length = 0;
-    glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length <= 0)
         return;
-    auto *log = static_cast<GLcharARB *>(std::malloc(static_cast<size_t>(length)));
+    auto *log = static_cast<char *>(std::malloc(static_cast<size_t>(length)));
     if (log == nullptr)
         return;
     log[0] = '\0';
-    glGetInfoLogARB(object, length, nullptr, log);
+    fetch(length, log);
     log[length - 1] = '\0';
     std::printf("%s\n%s\n", heading, log);
     std::free(log);
+}
+
+void print_arb_log(GLhandleARB object, const char *heading)
+{
+    GLint length = 0;
+    glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    print_log(length, heading, [&](GLint n, char *log) { glGetInfoLogARB(object, n, nullptr, log); });
+}
+
+// The handle as the link failure prints it: a signed number where the headers make
+// it an integer, the address where they make it a pointer.
+template <typename Handle> int handle_number(Handle handle)
+{
+    if constexpr (std::is_pointer_v<Handle>)
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+    else
+        return static_cast<int>(handle);
 }
 
 } // namespace
@@ -35,7 +51,7 @@ GLhandleARB load_shader(GLenum type, const char *source)
     GLhandleARB shader = glCreateShaderObjectARB(type);
     glShaderSourceARB(shader, 1, &source, nullptr);
     glCompileShaderARB(shader);
-    print_log(shader, "Shader compile log:");
+    print_arb_log(shader, "Shader compile log:");
     GLint compiled = 0;
     glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
     if (compiled == 0)
@@ -46,17 +62,52 @@ GLhandleARB load_shader(GLenum type, const char *source)
 void link_program(GLhandleARB program)
 {
     glLinkProgramARB(program);
-    print_log(program, "Program link log:");
+    print_arb_log(program, "Program link log:");
     GLint linked = 0;
     glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (linked == 0)
-        std::printf("Failed to link program %d\n", static_cast<int>(program));
+        std::printf("Failed to link program %d\n", handle_number(program));
 }
 
 GLint get_location(GLhandleARB program, const char *name)
 {
     GLint location = glGetUniformLocationARB(program, name);
-    if (location == -1 && first_missing_uniform(static_cast<uintptr_t>(program), name))
+    if (location == -1 && first_missing_uniform(program, name))
+        std::printf("No such uniform named %s\n", name);
+    return location;
+}
+
+GLuint load_core_shader(GLenum type, const char *source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    print_log(length, "Shader compile log:", [&](GLint n, char *log) { glGetShaderInfoLog(shader, n, nullptr, log); });
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == 0)
+        std::printf("Failed to compile shader %s\n", source);
+    return shader;
+}
+
+void link_core_program(GLuint program)
+{
+    glLinkProgram(program);
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    print_log(length, "Program link log:", [&](GLint n, char *log) { glGetProgramInfoLog(program, n, nullptr, log); });
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+        std::printf("Failed to link program %d\n", static_cast<int>(program));
+}
+
+GLint get_core_location(GLuint program, const char *name)
+{
+    GLint location = glGetUniformLocation(program, name);
+    if (location == -1 && first_missing_uniform(program, name))
         std::printf("No such uniform named %s\n", name);
     return location;
 }

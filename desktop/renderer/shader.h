@@ -1,5 +1,7 @@
-// Shader toolkit: compile, link and uniform lookup over the ARB shader objects,
-// reporting what the GL reports and never stopping the program.
+// Shader toolkit: compile, link and uniform lookup, reporting what the GL reports
+// and never stopping the program. One handle type per API level: GLhandleARB for
+// the ARB shader objects of OpenGL 2, GLuint for the programs of the OpenGL 3.0
+// and 4.3 paths (transform feedback and compute), whose entry points take names.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -7,3 +9,8 @@
 GLhandleARB load_shader(GLenum type, const char *source);
 void link_program(GLhandleARB program);
 GLint get_location(GLhandleARB program, const char *name);
+
+// The same three over the OpenGL 2.0 core entry points, for GLuint programs.
+GLuint load_core_shader(GLenum type, const char *source);
+void link_core_program(GLuint program);
+GLint get_core_location(GLuint program, const char *name);

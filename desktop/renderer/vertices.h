@@ -1,15 +1,14 @@
 // The renderer's six ways to make a frame's vertices, each a field pass (the
-// field into vbo, and tx for the preview) and a mesh pass, and the status line
-// that times them.
+// field into vbo, and tx for the preview) and a mesh pass, drawn from the plan.
 #pragma once
 
 #include "core/cpu_field.h"
+#include "core/frame.h"
 #include "core/vertices.h"
-#include "desktop/renderer/renderer.h"
 
 #include <string>
 
-// After initGL: which paths this renderer runs, and why not the others.
+// After the objects are made: which paths this renderer runs, and why not the others.
 void check_vertex_paths();
 VertexPathSet runnable_vertex_paths();
 // Empty when the renderer runs `p`, else the one line that says why not.
@@ -24,22 +23,23 @@ bool setup_vertex_path(VertexPath p);
 // Stops cpu-threads' workers; the process's exit does it at the latest.
 void stop_vertex_paths();
 
-// p's passes, for render_frame.
+// A path's passes: the processor's part of the field pass (cpu and cpu-threads,
+// else none), the GL's part, and the mesh.
+struct FramePasses {
+    void (*processor)(const FieldPlan &field);
+    void (*field)(const FieldPlan &field);
+    void (*mesh)(const FramePlan &plan);
+};
 FramePasses vertex_path_passes(VertexPath p);
-
-// The frame of demo.vertices, its passes timed while the status line has been
-// shown, and the status line itself while demo.status is on.
-void render_vertex_path_frame();
-// The status line as it is drawn now, and the medians it shows.
-std::string vertex_status_text();
-const PassTimes &vertex_pass_times();
 
 // The processor's part of cpu and cpu-threads alone, into their scratch, for
 // the bench's times of it.
-void compute_cpu_field_once();
-void compute_cpu_field_threads();
+void compute_cpu_field_once(const FieldPlan &field);
+void compute_cpu_field_threads(const FieldPlan &field);
 unsigned cpu_field_threads();
 
-// The rings' triangles in object space, from their display lists; needs
-// initGL's objects.
-RingTriangles capture_ring_triangles();
+// The shader texts of the paths as the renderer compiles them: the mesh's
+// vertex stage of vertex-fetch, the vertex stage of feedback, the compute shader.
+extern const char *const fetchvs;
+std::string feedback_source();
+std::string compute_source();

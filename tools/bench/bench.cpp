@@ -374,7 +374,7 @@ void time_start_up_parts(StartUp &s)
     }
 }
 
-// The program's start-up, step by step, timed; initGL's report (renderer,
+// The program's start-up, step by step, timed; the renderer's report (renderer,
 // capability table, logs) goes to a file. Ends with the first frame presented.
 StartUp start_up(BenchOptions &opt, Clock::time_point t_main, double boot_at_main, double boot_at_start)
 {
@@ -391,7 +391,7 @@ StartUp start_up(BenchOptions &opt, Clock::time_point t_main, double boot_at_mai
     if (fd >= 0)
         dup2(fd, 1);
     const Clock::time_point t_init0 = Clock::now();
-    initGL();
+    make_renderer_objects();
     s.init_s = seconds_since(t_init0);
     std::fflush(stdout);
     dup2(saved, 1);

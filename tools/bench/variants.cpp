@@ -4,10 +4,11 @@
 // pass of the renderer's own.
 #include "tools/bench/variants.h"
 
+#include "core/frame.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/field.h"
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/renderer.h"
 #include "desktop/renderer/vertices.h"
 #include "tools/bench/stats.h"
 
@@ -23,25 +24,45 @@ using Clock = std::chrono::steady_clock;
 std::array<std::string, kVariants> skipped;
 std::array<double, kSplitPasses> split_seconds{};
 
-// The floor: the field its preparation made stays in tx and vbo.
-void keep_field() {}
-
-void no_prepare() {}
-
 // (c) to (g) are the paths of --vertices and key V.
 const std::array<Variant, kVariants> kVariantTable = {{
-    {"a", "render to vertex array", VertexPath::readback, {renderheightfield, draw_mesh}, no_prepare, true},
-    {"b", "floor (field drawn once)", VertexPath::readback, {keep_field, draw_mesh}, renderheightfield, false},
-    {"c", "CPU field + glBufferSubData", VertexPath::cpu, vertex_path_passes(VertexPath::cpu), no_prepare, true},
-    {"d", "vertex texture fetch", VertexPath::vertex_fetch, vertex_path_passes(VertexPath::vertex_fetch), no_prepare,
-     true},
-    {"e", "CPU field on all cores", VertexPath::cpu_threads, vertex_path_passes(VertexPath::cpu_threads), no_prepare,
-     true},
-    {"f", "transform feedback", VertexPath::feedback, vertex_path_passes(VertexPath::feedback), no_prepare, true},
-    {"g", "compute shader", VertexPath::compute, vertex_path_passes(VertexPath::compute), no_prepare, true},
+    {"a", "render to vertex array", VertexPath::readback, false, true},
+    {"b", "floor (field drawn once)", VertexPath::readback, true, false},
+    {"c", "CPU field + glBufferSubData", VertexPath::cpu, false, true},
+    {"d", "vertex texture fetch", VertexPath::vertex_fetch, false, true},
+    {"e", "CPU field on all cores", VertexPath::cpu_threads, false, true},
+    {"f", "transform feedback", VertexPath::feedback, false, true},
+    {"g", "compute shader", VertexPath::compute, false, true},
 }};
 
+// The plan of the demo state as it stands, drawn the kind's way.
+FramePlan plan_of(const Variant &v)
+{
+    DemoState state = demo;
+    state.vertices = v.path;
+    return plan_frame(state, opengl2_renderer.pass_times());
+}
+
+void draw_variant(const Variant &v)
+{
+    const FramePlan plan = plan_of(v);
+    if (!v.keeps_field) {
+        opengl2_renderer.draw_frame(plan);
+        return;
+    }
+    opengl2_renderer.draw_pass(FramePass::preview, plan);
+    if (plan.mesh)
+        opengl2_renderer.draw_pass(FramePass::mesh, plan);
+    opengl2_renderer.draw_pass(FramePass::text, plan);
+}
+
 } // namespace
+
+void Variant::prepare() const
+{
+    if (keeps_field)
+        opengl2_renderer.draw_pass(FramePass::field, plan_of(*this));
+}
 
 bool setup_variants()
 {
@@ -62,7 +83,7 @@ const std::string &variant_skipped(size_t i) { return skipped[i]; }
 
 namespace
 {
-double median_ms_of(void (*compute)())
+template <typename Compute> double median_ms_of(Compute &&compute)
 {
     std::vector<double> ms;
     for (int i = 0; i < 21; ++i) {
@@ -74,7 +95,10 @@ double median_ms_of(void (*compute)())
 }
 } // namespace
 
-double time_cpu_field() { return median_ms_of(compute_cpu_field_once); }
+double time_cpu_field()
+{
+    return median_ms_of([] { compute_cpu_field_once(plan_field(demo)); });
+}
 
 std::array<double, kVariants> time_fields()
 {
@@ -84,20 +108,23 @@ std::array<double, kVariants> time_fields()
         const Variant &v = kVariantTable[i];
         if (!v.own_part || !skipped[i].empty())
             continue;
+        const FramePlan plan = plan_of(v);
         std::vector<double> ms;
         for (int k = 0; k < 11; ++k) {
             glFinish();
             const Clock::time_point t = Clock::now();
-            v.passes.field();
+            opengl2_renderer.draw_pass(FramePass::field, plan);
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         }
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         out[i] = summarize(ms).median;
     }
     return out;
 }
-double time_cpu_field_threads() { return median_ms_of(compute_cpu_field_threads); }
+double time_cpu_field_threads()
+{
+    return median_ms_of([] { compute_cpu_field_threads(plan_field(demo)); });
+}
 
 const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
                                                                 "clear and preview", "mesh", "help and swap"};
@@ -115,40 +142,36 @@ void lap(SplitPass pass)
     split_at = now;
 }
 
-void split_field()
-{
-    split_at = Clock::now();
-    draw_heightfield();
-    lap(kFieldDraw);
-    read_heightfield();
-    lap(kReadback);
-}
-
-// The preview lies between the two passes in the frame order.
-void split_mesh()
-{
-    lap(kPreview);
-    draw_mesh();
-    lap(kMesh);
-}
-
+// (a)'s frame pass by pass, the field's two halves apart; the preview lies
+// between the field and the mesh in the frame order.
 void split_display()
 {
     update_demo(demo);
-    render_frame({split_field, split_mesh});
+    const FramePlan plan = plan_frame(demo, opengl2_renderer.pass_times());
+    split_at = Clock::now();
+    draw_heightfield(plan.field);
+    lap(kFieldDraw);
+    read_heightfield(plan.field);
+    lap(kReadback);
+    opengl2_renderer.draw_pass(FramePass::preview, plan);
+    lap(kPreview);
+    if (plan.mesh)
+        opengl2_renderer.draw_pass(FramePass::mesh, plan);
+    lap(kMesh);
+    opengl2_renderer.draw_pass(FramePass::text, plan);
     glutSwapBuffers();
     lap(kHelpAndSwap);
     glutPostRedisplay();
 }
 
 // The kind that kind_display draws.
-const FramePasses *shown = &kVariantTable[0].passes;
+const Variant *shown = &kVariantTable[0];
 
-// The platform's display() with the kind's passes.
+// The platform's display() with the kind's frame.
 void kind_display()
 {
     update_demo(demo);
-    render_frame(*shown);
+    draw_variant(*shown);
     glutSwapBuffers();
     glutPostRedisplay();
 }
@@ -159,13 +182,13 @@ void show_split() { glutDisplayFunc(split_display); }
 
 void show_kind(size_t i)
 {
-    shown = &kVariantTable[i].passes;
+    shown = &kVariantTable[i];
     glutDisplayFunc(i == 0 ? display : kind_display);
 }
 
 void draw_kind(size_t i)
 {
-    render_frame(kVariantTable[i].passes);
+    draw_variant(kVariantTable[i]);
     glutSwapBuffers();
 }
 

@@ -1,10 +1,9 @@
-// The kinds of frame the benchmark compares. Each kind is a pair of passes, how
-// the field reaches vbo and how the mesh reads it, drawn in the renderer's own
-// frame order by render_frame.
+// The kinds of frame the benchmark compares. Each kind is a way to make the
+// vertices, drawn as the renderer's own frame (draw_frame), or the floor: the
+// frame without its field pass, whose field was drawn once before.
 #pragma once
 
 #include "core/vertices.h"
-#include "desktop/renderer/renderer.h"
 
 #include <array>
 #include <string>
@@ -12,10 +11,11 @@
 struct Variant {
     const char *key; // "a" .. "g"
     const char *name;
-    VertexPath path; // the program's path whose passes these are
-    FramePasses passes;
-    void (*prepare)(); // once before a run of frames of this kind, after the state's step
-    bool own_part;     // passes.field makes the field, and is timed apart
+    VertexPath path;  // the program's path whose passes these are
+    bool keeps_field; // the floor: no field pass, the field of prepare() stays in tx and vbo
+    bool own_part;    // the field pass makes the field, and is timed apart
+    // Once before a run of frames of this kind, after the state's step.
+    void prepare() const;
 };
 
 constexpr size_t kVariants = 7;

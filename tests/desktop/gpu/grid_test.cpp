@@ -227,7 +227,7 @@ TEST(GridDeathTest, BeyondTheRendererLimitEndsTheStart)
             dup2(2, 1);
             g_real_get_integer = epoxy_glGetIntegerv;
             epoxy_glGetIntegerv = small_rectangle_limit;
-            initGL();
+            make_renderer_objects();
             std::puts("initGL went on");
             std::exit(0);
         },
@@ -245,7 +245,7 @@ TEST(GridDeathTest, OutOfMemoryEndsTheStart)
             dup2(2, 1);
             g_real_buffer_data = epoxy_glBufferData;
             epoxy_glBufferData = huge_index_buffer;
-            initGL();
+            make_renderer_objects();
             std::puts("initGL went on");
             std::exit(0);
         },
@@ -266,7 +266,7 @@ TEST(GridDeathTest, NoMemoryForTheTargetIsSaidAsMemory)
             g_real_tex_image = epoxy_glTexImage2D;
             epoxy_glTexImage2D = huge_field_texture;
             limit_address_space_to_what_is_used_and(rlim_t{64} << 20);
-            initGL();
+            make_renderer_objects();
             std::puts("initGL went on");
             std::exit(0);
         },

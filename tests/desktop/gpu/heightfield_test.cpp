@@ -234,16 +234,17 @@ TEST(HeightField, PhaseAtAndAcrossTheWrap)
     expect_field(wrapped.texels, unwrapped, "across the wrap", kHeightTolerance + amplitude * kPhaseSpacingAtBound);
 }
 
-// What renderheightfield leaves for the frame: fb bound, no program, no pack
-// buffer, unit 0 active, the 128 x 128 viewport; the angle map still on unit 1.
+// What renderheightfield leaves for the frame: the window's framebuffer bound, no
+// program, no pack buffer, unit 0 active, the 128 x 128 viewport; the angle map
+// still on unit 1.
 TEST(HeightField, StateAfterThePass)
 {
     for (int with_rings : {0, 1}) {
         demo.rings = with_rings;
-        renderheightfield();
+        renderheightfield(plan_field(demo));
         GLint value = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &value);
-        EXPECT_EQ(static_cast<GLuint>(value), fb) << "rings " << with_rings;
+        EXPECT_EQ(value, 0) << "rings " << with_rings;
         glGetIntegerv(GL_CURRENT_PROGRAM, &value);
         EXPECT_EQ(value, 0) << "rings " << with_rings;
         glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING_ARB, &value);
@@ -328,7 +329,9 @@ TEST(HeightFieldTarget, FloatCompleteAtOnceIsQueriedTwiceSilently)
     EXPECT_EQ(startup_output().find("FBO"), std::string::npos) << startup_output();
     const ScriptedStatus script({});
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(setup_heightfield_target());
+    std::string why;
+    EXPECT_TRUE(setup_heightfield_target(why));
+    EXPECT_EQ(why, "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(g_formats, (std::vector<GLint>{GL_RGBA32F_ARB, GL_RGBA32F_ARB}));
     EXPECT_EQ(target_format(), GL_RGBA32F_ARB);
@@ -342,7 +345,9 @@ TEST(HeightFieldTarget, FloatIncompleteFallsBackToRgba8Silently)
 {
     const ScriptedStatus script({GL_FRAMEBUFFER_UNSUPPORTED_EXT});
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(setup_heightfield_target());
+    std::string why;
+    EXPECT_TRUE(setup_heightfield_target(why));
+    EXPECT_EQ(why, "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(g_formats, (std::vector<GLint>{GL_RGBA32F_ARB, GL_RGBA8}));
     EXPECT_EQ(target_format(), GL_RGBA8);
@@ -360,7 +365,7 @@ TEST(HeightFieldTargetDeathTest, NoFormatCompletesEndsTheProcess)
         {
             dup2(2, 1);
             const ScriptedStatus script({GL_FRAMEBUFFER_UNSUPPORTED_EXT, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT});
-            initGL();
+            make_renderer_objects();
             std::puts("initGL went on");
             std::exit(0);
         },

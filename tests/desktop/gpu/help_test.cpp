@@ -173,7 +173,7 @@ TEST(HelpOverlay, LeavesMatricesModeColourAndRasterPositionAsFound)
         glMatrixMode(mode);
         const GlState before = gl_state();
         ASSERT_EQ(before.raster_valid, GL_TRUE);
-        drawHelp();
+        opengl2_renderer.draw_pass(FramePass::text, plan_frame(demo, PassTimes{}));
         EXPECT_TRUE(gl_state() == before) << "entered with matrix mode " << mode;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -190,8 +190,9 @@ TEST(HelpOverlay, NextFrameIsNotTinted)
               (std::array<GLfloat, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
     // The same preview and mesh, from the same field, drawn with white set on purpose.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    draw_preview();
-    draw_mesh();
+    const FramePlan plan = plan_frame(demo, PassTimes{});
+    opengl2_renderer.draw_pass(FramePass::preview, plan);
+    opengl2_renderer.draw_pass(FramePass::mesh, plan);
     const std::vector<unsigned char> white = read_window_rgb();
     int differ = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < 600; ++y)

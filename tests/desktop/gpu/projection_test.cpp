@@ -54,11 +54,13 @@ GLint matrix_mode()
 
 } // namespace
 
-TEST(Reshape, WindowCallbackRecordsTheSizeAndSetsThePerspective)
+// The callback records the size; the next frame's mesh pass takes its perspective.
+TEST(Reshape, WindowCallbackRecordsTheSizeAndTheFrameTakesThePerspective)
 {
     resize_window(1000, 500);
     EXPECT_EQ(demo.winwide, 1000);
     EXPECT_EQ(demo.winhigh, 500);
+    run_frame();
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 1000, 500}));
     EXPECT_EQ(matrix_mode(), GL_MODELVIEW);
     expect_matrix_near(projection_matrix(), perspective_model(60.0, 2.0, 0.8, 8.0));
@@ -66,7 +68,7 @@ TEST(Reshape, WindowCallbackRecordsTheSizeAndSetsThePerspective)
 
 TEST(Reshape, OrthographicIsOneUnitAPixelFromTheBottomLeft)
 {
-    reshape(128, 128, 1);
+    set_view(128, 128, reshape_projection(128, 128, true));
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 128, 128}));
     EXPECT_EQ(matrix_mode(), GL_MODELVIEW);
     const auto m = projection_matrix();
@@ -81,6 +83,6 @@ TEST(Reshape, OrthographicIsOneUnitAPixelFromTheBottomLeft)
 
 TEST(Reshape, ZeroHeightGivesAFinitePerspective)
 {
-    reshape(800, 0, 0);
+    set_view(800, 0, reshape_projection(800, 0, false));
     expect_matrix_near(projection_matrix(), perspective_model(60.0, 1.0, 0.8, 8.0));
 }

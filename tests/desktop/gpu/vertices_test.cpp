@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace
@@ -216,17 +219,20 @@ TEST(VertexPaths, StatusLineShowsWithVHidesWithTAndHoldsItsTimes)
     const DemoState shown = demo;
     for (int i = 0; i < 12; ++i)
         run_frame();
-    const PassTimes &times = vertex_pass_times();
+    const PassTimes &times = opengl2_renderer.pass_times();
     EXPECT_EQ(times.per_pass, ONDALIX_TEST_TIMER != 0);
     std::vector<const FrameTimes *> figures = {&times.frame};
     if (times.per_pass)
         figures.insert(figures.end(), {&times.field, &times.mesh});
     for (const FrameTimes *f : figures) {
         EXPECT_GT(f->count(), 0u);
-        EXPECT_GT(f->median(), 0.0);
         EXPECT_TRUE(std::isfinite(f->median()));
     }
-    EXPECT_EQ(vertex_status_text(), status_line(demo.vertices, times));
+    EXPECT_GT(times.frame.median(), 0.0);
+    if (times.per_pass) {
+        EXPECT_TRUE(!times.field_measured || times.field.median() > 0.0);
+        EXPECT_TRUE(!times.mesh_measured || times.mesh.median() > 0.0);
+    }
     demo = shown;
     EXPECT_GT(status_pixels(run_frame_picture()), 100u);
 
@@ -241,6 +247,50 @@ TEST(VertexPaths, StatusLineShowsWithVHidesWithTAndHoldsItsTimes)
 
     key('T', 0, 0);
     EXPECT_EQ(demo.status, 1);
+}
+
+// The figure after `what` on the status line: its milliseconds, or -1 for "n/a".
+double status_figure(const std::string &line, const std::string &what)
+{
+    const size_t at = line.find(what + " ");
+    if (at == std::string::npos)
+        return -2.0;
+    const std::string rest = line.substr(at + what.size() + 1);
+    return rest.rfind("n/a", 0) == 0 ? -1.0 : std::stod(rest);
+}
+
+// Each pass's figure is its cost, or "n/a": never the small part of it that a
+// query sees on a renderer that does the pass's work after the query has ended
+// (llvmpipe without worker threads rasterises at the flush). The cost here is
+// the pass alone between two glFinish calls, at its quickest of five.
+TEST(VertexPaths, StatusLineFiguresAreThePassesCostOrNotMeasured)
+{
+    if (!ONDALIX_TEST_TIMER)
+        GTEST_SKIP() << "no timer queries: the line shows the frame alone";
+    key('V', 0, 0);
+    demo.vertices = VertexPath::readback;
+    for (int i = 0; i < 12; ++i)
+        run_frame();
+    const FramePlan plan = plan_frame(demo, opengl2_renderer.pass_times());
+    const std::string line = plan.status.text;
+    for (const auto &[what, pass] : {std::pair{"field", FramePass::field}, std::pair{"mesh", FramePass::mesh}}) {
+        double quickest = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            opengl2_renderer.draw_pass(pass, plan);
+            glFinish();
+            quickest = std::min(
+                quickest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double shown = status_figure(line, what);
+        ASSERT_NE(shown, -2.0) << line;
+        std::printf("%s: shown %.3f ms, alone %.3f ms\n", what, shown, quickest);
+        if (shown != -1.0) {
+            EXPECT_TRUE(quickest < 1.0 || shown >= 0.25 * quickest)
+                << what << " shows " << shown << " ms, the pass takes " << quickest << " ms: " << line;
+        }
+    }
 }
 
 } // namespace

@@ -166,7 +166,7 @@ void GlEnvironment::SetUp()
     if (chdir(ONDALIX_BUILD_DIR "/resources") != 0)
         GTEST_FAIL() << "no resources directory in " ONDALIX_BUILD_DIR;
     testing::internal::CaptureStdout();
-    initGL();
+    make_renderer_objects();
     std::fflush(stdout);
     g_startup_output = testing::internal::GetCapturedStdout();
     reshapeGLUT(800, 600);
