@@ -34,10 +34,8 @@ GLhandleARB fetch_pr = 0;           // GLSL 1.10 through the ARB shader objects
 GLuint feedback_pr = 0;             // GLSL 1.30 for OpenGL 3.0's transform feedback
 GLuint compute_pr = 0;              // GLSL 4.30 for OpenGL 4.3's compute shaders
 GLuint ring_fb = 0, ring_depth = 0; // feedback, compute: the rings' nearest depth, rasterised as the rings pass does
-// Units 0 and 1 hold the ramp or logo and the angle map: the mesh's vertex
-// stage fetches tx on a unit of its own, and the field shaders the rings' depth.
-constexpr GLenum kVertexFetchUnit = GL_TEXTURE2;
-constexpr GLenum kRingDepthUnit = GL_TEXTURE3;
+constexpr GLenum kVertexFetchUnit = GL_TEXTURE0 + kFetchTextureUnit;
+constexpr GLenum kRingDepthUnit = GL_TEXTURE0 + kRingDepthTextureUnit;
 
 // feedback and compute make the field one grid point `cr` at a time, by
 // field_point_glsl; the angle map is a rectangle texture here.
@@ -175,12 +173,10 @@ void setup_grid()
         return;
     std::vector<float> coords;
     coords.reserve(field_points() * 2);
-    // A texel's centre, where nearest sampling of a rectangle texture reads it
-    // and no other, whatever the rounding at its edges.
     for (int r = 0; r < field_n(); ++r)
         for (int c = 0; c < field_n(); ++c) {
-            coords.push_back(static_cast<float>(c) + 0.5f);
-            coords.push_back(static_cast<float>(r) + 0.5f);
+            coords.push_back(static_cast<float>(c) + kGridPointOffset);
+            coords.push_back(static_cast<float>(r) + kGridPointOffset);
         }
     glGenBuffers(1, &grid);
     glBindBuffer(GL_ARRAY_BUFFER, grid);
