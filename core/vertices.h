@@ -43,6 +43,7 @@ struct VertexWay {
     VertexPath path;
     const char *name; // in --vertices, ?vertices= and the status line
     const char *how;  // how the field reaches vbo, as the manual page says it
+    bool fills_vbo;   // its field pass writes vbo; else the mesh reads the target itself
     // The bench's kind of frame for the path, and that kind's name in its
     // tables and charts (no comma: a CSV field).
     const char *bench_kind;
@@ -55,6 +56,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::readback,
      .name = "readback",
      .how = "render into the float target, read it back into the buffer, draw the buffer",
+     .fills_vbo = true,
      .bench_kind = "a",
      .bench_label = "render to vertex array",
      .opengl = {},
@@ -63,6 +65,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::cpu,
      .name = "cpu",
      .how = "the field computed on one processor core and uploaded into the buffer",
+     .fills_vbo = true,
      .bench_kind = "c",
      .bench_label = "CPU field + glBufferSubData",
      .opengl = {},
@@ -71,6 +74,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::cpu_threads,
      .name = "cpu-threads",
      .how = "the same on every core",
+     .fills_vbo = true,
      .bench_kind = "e",
      .bench_label = "CPU field on all cores",
      .opengl = {},
@@ -79,6 +83,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::vertex_fetch,
      .name = "vertex-fetch",
      .how = "the mesh's vertex shader reads the target itself",
+     .fills_vbo = false,
      .bench_kind = "d",
      .bench_label = "vertex texture fetch",
      .opengl = {.vertex_textures = true},
@@ -87,6 +92,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::feedback,
      .name = "feedback",
      .how = "transform feedback",
+     .fills_vbo = true,
      .bench_kind = "f",
      .bench_label = "transform feedback",
      .opengl = {.gl_version = 30, .version_brings = "transform feedback", .eight_bit = false},
@@ -95,6 +101,7 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::compute,
      .name = "compute",
      .how = "a compute shader writing the buffer",
+     .fills_vbo = true,
      .bench_kind = "g",
      .bench_label = "compute shader",
      .opengl = {.gl_version = 43, .version_brings = "a compute shader", .eight_bit = false},

@@ -13,7 +13,9 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -28,24 +30,29 @@ void keep_field() {}
 
 void no_prepare() {}
 
-// (c) to (g) are the paths of --vertices and key V.
-const std::array<Variant, kVariants> kVariantTable = {{
-    {"a", "render to vertex array", VertexPath::readback, {renderheightfield, draw_mesh}, no_prepare, true},
-    {"b", "floor (field drawn once)", VertexPath::readback, {keep_field, draw_mesh}, renderheightfield, false},
-    {"c", "CPU field + glBufferSubData", VertexPath::cpu, vertex_path_passes(VertexPath::cpu), no_prepare, true},
-    {"d", "vertex texture fetch", VertexPath::vertex_fetch, vertex_path_passes(VertexPath::vertex_fetch), no_prepare,
-     true},
-    {"e", "CPU field on all cores", VertexPath::cpu_threads, vertex_path_passes(VertexPath::cpu_threads), no_prepare,
-     true},
-    {"f", "transform feedback", VertexPath::feedback, vertex_path_passes(VertexPath::feedback), no_prepare, true},
-    {"g", "compute shader", VertexPath::compute, vertex_path_passes(VertexPath::compute), no_prepare, true},
-}};
+// (a) is the program's frame, (b) the floor; the others are the paths of
+// --vertices and key V, each under its kind and label from the ways' table.
+std::array<Variant, kVariants> make_variants()
+{
+    std::array<Variant, kVariants> kinds;
+    kinds[0] = {"b",  "floor (field drawn once)", VertexPath::readback, {keep_field, draw_mesh}, renderheightfield,
+                false};
+    for (size_t i = 0; i < kVertexPaths; ++i) {
+        const VertexWay &way = kVertexWays[i];
+        kinds[i + 1] = {way.bench_kind, way.bench_label, way.path, vertex_path_passes(way.path), no_prepare, true};
+    }
+    std::sort(kinds.begin(), kinds.end(),
+              [](const Variant &a, const Variant &b) { return std::strcmp(a.key, b.key) < 0; });
+    return kinds;
+}
+
+const std::array<Variant, kVariants> kVariantTable = make_variants();
 
 } // namespace
 
 bool setup_variants()
 {
-    for (size_t i = 2; i < kVariants; ++i) {
+    for (size_t i = 0; i < kVariants; ++i) {
         const VertexPath p = kVariantTable[i].path;
         skipped[i] = vertex_path_problem(p);
         if (skipped[i].empty() && !setup_vertex_path(p))
