@@ -13,8 +13,8 @@ float step_single(float value, float delta);
 float step_double(float value, double delta);
 
 // Steps and clamps one tunable or flips one switch for character key k, by
-// kKeyRows; every other key is ignored. True when k flipped `fullscreen`: the platform then
-// asks for the new window mode.
+// kKeyRows; every other key is ignored. True when k flipped `fullscreen`: the
+// platform then asks for the new window mode.
 bool apply_key(DemoState &state, unsigned char k);
 
 // Key V: the next path of those the renderer runs, and the status line shown.
@@ -54,46 +54,30 @@ enum class KeyAction {
 struct KeyRow {
     KeyAction action;
     std::array<char, 2> chars;
-    Tunable tunable;
-    int DemoState::*flag;
     const char *help; // its line in the key list
     const char *does; // what it does, in the words of --help and the manuals
+    Tunable tunable = Tunable::tilt;
+    int DemoState::*flag = nullptr;
 };
 
 // In the key list's order.
 inline constexpr std::array<KeyRow, 12> kKeyRows = {{
-    {KeyAction::arrows, {}, Tunable::tilt, nullptr, " up and down arrow for tilt", "tilt the mesh"},
-    {KeyAction::flip, {'W'}, {}, &DemoState::wireframe, " W toggles wireframe", "wireframe on and off"},
-    {KeyAction::flip, {'M'}, {}, &DemoState::showmesh, " M toggles mesh", "mesh on and off"},
-    {KeyAction::flip, {'F'}, {}, &DemoState::fullscreen, " F toggles fullscreen", "full screen on and off"},
-    {KeyAction::flip, {'R'}, {}, &DemoState::rings, " R toggles rings", "rings on and off"},
-    {KeyAction::step,
-     {'{', '}'},
-     Tunable::ripple_freq,
-     nullptr,
-     " { or } adj ripple freq",
-     "ripple frequency down and up"},
-    {KeyAction::step,
-     {'[', ']'},
-     Tunable::ripple_scale,
-     nullptr,
-     " [ or ] adj ripple scale",
-     "ripple height down and up"},
-    {KeyAction::step, {';', '\''}, Tunable::logo_scale, nullptr, " ' or ; adj logo scale", "logo height down and up"},
+    {KeyAction::arrows, {}, " up and down arrow for tilt", "tilt the mesh", Tunable::tilt},
+    {KeyAction::flip, {'W'}, " W toggles wireframe", "wireframe on and off", {}, &DemoState::wireframe},
+    {KeyAction::flip, {'M'}, " M toggles mesh", "mesh on and off", {}, &DemoState::showmesh},
+    {KeyAction::flip, {'F'}, " F toggles fullscreen", "full screen on and off", {}, &DemoState::fullscreen},
+    {KeyAction::flip, {'R'}, " R toggles rings", "rings on and off", {}, &DemoState::rings},
+    {KeyAction::step, {'{', '}'}, " { or } adj ripple freq", "ripple frequency down and up", Tunable::ripple_freq},
+    {KeyAction::step, {'[', ']'}, " [ or ] adj ripple scale", "ripple height down and up", Tunable::ripple_scale},
+    {KeyAction::step, {';', '\''}, " ' or ; adj logo scale", "logo height down and up", Tunable::logo_scale},
     {KeyAction::step,
      {',', '.'},
-     Tunable::twirl_angle,
-     nullptr,
      " , or . adj twirl angle",
-     "twirl the grid one way or the other"},
-    {KeyAction::flip, {'H'}, {}, &DemoState::help, " H toggles help", "the key list on and off"},
-    {KeyAction::next_path,
-     {'V'},
-     {},
-     nullptr,
-     " V cycles vertex paths",
-     "the next way to make the vertices, with its times"},
-    {KeyAction::flip, {'T'}, {}, &DemoState::status, " T toggles status line", "the status line on and off"},
+     "twirl the grid one way or the other",
+     Tunable::twirl_angle},
+    {KeyAction::flip, {'H'}, " H toggles help", "the key list on and off", {}, &DemoState::help},
+    {KeyAction::next_path, {'V'}, " V cycles vertex paths", "the next way to make the vertices, with its times"},
+    {KeyAction::flip, {'T'}, " T toggles status line", "the status line on and off", {}, &DemoState::status},
 }};
 
 // The keys of a row as --help names them: "up, down arrow", "{ and }", "W".
