@@ -182,6 +182,13 @@ TEST(Docs, WindowsReadmeListsTheKeysAndTheWays)
 
 TEST(Docs, ReadmeTableOfTheWaysNamesThemInVsOrder)
 {
+    // The options' paragraph names them too: "`readback`, `cpu`, ... or `compute`".
+    std::string listed;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        listed += std::string(i == 0 ? "" : i + 1 == kVertexPaths ? " or " : ", ") + "`" + kVertexWays[i].name + "`";
+    EXPECT_NE(flowed(section(read_source("README.md"), "## Options", "## ")).find(listed), std::string::npos)
+        << "should name: " << listed;
+
     const std::string ways = section(read_source("README.md"), "## Six ways to make the vertices", "## ");
     std::vector<std::string> names; // of the section's first table
     for (const std::string &line : lines_of(ways)) {
