@@ -1,18 +1,25 @@
-// Help text: the eleven lines of the key list and where each one sits.
+// Help text: the key list's lines, from the key table, and where each one sits.
 #pragma once
 
+#include "core/keys.h"
 #include "core/scene.h"
 
 #include <array>
 
-extern const std::array<const char *, 11> kHelpLines;
+// The heading, then a line for each row of kKeyRows.
+inline constexpr std::array<const char *, kKeyRows.size() + 1> kHelpLines = [] {
+    std::array<const char *, kKeyRows.size() + 1> lines{"Press the following keys:"};
+    for (size_t i = 0; i < kKeyRows.size(); ++i)
+        lines[i + 1] = kKeyRows[i].help;
+    return lines;
+}();
 
-// Window row of help line n (1 to 11), counted from the bottom edge.
+// Window row of help line n (1 to kHelpLines.size()), counted from the bottom edge.
 int help_line_y(int winhigh, int n);
 
 // The key list's box, in window pixels from the top-left corner: from the left
 // margin to the end of its widest line in 8-pixel cells, and from the top down
 // past the last line's descent.
 constexpr int kHelpCellWidth = 8;
-constexpr int kHelpBottom = kHelpLineHeight * static_cast<int>(std::tuple_size_v<decltype(kHelpLines)>) + 3;
+constexpr int kHelpBottom = kHelpLineHeight * static_cast<int>(kHelpLines.size()) + 3;
 int help_right();

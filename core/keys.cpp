@@ -1,4 +1,4 @@
-// Key steps and clamps.
+// The key table's dispatch, and the key steps and clamps.
 #include "core/keys.h"
 
 namespace
@@ -91,30 +91,36 @@ void step_tunable(DemoState &state, Tunable t, bool up)
     }
 }
 
+std::string key_names(const KeyRow &row)
+{
+    switch (row.action) {
+    case KeyAction::arrows: return "up, down arrow";
+    case KeyAction::step: return std::string{row.chars[0]} + " and " + row.chars[1];
+    case KeyAction::flip:
+    case KeyAction::next_path: break;
+    }
+    return std::string{row.chars[0]};
+}
+
 bool apply_key(DemoState &state, unsigned char k)
 {
-    switch (k) {
-    case '}': step_tunable(state, Tunable::ripple_freq, true); break;
-    case '{': step_tunable(state, Tunable::ripple_freq, false); break;
-    case ']': step_tunable(state, Tunable::ripple_scale, true); break;
-    case '[': step_tunable(state, Tunable::ripple_scale, false); break;
-    case '\'': step_tunable(state, Tunable::logo_scale, true); break;
-    case ';': step_tunable(state, Tunable::logo_scale, false); break;
-    case '.': step_tunable(state, Tunable::twirl_angle, true); break;
-    case ',': step_tunable(state, Tunable::twirl_angle, false); break;
-    case 'F':
-    case 'f': flip(state.fullscreen); return true;
-    case 'H':
-    case 'h': flip(state.help); break;
-    case 'M':
-    case 'm': flip(state.showmesh); break;
-    case 'R':
-    case 'r': flip(state.rings); break;
-    case 'W':
-    case 'w': flip(state.wireframe); break;
-    case 'T':
-    case 't': flip(state.status); break;
-    default: break;
+    for (const KeyRow &row : kKeyRows) {
+        switch (row.action) {
+        case KeyAction::step:
+            if (k == row.chars[0] || k == row.chars[1]) {
+                step_tunable(state, row.tunable, k == row.chars[1]);
+                return false;
+            }
+            break;
+        case KeyAction::flip:
+            if (k == row.chars[0] || k == row.chars[0] - 'A' + 'a') {
+                flip(state.*row.flag);
+                return row.flag == &DemoState::fullscreen;
+            }
+            break;
+        case KeyAction::arrows:
+        case KeyAction::next_path: break;
+        }
     }
     return false;
 }

@@ -67,7 +67,7 @@ constexpr std::array<double, 2> kPreviewAt = {0.5, 0.7};
 // A press this near a ripple centre, in preview pixels each way, picks it.
 constexpr int kPickReach = 19;
 
-// The help: eleven lines from 10 pixels off the top-left corner, 13 pixels apart, in green.
+// The help: its lines from 10 pixels off the top-left corner, 13 pixels apart, in green.
 constexpr int kHelpLeft = 10;
 constexpr int kHelpTop = 10;
 constexpr int kHelpLineHeight = 13;

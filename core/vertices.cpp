@@ -1,4 +1,5 @@
-// Vertex path names, the cycle of key V and the status line's text.
+// The table of the ways to make the vertices, what renderers say of those they
+// cannot run, the cycle of key V and the status line's text.
 #include "core/vertices.h"
 
 #include <algorithm>
@@ -7,8 +8,16 @@
 namespace
 {
 
-constexpr std::array<const char *, kVertexPaths> kNames = {"readback",     "cpu",      "cpu-threads",
-                                                           "vertex-fetch", "feedback", "compute"};
+constexpr bool ways_in_enum_order()
+{
+    for (std::size_t i = 0; i < kVertexPaths; ++i)
+        if (static_cast<std::size_t>(kVertexWays[i].path) != i)
+            return false;
+    return true;
+}
+static_assert(ways_in_enum_order(), "kVertexWays lists the paths in V's order, one row each");
+
+std::string gl_version_text(int version) { return std::to_string(version / 10) + "." + std::to_string(version % 10); }
 
 // Two decimals below a millisecond, one above: "0.32", "8.5", "11.5".
 std::string milliseconds(double ms)
@@ -20,23 +29,52 @@ std::string milliseconds(double ms)
 
 } // namespace
 
-const char *vertex_path_name(VertexPath p) { return kNames[static_cast<std::size_t>(p)]; }
+std::string path_problem(VertexPath p, const PathNeeds &needs, const RendererFacts &facts)
+{
+    const std::string name = vertex_path_name(p);
+    if (needs.absent)
+        return needs.absent;
+    if (facts.gl_version < needs.gl_version)
+        return name + " needs OpenGL " + gl_version_text(needs.gl_version) + " for " + needs.version_brings +
+               ", and this renderer has OpenGL " + gl_version_text(facts.gl_version);
+    if (needs.vertex_textures && !facts.vertex_textures)
+        return name + " needs textures in the vertex shader, which this renderer does not offer";
+    if (facts.field_8bit && !needs.eight_bit)
+        return name + " has no 8-bit form, and this renderer's field is 8-bit";
+    return {};
+}
+
+std::string path_unmade(VertexPath p, const PathNeeds &needs)
+{
+    return needs.unmade ? needs.unmade : std::string(vertex_path_name(p)) + " cannot be made on this renderer";
+}
+
+std::string path_skips(const char *renderer, const std::array<std::string, kVertexPaths> &problems)
+{
+    std::string line;
+    for (const std::string &problem : problems)
+        if (!problem.empty())
+            line += (line.empty() ? std::string("V skips what this ") + renderer + " cannot run: " : "; ") + problem;
+    return line;
+}
+
+const char *vertex_path_name(VertexPath p) { return vertex_way(p).name; }
 
 std::optional<VertexPath> parse_vertex_path(std::string_view name)
 {
-    for (std::size_t i = 0; i < kVertexPaths; ++i)
-        if (name == kNames[i])
-            return static_cast<VertexPath>(i);
+    for (const VertexWay &way : kVertexWays)
+        if (name == way.name)
+            return way.path;
     return std::nullopt;
 }
 
 std::string vertex_path_names()
 {
     std::string names;
-    for (const char *name : kNames) {
+    for (const VertexWay &way : kVertexWays) {
         if (!names.empty())
             names += ", ";
-        names += name;
+        names += way.name;
     }
     return names;
 }

@@ -24,6 +24,107 @@ constexpr std::size_t kVertexPaths = 6;
 using VertexPathSet = unsigned;
 constexpr VertexPathSet path_bit(VertexPath p) { return 1u << static_cast<unsigned>(p); }
 
+// What one renderer needs for a path, and the words of the line it prints when
+// it cannot run it. The defaults need nothing.
+struct PathNeeds {
+    // The line when the renderer's API or build has no such path at all.
+    const char *absent = nullptr;
+    // The least OpenGL version (10 * major + minor) and what that version brings.
+    int gl_version = 0;
+    const char *version_brings = nullptr;
+    bool vertex_textures = false; // textures in the vertex shader
+    bool eight_bit = true;        // the path has a form for the 8-bit field
+    // The line when its objects do not build; "<name> cannot be made on this renderer" when null.
+    const char *unmade = nullptr;
+};
+
+// A way to make the vertices, for every place that names it.
+struct VertexWay {
+    VertexPath path;
+    const char *name; // in --vertices, ?vertices= and the status line
+    const char *how;  // how the field reaches vbo, as the manual page says it
+    bool fills_vbo;   // its field pass writes vbo; else the mesh reads the target itself
+    // The bench's kind of frame for the path, and that kind's name in its
+    // tables and charts (no comma: a CSV field).
+    const char *bench_kind;
+    const char *bench_label;
+    // The desktop's OpenGL renderer, the page's WebGL 2 one, and a WebGPU one.
+    PathNeeds opengl, webgl2, webgpu;
+};
+
+inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
+    {.path = VertexPath::readback,
+     .name = "readback",
+     .how = "render into the float target, read it back into the buffer, draw the buffer",
+     .fills_vbo = true,
+     .bench_kind = "a",
+     .bench_label = "render to vertex array",
+     .opengl = {},
+     .webgl2 = {},
+     .webgpu = {}},
+    {.path = VertexPath::cpu,
+     .name = "cpu",
+     .how = "the field computed on one processor core and uploaded into the buffer",
+     .fills_vbo = true,
+     .bench_kind = "c",
+     .bench_label = "CPU field + glBufferSubData",
+     .opengl = {},
+     .webgl2 = {},
+     .webgpu = {}},
+    {.path = VertexPath::cpu_threads,
+     .name = "cpu-threads",
+     .how = "the same on every core",
+     .fills_vbo = true,
+     .bench_kind = "e",
+     .bench_label = "CPU field on all cores",
+     .opengl = {},
+     .webgl2 = {.absent = "cpu-threads needs threads, which the page is built without"},
+     .webgpu = {.absent = "cpu-threads needs threads, which the page is built without"}},
+    {.path = VertexPath::vertex_fetch,
+     .name = "vertex-fetch",
+     .how = "the mesh's vertex shader reads the target itself",
+     .fills_vbo = false,
+     .bench_kind = "d",
+     .bench_label = "vertex texture fetch",
+     .opengl = {.vertex_textures = true},
+     .webgl2 = {.unmade = "vertex-fetch's program does not build on this renderer"},
+     .webgpu = {}},
+    {.path = VertexPath::feedback,
+     .name = "feedback",
+     .how = "transform feedback",
+     .fills_vbo = true,
+     .bench_kind = "f",
+     .bench_label = "transform feedback",
+     .opengl = {.gl_version = 30, .version_brings = "transform feedback", .eight_bit = false},
+     .webgl2 = {.unmade = "feedback's program or its rings' depth target cannot be made on this renderer"},
+     .webgpu = {.absent = "feedback needs transform feedback, which WebGPU does not have"}},
+    {.path = VertexPath::compute,
+     .name = "compute",
+     .how = "a compute shader writing the buffer",
+     .fills_vbo = true,
+     .bench_kind = "g",
+     .bench_label = "compute shader",
+     .opengl = {.gl_version = 43, .version_brings = "a compute shader", .eight_bit = false},
+     .webgl2 = {.absent = "compute needs compute shaders, which WebGL 2 does not have"},
+     .webgpu = {}},
+}};
+
+constexpr const VertexWay &vertex_way(VertexPath p) { return kVertexWays[static_cast<std::size_t>(p)]; }
+
+// What a renderer found at start, for the lines of PathNeeds.
+struct RendererFacts {
+    int gl_version = 0; // 10 * major + minor; 0 where the API is no OpenGL
+    bool vertex_textures = true;
+    bool field_8bit = false;
+};
+// Empty when a renderer with `facts` runs p by `needs`, else the line that says why not.
+std::string path_problem(VertexPath p, const PathNeeds &needs, const RendererFacts &facts);
+// The line for p when its objects did not build.
+std::string path_unmade(VertexPath p, const PathNeeds &needs);
+// "V skips what this <renderer> cannot run: " and the non-empty problems, joined by
+// "; ", in V's order; empty when there are none.
+std::string path_skips(const char *renderer, const std::array<std::string, kVertexPaths> &problems);
+
 // The name in --vertices, ?vertices= and the status line.
 const char *vertex_path_name(VertexPath p);
 std::optional<VertexPath> parse_vertex_path(std::string_view name);

@@ -1,6 +1,9 @@
 // The command line and the usage text.
 #include "desktop/platform/options.h"
 
+#include "core/keys.h"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -8,20 +11,69 @@
 namespace
 {
 
-// freeglut's glutInit takes these from the command line itself.
+// freeglut's glutInit takes these from the command line itself, on either
+// window system; the usage text lists those that do something there.
 struct GlutOption {
     std::string_view name;
-    bool takes_value;
+    const char *value; // the argument it takes, as the usage text names it
+    const char *x11;   // what it does under X; null where it is not listed
+    const char *windows;
 };
 constexpr std::array<GlutOption, 7> kGlutOptions = {{
-    {"-display", true},
-    {"-geometry", true},
-    {"-direct", false},
-    {"-indirect", false},
-    {"-iconic", false},
-    {"-gldebug", false},
-    {"-sync", false},
+    {"-display", "DISPLAY", "the X display to open", nullptr},
+    {"-geometry", "WxH+X+Y", "the window's size and place", "the window's size and place"},
+    {"-iconic", nullptr, "start as an icon", "start minimised"},
+    {"-direct", nullptr, "ask for direct rendering", nullptr},
+    {"-indirect", nullptr, "ask for indirect rendering", nullptr},
+    {"-sync", nullptr, "synchronous X calls", nullptr},
+    {"-gldebug", nullptr, "report GL errors", "report GL errors"},
 }};
+
+// "  NAME               words\n": the usage text's two columns.
+std::string usage_line(const std::string &name, const std::string &words)
+{
+    std::string line = "  " + name;
+    line.resize(std::max<size_t>(line.size() + 1, 21), ' ');
+    return line + words + "\n";
+}
+
+// `words` filled into lines of at most 78 columns, the first after `lead`,
+// the others under it.
+std::string wrapped(const std::string &lead, const std::string &words)
+{
+    const std::string indent(lead.size(), ' ');
+    std::string text, line = lead;
+    size_t from = 0;
+    while (from < words.size()) {
+        size_t to = words.find(' ', from);
+        if (to == std::string::npos)
+            to = words.size();
+        const std::string word = words.substr(from, to - from);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 78) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        from = to + 1;
+    }
+    return text + line + "\n";
+}
+
+// "readback (the default), cpu, ..., feedback (OpenGL 3.0), compute (OpenGL 4.3)"
+std::string vertex_path_usage()
+{
+    std::string list;
+    for (const VertexWay &way : kVertexWays) {
+        list += list.empty() ? "" : ", ";
+        list += way.name;
+        if (way.path == VertexPath::readback)
+            list += " (the default)";
+        else if (way.opengl.gl_version)
+            list += " (OpenGL " + std::to_string(way.opengl.gl_version / 10) + "." +
+                    std::to_string(way.opengl.gl_version % 10) + ")";
+    }
+    return list;
+}
 
 Options usage_error(std::string line)
 {
@@ -84,7 +136,7 @@ Options parse_options(std::span<const char *const> args)
             if (arg != g.name)
                 continue;
             glut = true;
-            if (g.takes_value) {
+            if (g.value) {
                 if (i + 1 == args.size())
                     return usage_error("option " + std::string(arg) + " needs a value");
                 ++i;
@@ -102,51 +154,36 @@ Options parse_options(std::span<const char *const> args)
 
 std::string version_text() { return "ondalix " ONDALIX_VERSION; }
 
-std::string usage_text()
+std::string usage_text(WindowSystem system)
 {
-    return "Usage: ondalix [OPTION]...\n"
-           "A rippling height field computed on the graphics card, read into a buffer\n"
-           "object and drawn straight from it as the vertex array of a grid.\n"
-           "\n"
-           "Options:\n"
-           "  --grid N           a field of N by N points, " +
-           std::to_string(kMinGrid) + " to " + std::to_string(kMaxGrid) + " (default " + std::to_string(kDefaultGrid) +
-           ")\n"
-           "  --vertices NAME    make the vertices another way, with its times at the\n"
-           "                     bottom left: readback (the default), cpu, cpu-threads,\n"
-           "                     vertex-fetch, feedback (OpenGL 3.0), compute (OpenGL 4.3)\n"
-           "  --help             show this text and exit\n"
-           "  --version          show the version and exit\n"
-           "\n"
-           "X options, taken by the window system:\n"
-           "  -display DISPLAY   the X display to open\n"
-           "  -geometry WxH+X+Y  the window's size and place\n"
-           "  -iconic            start as an icon\n"
-           "  -direct, -indirect ask for direct or indirect rendering\n"
-           "  -sync, -gldebug    synchronous X calls; report GL errors\n"
-           "\n"
-           "Keys:\n"
-           "  up, down arrow     tilt the mesh\n"
-           "  W                  wireframe on and off\n"
-           "  M                  mesh on and off\n"
-           "  F                  full screen on and off\n"
-           "  R                  rings on and off\n"
-           "  { and }            ripple frequency down and up\n"
-           "  [ and ]            ripple height down and up\n"
-           "  ; and '            logo height down and up\n"
-           "  , and .            twirl the grid one way or the other\n"
-           "  H                  the key list on and off\n"
-           "  V                  the next way to make the vertices, with its times\n"
-           "  T                  the times' line on and off\n"
-           "Close the window to quit.\n"
-           "\n"
-           "Mouse:\n"
-           "  press within 20 pixels of a ripple centre on the flat preview and drag it.\n"
-           "\n"
-           "Files:\n"
-           "  logo.png is looked for in resources/ beside the executable, then in\n"
-           "  ../share/ondalix/ above it.\n"
-           "\n"
-           "Exit status: 0 when the window is closed, 1 when the renderer lacks what the\n"
-           "demo needs, 2 for a usage error.\n";
+    const bool x11 = system == WindowSystem::x11;
+    std::string text = "Usage: ondalix [OPTION]...\n"
+                       "A rippling height field computed on the graphics card, read into a buffer\n"
+                       "object and drawn straight from it as the vertex array of a grid.\n"
+                       "\n"
+                       "Options:\n";
+    text += usage_line("--grid N", "a field of N by N points, " + std::to_string(kMinGrid) + " to " +
+                                       std::to_string(kMaxGrid) + " (default " + std::to_string(kDefaultGrid) + ")");
+    text += wrapped("  --vertices NAME    ",
+                    "make the vertices another way, with its times at the bottom left: " + vertex_path_usage());
+    text += usage_line("--help", "show this text and exit");
+    text += usage_line("--version", "show the version and exit");
+    text += x11 ? "\nX options, taken by the window system:\n" : "\nOptions taken by the window system:\n";
+    for (const GlutOption &g : kGlutOptions)
+        if (const char *words = x11 ? g.x11 : g.windows)
+            text += usage_line(std::string(g.name) + (g.value ? std::string(" ") + g.value : ""), words);
+    text += "\nKeys:\n";
+    for (const KeyRow &row : kKeyRows)
+        text += usage_line(key_names(row), row.does);
+    return text + "Close the window to quit.\n"
+                  "\n"
+                  "Mouse:\n"
+                  "  press within 20 pixels of a ripple centre on the flat preview and drag it.\n"
+                  "\n"
+                  "Files:\n"
+                  "  logo.png is looked for in resources/ beside the executable, then in\n"
+                  "  ../share/ondalix/ above it.\n"
+                  "\n"
+                  "Exit status: 0 when the window is closed, 1 when the renderer lacks what the\n"
+                  "demo needs, 2 for a usage error.\n";
 }

@@ -1,5 +1,5 @@
-// The command line: Ondalix's own options, GLUT's X options passed through, and
-// the usage text.
+// The command line: Ondalix's own options, the window system's passed through
+// to freeglut, and the usage text.
 #pragma once
 
 #include "core/grid.h"
@@ -28,8 +28,17 @@ struct Options {
 // usage error.
 Options parse_options(std::span<const char *const> args);
 
-// The text --help prints.
-std::string usage_text();
+// The window system freeglut runs on, whose options the usage text lists.
+enum class WindowSystem { x11, windows };
+#ifdef _WIN32
+constexpr WindowSystem kWindowSystem = WindowSystem::windows;
+#else
+constexpr WindowSystem kWindowSystem = WindowSystem::x11;
+#endif
+
+// The text --help prints, from the tables of the keys and of the ways to make
+// the vertices.
+std::string usage_text(WindowSystem system = kWindowSystem);
 
 // "ondalix 1.0.0"
 std::string version_text();

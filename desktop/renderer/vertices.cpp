@@ -312,42 +312,22 @@ std::string compute_source()
 
 void check_vertex_paths()
 {
-    const int version = epoxy_gl_version();
     GLint vertex_units = 0;
     glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &vertex_units);
-    problems = {};
-    if (vertex_units < 1)
-        problems[static_cast<size_t>(VertexPath::vertex_fetch)] =
-            "vertex-fetch needs textures in the vertex shader, which this renderer does not offer";
-    const bool eight_bit = target_is_8bit();
-    auto needs = [&](VertexPath p, int least, const char *what) {
-        std::string &line = problems[static_cast<size_t>(p)];
-        if (version < least)
-            line = std::string(vertex_path_name(p)) + " needs " + what + ", and this renderer has OpenGL " +
-                   std::to_string(version / 10) + "." + std::to_string(version % 10);
-        else if (eight_bit)
-            line = std::string(vertex_path_name(p)) + " has no 8-bit form, and this renderer's field is 8-bit";
-    };
-    needs(VertexPath::feedback, 30, "OpenGL 3.0 for transform feedback");
-    needs(VertexPath::compute, 43, "OpenGL 4.3 for a compute shader");
+    const RendererFacts facts{epoxy_gl_version(), vertex_units >= 1, target_is_8bit()};
     runnable = 0;
-    for (size_t i = 0; i < kVertexPaths; ++i)
-        if (problems[i].empty())
-            runnable |= path_bit(static_cast<VertexPath>(i));
+    for (const VertexWay &way : kVertexWays) {
+        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.opengl, facts);
+        if (problems[static_cast<size_t>(way.path)].empty())
+            runnable |= path_bit(way.path);
+    }
 }
 
 VertexPathSet runnable_vertex_paths() { return runnable; }
 
 const std::string &vertex_path_problem(VertexPath p) { return problems[static_cast<size_t>(p)]; }
 
-std::string vertex_path_skips()
-{
-    std::string line;
-    for (size_t i = 0; i < kVertexPaths; ++i)
-        if (!problems[i].empty())
-            line += (line.empty() ? "V skips what this renderer cannot run: " : "; ") + problems[i];
-    return line;
-}
+std::string vertex_path_skips() { return path_skips("renderer", problems); }
 
 bool setup_vertex_path(VertexPath p)
 {
@@ -384,7 +364,7 @@ bool setup_vertex_path(VertexPath p)
     if (ok) {
         made |= path_bit(p);
     } else {
-        problems[static_cast<size_t>(p)] = std::string(vertex_path_name(p)) + " cannot be made on this renderer";
+        problems[static_cast<size_t>(p)] = path_unmade(p, vertex_way(p).opengl);
         runnable &= ~path_bit(p);
     }
     return ok;

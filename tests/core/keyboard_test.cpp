@@ -156,4 +156,19 @@ TEST_F(Keys, UnlistedKeysChangeNothing)
     }
 }
 
+// A key does one thing: no two rows of the table claim it, and the letters
+// are claimed in capitals (either case acts).
+TEST(KeyTable, NoTwoRowsShareAKey)
+{
+    std::string claimed;
+    for (const KeyRow &row : kKeyRows)
+        for (const char c : row.chars) {
+            if (c == 0)
+                continue;
+            EXPECT_FALSE(c >= 'a' && c <= 'z') << row.help;
+            EXPECT_EQ(claimed.find(c), std::string::npos) << row.help;
+            claimed += c;
+        }
+}
+
 } // namespace

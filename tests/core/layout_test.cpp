@@ -158,8 +158,11 @@ TEST(PageLayout, PortraitScreensKeepTheKeyListPreviewAndMeshApart)
         EXPECT_GE(r.bottom, -1.0);
         const double grid_top_row = (1.0 - r.top) / 2.0 * s.h;
         EXPECT_GE(grid_top_row, bottom) << "the mesh reaches into the preview";
-        // and as large as that allows: the grid spans most of the width.
-        EXPECT_GT(r.right - r.left, 1.0);
+        // and as large as that allows: the grid spans most of the width, or on
+        // a screen with little room below the square fills that room's height.
+        const bool fills_room = grid_top_row - bottom <= kLayoutGap + 2.0 && r.bottom <= -0.95;
+        EXPECT_TRUE(r.right - r.left > 1.0 || fills_room)
+            << "width " << r.right - r.left << ", top row " << grid_top_row << ", bottom " << r.bottom;
         EXPECT_GE(mesh_view(s.w, s.h, ScreenLayout::page).fovy, 60.0);
         // The page's controls go below what the grid reaches.
         EXPECT_NEAR(mesh_floor(s.w, s.h, ScreenLayout::page), (r.bottom + 1.0) / 2.0 * s.h, 1e-9);
@@ -169,23 +172,23 @@ TEST(PageLayout, PortraitScreensKeepTheKeyListPreviewAndMeshApart)
 TEST(PageLayout, APortraitPhoneMovesThePreviewBelowTheKeyListAndThePointerFollows)
 {
     // 390 x 844: by the window's rules the square (rows 125 to 381, columns 67
-    // to 323) would lie over the key list (rows 0 to 146, columns 10 to 226).
+    // to 323) would lie over the key list (rows 0 to 172, columns 10 to 226).
     const PreviewPlace at = preview_place(390, 844, ScreenLayout::page);
     EXPECT_EQ(at.x, 195.0);
     EXPECT_EQ(844 - (at.y + 128), kHelpBottom + 10.0);
     const auto c = preview_corners(390, 844, 128, ScreenLayout::page);
     EXPECT_EQ(c[0].x, 67.0f);
-    EXPECT_EQ(c[2].y, static_cast<float>(844 - 156));
+    EXPECT_EQ(c[2].y, static_cast<float>(844 - 182));
 
     DemoState s;
     s.layout = ScreenLayout::page;
     s.winwide = 390;
     s.winhigh = 844;
-    // The centres at (0.5, 0.5) show at the square's middle: column 195, row 156 + 128.
-    EXPECT_EQ(pick_free_center(s, 195, 284, 0), 1);
-    EXPECT_EQ(pick_free_center(s, 195, 284, 1), 2);
+    // The centres at (0.5, 0.5) show at the square's middle: column 195, row 182 + 128.
+    EXPECT_EQ(pick_free_center(s, 195, 310, 0), 1);
+    EXPECT_EQ(pick_free_center(s, 195, 310, 1), 2);
     EXPECT_EQ(pick_free_center(s, 195, 253, 0), 0); // where the window's rule has it
-    move_center(s, 2, 67, 156);
+    move_center(s, 2, 67, 182);
     EXPECT_EQ(s.center[2], 0.0f);
     EXPECT_EQ(s.center[3], 1.0f);
 }

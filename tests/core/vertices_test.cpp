@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -45,6 +46,87 @@ TEST(VertexPaths, KeyVCyclesOverTheRunnablePathsInOrder)
             EXPECT_EQ(state.vertices, expected) << "runnable " << c.runnable;
             EXPECT_EQ(state.status, 1);
         }
+    }
+}
+
+// What each renderer says of the paths it cannot run, word for word, from the table.
+TEST(VertexPaths, EachRendererSaysWhyItSkipsAPath)
+{
+    using P = VertexPath;
+    auto skips = [](const char *renderer, PathNeeds VertexWay::*api, const RendererFacts &facts) {
+        std::array<std::string, kVertexPaths> problems;
+        for (const VertexWay &way : kVertexWays)
+            problems[static_cast<std::size_t>(way.path)] = path_problem(way.path, way.*api, facts);
+        return path_skips(renderer, problems);
+    };
+    struct Case {
+        const char *what;
+        PathNeeds VertexWay::*api;
+        RendererFacts facts;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"OpenGL 4.5", &VertexWay::opengl, {45, true, false}, ""},
+        {"OpenGL 4.3", &VertexWay::opengl, {43, true, false}, ""},
+        {"OpenGL 4.2",
+         &VertexWay::opengl,
+         {42, true, false},
+         "V skips what this renderer cannot run: compute needs OpenGL 4.3 for a compute shader, and this renderer "
+         "has OpenGL 4.2"},
+        {"OpenGL 3.0",
+         &VertexWay::opengl,
+         {30, true, false},
+         "V skips what this renderer cannot run: compute needs OpenGL 4.3 for a compute shader, and this renderer "
+         "has OpenGL 3.0"},
+        {"OpenGL 2.1 without vertex textures",
+         &VertexWay::opengl,
+         {21, false, false},
+         "V skips what this renderer cannot run: vertex-fetch needs textures in the vertex shader, which this "
+         "renderer does not offer; feedback needs OpenGL 3.0 for transform feedback, and this renderer has OpenGL "
+         "2.1; compute needs OpenGL 4.3 for a compute shader, and this renderer has OpenGL 2.1"},
+        {"OpenGL 4.5, 8-bit",
+         &VertexWay::opengl,
+         {45, true, true},
+         "V skips what this renderer cannot run: feedback has no 8-bit form, and this renderer's field is 8-bit; "
+         "compute has no 8-bit form, and this renderer's field is 8-bit"},
+        {"WebGL 2",
+         &VertexWay::webgl2,
+         {},
+         "V skips what this page cannot run: cpu-threads needs threads, which "
+         "the page is built without; compute needs compute shaders, which WebGL 2 "
+         "does not have"},
+        {"WebGPU",
+         &VertexWay::webgpu,
+         {},
+         "V skips what this page cannot run: cpu-threads needs threads, which the "
+         "page is built without; feedback needs transform feedback, which WebGPU "
+         "does not have"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(skips(c.api == &VertexWay::opengl ? "renderer" : "page", c.api, c.facts), c.said) << c.what;
+
+    EXPECT_EQ(path_unmade(P::compute, vertex_way(P::compute).opengl), "compute cannot be made on this renderer");
+    EXPECT_EQ(path_unmade(P::feedback, vertex_way(P::feedback).webgl2),
+              "feedback's program or its rings' depth target cannot be made on this renderer");
+    EXPECT_EQ(path_unmade(P::vertex_fetch, vertex_way(P::vertex_fetch).webgl2),
+              "vertex-fetch's program does not build on this renderer");
+}
+
+// The bench names each path's kind by a letter of its own beside (a), the
+// program's frame, and (b), the floor; its labels go into CSV fields.
+TEST(VertexPaths, EachPathHasABenchKindOfItsOwn)
+{
+    std::string kinds;
+    for (const VertexWay &way : kVertexWays) {
+        const std::string kind = way.bench_kind, label = way.bench_label;
+        ASSERT_EQ(kind.size(), 1u) << way.name;
+        EXPECT_TRUE(kind[0] >= 'a' && kind[0] <= 'z') << way.name;
+        EXPECT_EQ(kinds.find(kind), std::string::npos) << way.name << " shares its kind";
+        EXPECT_EQ(kind == "a", way.path == VertexPath::readback) << way.name;
+        EXPECT_NE(kind, "b") << way.name << " takes the floor's kind";
+        EXPECT_FALSE(label.empty());
+        EXPECT_EQ(label.find(','), std::string::npos) << label;
+        kinds += kind;
     }
 }
 

@@ -312,18 +312,23 @@ class Frame(PageTest):
         self.assertEqual(bad, 0, "preview edges")
         for x, y in ((left - 1, 150), (left + 256, 150), (400, top - 1)):
             self.assertTrue(is_background(px[x, y]), (x, y, px[x, y]))
-        # The help: eleven lines in green at the top left, from column 10 and
-        # baselines 10 to 140 pixels below the top.
-        green = [(x, y) for y in range(0, 160) for x in range(0, 260) if is_help_green(px[x, y])]
+        # The help: thirteen lines in green at the top left, from column 10 and
+        # baselines 10 to 166 pixels below the top, V and T the last two.
+        green = [(x, y) for y in range(0, 186) for x in range(0, 260) if is_help_green(px[x, y])]
         self.assertGreater(len(green), 500)
         self.assertGreaterEqual(min(x for x, _ in green), 10)
         self.assertLessEqual(min(x for x, _ in green), 12)
         self.assertLessEqual(min(y for _, y in green), 3)
-        self.assertTrue(138 <= max(y for _, y in green) <= 146, max(y for _, y in green))
+        self.assertTrue(164 <= max(y for _, y in green) <= 172, max(y for _, y in green))
         rows = {y for _, y in green}
-        for n in range(11):
+        for n in range(13):
             baseline = 10 + 13 * n
             self.assertTrue(any(baseline - 8 <= y <= baseline for y in rows), "line %d" % (n + 1))
+        # " V cycles vertex paths" and " T toggles status line": 22 cells each.
+        for n in (11, 12):
+            band = [x for x, y in green if 10 + 13 * n - 10 <= y <= 10 + 13 * n + 2]
+            self.assertTrue(10 + 8 <= min(band) < 10 + 16, "line %d starts at %d" % (n + 1, min(band)))
+            self.assertTrue(10 + 8 * 21 <= max(band) < 10 + 8 * 22, "line %d ends at %d" % (n + 1, max(band)))
         # The mesh: white and untinted near the eye, fogged towards its far edge.
         near, untinted = [], 0
         for y in range(585, 598):
@@ -1326,7 +1331,7 @@ class Controls(ControlsPage):
         self.assert_healthy()
 
 
-KEY_LIST_BOTTOM = 13 * 11 + 3
+KEY_LIST_BOTTOM = 13 * 13 + 3
 
 
 def help_right():
@@ -1338,7 +1343,7 @@ class Phone(ControlsPage):
     phone = 3
     # By the window's rules this square would lie over the key list: on a
     # portrait screen it sits below it, and the mesh below the square.
-    preview = (67, 156, 323, 412)
+    preview = (67, 182, 323, 438)
 
     def test_dense_buffer_and_portrait_layout(self):
         bw, bh = self.page.js("var g = document.getElementById('canvas').getContext('webgl2');"
@@ -1358,7 +1363,7 @@ class Phone(ControlsPage):
             self.assertGreater(at(right - 1, top + i)[0], 215, i)
             self.assertGreater(at(left + i, top)[1], 215, i)
             self.assertLess(at(left + i, bottom - 1)[1], 40, i)
-        for x, y in ((left - 2, 284), (right + 1, 284), (195, top - 2), (195, bottom + 2)):
+        for x, y in ((left - 2, 310), (right + 1, 310), (195, top - 2), (195, bottom + 2)):
             self.assertTrue(is_background(at(x, y)), (x, y, at(x, y)))
         # Apart: the key list above the square, the mesh below it.
         button = self.page.box("controls-button")
@@ -1382,10 +1387,10 @@ class Phone(ControlsPage):
 
     def test_one_finger_drags_a_centre_and_the_ripples_follow(self):
         self.page.keys(";" * 10)
-        start = (195, 284)
+        start = (195, 310)
         touches(self.page, "touchStart", [(0, start)])
         for i in range(1, 6):
-            touches(self.page, "touchMove", [(0, (195 - 20 * i, 284 - 16 * i))])
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 310 - 16 * i))])
         touches(self.page, "touchEnd", [])
         self.page.frames()
         s = self.page.state()
@@ -1395,18 +1400,18 @@ class Phone(ControlsPage):
 
     def test_two_fingers_drag_both_centres_and_a_tap_away_does_nothing(self):
         self.page.keys(";" * 10)
-        a, b = (195, 284), (195, 284)
+        a, b = (195, 310), (195, 310)
         touches(self.page, "touchStart", [(0, a)])
         touches(self.page, "touchStart", [(0, a), (1, b)])
         for i in range(1, 6):
-            touches(self.page, "touchMove", [(0, (195 - 20 * i, 284 - 16 * i)), (1, (195 + 20 * i, 284 + 16 * i))])
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 310 - 16 * i)), (1, (195 + 20 * i, 310 + 16 * i))])
         touches(self.page, "touchEnd", [])
         self.page.frames()
         s = self.page.state()
         self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 228 / 256, 48 / 256))
         self.assert_field()
         before = self.page.state()
-        for x, y in ((195, 284), (300, 600), (30, 800), (20, 60)):  # off both centres, on the mesh, the key list
+        for x, y in ((195, 310), (300, 600), (30, 800), (20, 60)):  # off both centres, on the mesh, the key list
             tap(self.page, x, y)
             touches(self.page, "touchStart", [(0, (x, y))])
             touches(self.page, "touchMove", [(0, (x + 30, y + 30))])

@@ -431,11 +431,11 @@ struct PictureCheck {
     std::array<PictureDiff, kVariants> diff; // each variant against (a)
     bool agree = true;
     // Largest |x|, |y|, |z| difference of each variant's vbo from (a)'s, for
-    // those that fill vbo themselves ((c), (e), (f), (g)); -1 for the others.
+    // those that fill vbo themselves (all of the paths' kinds but vertex-fetch's); -1 for the others.
     std::array<std::array<float, 3>, kVariants> field_diff{};
 };
 
-bool fills_vbo(const Variant &v) { return std::strchr("cefg", v.key[0]) != nullptr; }
+bool fills_vbo(const Variant &v) { return v.own_part && vertex_way(v.path).fills_vbo; }
 
 void write_picture(const std::string &path, const std::vector<uint8_t> &picture)
 {
@@ -645,6 +645,13 @@ bool open_report(const BenchOptions &opt, Report &r)
                 "(picture column: largest channel difference, share of pixels beyond %d/255).\n\n",
                 kShareLimit * 100.0, kTolerance, kTolerance);
 
+    // The kinds' keys and names, for the charts' columns and legends.
+    if (FILE *kinds = std::fopen((opt.out + "/kinds.csv").c_str(), "w")) {
+        std::fprintf(kinds, "variant,name\n");
+        for (const Variant &v : variants())
+            std::fprintf(kinds, "%s,%s\n", v.key, v.name);
+        std::fclose(kinds);
+    }
     r.csv = std::fopen((opt.out + "/results.csv").c_str(), "w");
     r.passes_csv = std::fopen((opt.out + "/passes.csv").c_str(), "w");
     r.fields_csv = std::fopen((opt.out + "/fields.csv").c_str(), "w");

@@ -1,13 +1,16 @@
 # Charts of the benchmark's sweep over the size of the field (800 by 600, default state).
-# gnuplot -e "dir='build-bench/bench'" chart.gp
-#   chart.dat:  N, then the median ms of (a) .. (g)
+# gnuplot -e "dir='build-bench/bench'; names=\"'(a) ...' '(b) ...'\"; fieldcols='1 3'" chart.gp
+#   names:      each kind's legend, in the order of kinds.csv (run.sh reads them from it)
+#   fieldcols:  the kinds, by their place in names, whose own part fields.dat holds
+#   chart.dat:  N, then the median ms of each kind, (a) first and (b) the floor
 #   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart
-#   fields.dat: N, then the median ms of the own part of (a), (c), (d), (e), (f), (g)
+#   fields.dat: N, then the median ms of the own part of each kind of fieldcols
 set terminal pngcairo size 960,600 font "DejaVu Sans,11"
 set grid
 set key outside right top
-names = "'(a) render to vertex array' '(b) floor: field drawn once' '(c) CPU field, one core' '(d) vertex texture fetch' '(e) CPU field, all cores' '(f) transform feedback' '(g) compute shader'"
-colors = "#2060c0 #909090 #d08020 #40a040 #c03030 #8040b0 #20a0a0"
+colors = "#2060c0 #909090 #d08020 #40a040 #c03030 #8040b0 #20a0a0 #a0a020 #c060a0"
+color(i) = word(colors, (i - 1) % words(colors) + 1)
+kinds = words(names)
 
 set output dir."/bench.png"
 set title "Ondalix: time per presented frame against the field's size (llvmpipe, no GPU, 800x600)"
@@ -15,24 +18,23 @@ set xlabel "N (field of N x N points)"
 set ylabel "ms per frame (median)"
 set logscale xy 2
 set xtics (64, 128, 256, 512, 1024, 2048)
-plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
-     lc rgb word(colors, i) title word(names, i)
+plot for [i=1:kinds] dir."/chart.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
+     lc rgb color(i) title word(names, i)
 
 set output dir."/bench-floor.png"
 set title "Each kind's time over the floor's (b)"
 set ylabel "time / time of (b)"
 unset logscale y
 set logscale x 2
-plot for [i=1:7] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw 2 pt 7 \
-     lc rgb word(colors, i) title word(names, i)
+plot for [i=1:kinds] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw 2 pt 7 \
+     lc rgb color(i) title word(names, i)
 
 set output dir."/bench-fields.png"
 set title "Each kind's own part of the frame (the field into vbo), timed to a glFinish"
 set ylabel "ms (median)"
 set logscale xy 2
-fieldcols = "1 3 4 5 6 7"
-plot for [i=1:6] dir."/fields.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
-     lc rgb word(colors, word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)
+plot for [i=1:words(fieldcols)] dir."/fields.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
+     lc rgb color(word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)
 
 unset logscale
 set output dir."/bench-passes.png"

@@ -63,6 +63,7 @@ for run in $sweep; do
         echo "$(head -n 1 "$dir/results.csv"),run" >"$out/results.csv"
         head -n 1 "$dir/passes.csv" >"$out/passes.csv"
         head -n 1 "$dir/fields.csv" >"$out/fields.csv"
+        cp "$dir/kinds.csv" "$out/kinds.csv"
         : >"$out/table.md"
         first=no
     fi
@@ -78,16 +79,23 @@ if [ "$complete" = yes ]; then
     mv "$out/results.csv.new" "$out/results.csv"
 fi
 
+# The kinds as the bench names them: their keys in the charts' column order,
+# their legends, and the kinds whose own part fields.csv holds, by column.
+kinds=$(tail -n +2 "$out/kinds.csv" | cut -d, -f1 | tr '\n' ' ')
+names=$(tail -n +2 "$out/kinds.csv" | awk -F, '{ printf "%s\047(%s) %s\047", (NR > 1 ? " " : ""), $1, $2 }')
+fieldcols=$(head -n 1 "$out/fields.csv" | tr ',' '\n' | sed -n 's/_ms$//p' |
+    while read -r key; do echo "$kinds" | tr ' ' '\n' | grep -n -x "$key" | cut -d: -f1; done | tr '\n' ' ')
 # Chart data of the 800 by 600 default state: one row a size, the kinds' medians in columns.
-awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $4] = $7; g[$1] = 1 }
-    END { for (n in g) { line = n; split("a b c d e f g", k, " ");
-              for (i = 1; i <= 7; ++i) line = line " " ((n SUBSEP k[i]) in m ? m[n, k[i]] : "NaN");
+awk -F, -v kinds="$kinds" 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $4] = $7; g[$1] = 1 }
+    END { nk = split(kinds, k, " ");
+          for (n in g) { line = n;
+              for (i = 1; i <= nk; ++i) line = line " " ((n SUBSEP k[i]) in m ? m[n, k[i]] : "NaN");
               print line } }' "$out/results.csv" | sort -n >"$out/chart.dat"
 awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { print $1, $4, $5, $6, $7, $8, $9 }' \
     "$out/passes.csv" | sort -n >"$out/passes.dat"
 awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { line = $1; for (i = 4; i <= NF; ++i) line = line " " ($i == "" ? "NaN" : $i); print line }' \
     "$out/fields.csv" | sort -n >"$out/fields.dat"
-gnuplot -e "dir='$out'" "$here/chart.gp"
+gnuplot -e "dir='$out'; names=\"$names\"; fieldcols='$fieldcols'" "$here/chart.gp"
 
 if [ "$complete" = no ]; then
     echo "Incomplete run (see the lines above): the charts in $docs are left as they were; this run's are in $out"

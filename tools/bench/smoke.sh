@@ -17,6 +17,10 @@ header="grid,size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_m
 [ "$(head -n 1 "$out/results.csv")" = "$header" ] || { echo "smoke: results.csv lacks its columns" >&2; exit 1; }
 configs=$(echo "$*" | grep -o -- '--config' | wc -l)
 [ "$configs" -gt 0 ] || configs=4
+kinds=$(tail -n +2 "$out/kinds.csv" | grep -c ',')
 rows=$(tail -n +2 "$out/results.csv" | grep -c ',')
-[ "$rows" -eq $((configs * 7)) ] || { echo "smoke: results.csv has $rows rows, not $((configs * 7))" >&2; exit 1; }
+[ "$rows" -eq $((configs * kinds)) ] || { echo "smoke: results.csv has $rows rows, not $((configs * kinds))" >&2; exit 1; }
+# Each configuration's rows name the kinds as kinds.csv does, in its order.
+[ "$(tail -n +2 "$out/results.csv" | cut -d, -f4,5 | head -n "$kinds")" = "$(tail -n +2 "$out/kinds.csv")" ] ||
+    { echo "smoke: results.csv's kinds are not those of kinds.csv" >&2; exit 1; }
 echo "smoke: ok"

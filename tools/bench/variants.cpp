@@ -14,7 +14,9 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -24,16 +26,22 @@ using Clock = std::chrono::steady_clock;
 std::array<std::string, kVariants> skipped;
 std::array<double, kSplitPasses> split_seconds{};
 
-// (c) to (g) are the paths of --vertices and key V.
-const std::array<Variant, kVariants> kVariantTable = {{
-    {"a", "render to vertex array", VertexPath::readback, false, true},
-    {"b", "floor (field drawn once)", VertexPath::readback, true, false},
-    {"c", "CPU field + glBufferSubData", VertexPath::cpu, false, true},
-    {"d", "vertex texture fetch", VertexPath::vertex_fetch, false, true},
-    {"e", "CPU field on all cores", VertexPath::cpu_threads, false, true},
-    {"f", "transform feedback", VertexPath::feedback, false, true},
-    {"g", "compute shader", VertexPath::compute, false, true},
-}};
+// (b) is the floor; the others are the paths of --vertices and key V, each
+// under its kind and label from the ways' table, (a) the program's own.
+std::array<Variant, kVariants> make_variants()
+{
+    std::array<Variant, kVariants> kinds;
+    kinds[0] = {"b", "floor (field drawn once)", VertexPath::readback, true, false};
+    for (size_t i = 0; i < kVertexPaths; ++i) {
+        const VertexWay &way = kVertexWays[i];
+        kinds[i + 1] = {way.bench_kind, way.bench_label, way.path, false, true};
+    }
+    std::sort(kinds.begin(), kinds.end(),
+              [](const Variant &a, const Variant &b) { return std::strcmp(a.key, b.key) < 0; });
+    return kinds;
+}
+
+const std::array<Variant, kVariants> kVariantTable = make_variants();
 
 // The plan of the demo state as it stands, drawn the kind's way.
 FramePlan plan_of(const Variant &v)
@@ -66,7 +74,7 @@ void Variant::prepare() const
 
 bool setup_variants()
 {
-    for (size_t i = 2; i < kVariants; ++i) {
+    for (size_t i = 0; i < kVariants; ++i) {
         const VertexPath p = kVariantTable[i].path;
         skipped[i] = vertex_path_problem(p);
         if (skipped[i].empty() && !setup_vertex_path(p))

@@ -9,7 +9,7 @@
 #include <string>
 
 struct Variant {
-    const char *key; // "a" .. "g"
+    const char *key; // "a" .. "g": the floor is (b), the paths' kinds come from kVertexWays
     const char *name;
     VertexPath path;  // the program's path whose passes these are
     bool keeps_field; // the floor: no field pass, the field of prepare() stays in tx and vbo
@@ -18,9 +18,10 @@ struct Variant {
     void prepare() const;
 };
 
-constexpr size_t kVariants = 7;
+// The floor and one kind a path, in the order of their keys: (a) first.
+constexpr size_t kVariants = kVertexPaths + 1;
 
-// Makes the objects of (c) to (g), the renderer's own paths; needs initGL's
+// Makes the objects of the renderer's own paths; needs initGL's
 // objects. Returns false with a message when a program the renderer should run
 // does not build. (e)'s worker threads are joined by stop_variants, at the
 // latest when the process exits.

@@ -14,6 +14,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -214,30 +215,50 @@ void setup_paths()
     setup_cpu();
 }
 
+namespace
+{
+
+// False when p's program or target did not build here.
+bool made(VertexPath p)
+{
+    switch (p) {
+    case VertexPath::vertex_fetch: return fetch_pr != 0;
+    case VertexPath::feedback: return feedback_pr != 0;
+    case VertexPath::readback:
+    case VertexPath::cpu:
+    case VertexPath::cpu_threads:
+    case VertexPath::compute: break;
+    }
+    return true;
+}
+
+// The page's line for each path it does not run: those WebGL 2 has not, and
+// those whose objects did not build here.
+std::array<std::string, kVertexPaths> path_problems()
+{
+    std::array<std::string, kVertexPaths> problems;
+    for (const VertexWay &way : kVertexWays) {
+        std::string &line = problems[static_cast<size_t>(way.path)];
+        line = path_problem(way.path, way.webgl2, {});
+        if (line.empty() && !made(way.path))
+            line = path_unmade(way.path, way.webgl2);
+    }
+    return problems;
+}
+
+} // namespace
+
 VertexPathSet runnable_paths()
 {
-    VertexPathSet paths = path_bit(VertexPath::readback) | path_bit(VertexPath::cpu);
-    if (fetch_pr != 0)
-        paths |= path_bit(VertexPath::vertex_fetch);
-    if (feedback_pr != 0)
-        paths |= path_bit(VertexPath::feedback);
+    const std::array<std::string, kVertexPaths> problems = path_problems();
+    VertexPathSet paths = 0;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        if (problems[i].empty())
+            paths |= path_bit(static_cast<VertexPath>(i));
     return paths;
 }
 
-std::string vertex_path_skips()
-{
-    std::string line;
-    auto skip = [&](const char *why) {
-        line += (line.empty() ? "V skips what this page cannot run: " : "; ") + std::string(why);
-    };
-    skip("cpu-threads needs threads, which the page is built without");
-    if (fetch_pr == 0)
-        skip("vertex-fetch's program does not build on this renderer");
-    if (feedback_pr == 0)
-        skip("feedback's program or its rings' depth target cannot be made on this renderer");
-    skip("compute needs compute shaders, which WebGL 2 does not have");
-    return line;
-}
+std::string vertex_path_skips() { return path_skips("page", path_problems()); }
 
 void make_field(const FieldPlan &field)
 {
@@ -248,6 +269,9 @@ void make_field(const FieldPlan &field)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         break;
     case VertexPath::feedback: field_feedback(field); break;
-    default: renderheightfield(field); break;
+    case VertexPath::readback: renderheightfield(field); break;
+    // Not on WebGL 2 (kVertexWays): runnable_paths never offers them.
+    case VertexPath::cpu_threads:
+    case VertexPath::compute: break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ bool is_text(const unsigned char *c) { return c[0] == 51 && c[1] == 255 && c[2] 
 struct Rect {
     int x0, y0, x1, y1; // window pixels from the top left, x1 and y1 excluded
 };
-constexpr Rect kHelpBlock = {kSeen, kSeen, 240, 160};
+constexpr Rect kHelpBlock = {kSeen, kSeen, 240, 170};
 constexpr Rect kPreview = {272, 52, 528, 308};
 
 template <typename Pred> int count(const ScreenRgb &g, Rect r, Pred pred)
@@ -120,6 +121,33 @@ TEST(Keys, HelpKeyHidesAndShowsTheList)
               0);
     p.key(XK_H);
     EXPECT_EQ(text_mask(picture_when(p, [&](const ScreenRgb &g) { return text_mask(g) == shown; })), shown);
+}
+
+// The list's last two lines tell V and T: text in each line's band, from its
+// second cell to the end of its words, and none below them.
+TEST(Keys, TheKeyListEndsWithTheVAndTLines)
+{
+    Program p;
+    start(p);
+    const ScreenRgb g = picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) > 2000; });
+    for (const auto &[n, text] : {std::pair{12, " V cycles vertex paths"}, std::pair{13, " T toggles status line"}}) {
+        SCOPED_TRACE(text);
+        // Line n's glyphs reach 10 rows above its baseline, row 9 + 13 (n - 1), and 2 below.
+        const int baseline = 9 + 13 * (n - 1);
+        int first = g.width, last = -1;
+        for (int y = baseline - 10; y <= baseline + 2; ++y)
+            for (int x = kSeen; x < 400; ++x)
+                if (is_text(g.at(x, y))) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        const int cells = static_cast<int>(std::strlen(text));
+        EXPECT_GE(first, 10 + 8);
+        EXPECT_LT(first, 10 + 16);
+        EXPECT_GE(last, 10 + 8 * (cells - 1));
+        EXPECT_LT(last, 10 + 8 * cells);
+    }
+    EXPECT_EQ(count(g, {kSeen, 9 + 13 * 12 + 3, 240, 240}, is_text), 0);
 }
 
 TEST(Keys, MeshKeyHidesAndShowsTheMesh)

@@ -1,5 +1,6 @@
 // The real program's options: answered without a display, errors on stderr
 // with status 2.
+#include "desktop/platform/options.h"
 #include "tests/desktop/support/shell.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ TEST(Options, HelpAndVersionNeedNoDisplay)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: ondalix [OPTION]...\n", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+    // The text of its own window system: the Windows program's names no X option.
+    EXPECT_EQ(help.out,
+              usage_text(std::string(ONDALIX_PROGRAM).ends_with(".exe") ? WindowSystem::windows : WindowSystem::x11));
 
     const ProgramRun version = run_program("--version");
     EXPECT_EQ(version.status, 0);

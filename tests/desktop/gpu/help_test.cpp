@@ -27,14 +27,18 @@ bool is_text(const Picture &p, int x, int y)
 constexpr int kBelow = 2, kAbove = 10;
 
 // The key list as a user reads it.
-constexpr std::array<const char *, 11> kExpectedLines = {
+constexpr std::array<const char *, 13> kExpectedLines = {
     "Press the following keys:", " up and down arrow for tilt",
     " W toggles wireframe",      " M toggles mesh",
     " F toggles fullscreen",     " R toggles rings",
     " { or } adj ripple freq",   " [ or ] adj ripple scale",
     " ' or ; adj logo scale",    " , or . adj twirl angle",
-    " H toggles help",
+    " H toggles help",           " V cycles vertex paths",
+    " T toggles status line",
 };
+constexpr int kLines = static_cast<int>(kExpectedLines.size());
+// The rows from the top that the block covers: the last line's descent.
+constexpr int kBlockRows = 10 + 13 * (kLines - 1) + kBelow + 1;
 
 // Checks the help block of a picture of a window `h` pixels high: every text pixel
 // lies in the 13-row band of a line that starts inside the window, between the
@@ -44,7 +48,7 @@ void expect_help_block(const Picture &p, int h)
 {
     ASSERT_EQ(p.height, h);
     std::vector<int> line_of_row(static_cast<size_t>(h), 0);
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kLines; ++n) {
         const int y = h - 10 - 13 * (n - 1);
         if (y < 0)
             continue; // an invalid raster position draws nothing
@@ -52,7 +56,7 @@ void expect_help_block(const Picture &p, int h)
             if (r >= 0 && r < h)
                 line_of_row[static_cast<size_t>(r)] = n;
     }
-    std::array<int, 12> first{}, last{};
+    std::array<int, kLines + 1> first{}, last{};
     first.fill(1 << 30);
     last.fill(-1);
     for (int y = 0; y < h; ++y)
@@ -64,7 +68,7 @@ void expect_help_block(const Picture &p, int h)
             first[static_cast<size_t>(n)] = std::min(first[static_cast<size_t>(n)], x);
             last[static_cast<size_t>(n)] = std::max(last[static_cast<size_t>(n)], x);
         }
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kLines; ++n) {
         const char *text = kExpectedLines[static_cast<size_t>(n - 1)];
         const int len = static_cast<int>(std::strlen(text));
         const int lead = text[0] == ' ' ? 1 : 0;
@@ -81,7 +85,7 @@ void expect_help_block(const Picture &p, int h)
     }
 }
 
-TEST(HelpOverlay, ElevenLinesInTheTopLeftCorner) { expect_help_block(run_frame_picture(), 600); }
+TEST(HelpOverlay, ThirteenLinesInTheTopLeftCorner) { expect_help_block(run_frame_picture(), 600); }
 
 TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
 {
@@ -94,7 +98,7 @@ TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
 
 // Glyph for glyph: the overlay's text pixels are those of the expected lines
 // written in the same font at the same places, and nowhere else.
-TEST(HelpOverlay, ShowsTheElevenLinesLetterForLetter)
+TEST(HelpOverlay, ShowsTheThirteenLinesLetterForLetter)
 {
     demo.showmesh = 0;
     const Picture overlay = run_frame_picture();
@@ -105,7 +109,7 @@ TEST(HelpOverlay, ShowsTheElevenLinesLetterForLetter)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor3f(0.2f, 1.0f, 0.2f);
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= kLines; ++n) {
         glRasterPos2i(10, 600 - 10 - 13 * (n - 1));
         for (const char *c = kExpectedLines[static_cast<size_t>(n - 1)]; *c; ++c)
             glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(*c));
@@ -127,7 +131,7 @@ TEST(HelpOverlay, HelpOffDrawsNoText)
 {
     demo.help = 0;
     const Picture p = run_frame_picture();
-    for (int y = 600 - 160; y < 600; ++y)
+    for (int y = 600 - kBlockRows; y < 600; ++y)
         for (int x = 0; x < 240; ++x)
             ASSERT_FALSE(is_text(p, x, y)) << x << ", " << y;
 }
@@ -197,7 +201,7 @@ TEST(HelpOverlay, NextFrameIsNotTinted)
     int differ = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            if (x < 240 && y >= 600 - 160)
+            if (x < 240 && y >= 600 - kBlockRows)
                 continue; // the help block
             if (std::memcmp(p.at(x, y), &white[(static_cast<size_t>(y) * 800 + x) * 3], 3) != 0 && differ++ == 0) {
                 first_x = x;

@@ -13,17 +13,20 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 namespace
 {
 
-// What this binary's renderer runs, in V's order, and whether it has timer queries.
+// What this binary's renderer runs by the ways' table, in V's order: its
+// OpenGL version and its field's depth as the build says Mesa gives them.
 std::vector<VertexPath> expected_paths()
 {
+    const RendererFacts facts{ONDALIX_TEST_GL, true, ONDALIX_TEST_8BIT != 0};
     std::vector<VertexPath> paths;
-    std::istringstream names(ONDALIX_TEST_PATHS);
-    for (std::string name; names >> name;)
-        paths.push_back(*parse_vertex_path(name));
+    for (const VertexWay &way : kVertexWays)
+        if (path_problem(way.path, way.opengl, facts).empty())
+            paths.push_back(way.path);
     return paths;
 }
 

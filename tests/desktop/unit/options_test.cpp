@@ -97,3 +97,58 @@ TEST(Options, UsageTextNamesEveryOptionAndKey)
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_EQ(version_text(), "ondalix 1.0.0");
 }
+
+// The window system's own options as freeglut takes them on each: X's under X,
+// and on Windows those that do something there, with no word of X.
+TEST(Options, UsageTextListsTheWindowSystemsOptionsOfEachPlatform)
+{
+    const std::string x11 = usage_text(WindowSystem::x11), windows = usage_text(WindowSystem::windows);
+    EXPECT_NE(x11.find("\nX options, taken by the window system:\n"
+                       "  -display DISPLAY   the X display to open\n"
+                       "  -geometry WxH+X+Y  the window's size and place\n"
+                       "  -iconic            start as an icon\n"
+                       "  -direct            ask for direct rendering\n"
+                       "  -indirect          ask for indirect rendering\n"
+                       "  -sync              synchronous X calls\n"
+                       "  -gldebug           report GL errors\n\n"),
+              std::string::npos)
+        << x11;
+    EXPECT_NE(windows.find("\nOptions taken by the window system:\n"
+                           "  -geometry WxH+X+Y  the window's size and place\n"
+                           "  -iconic            start minimised\n"
+                           "  -gldebug           report GL errors\n\n"),
+              std::string::npos)
+        << windows;
+    for (const char *x_word : {"X options", "X display", "X calls", "-display", "-direct", "-sync"})
+        EXPECT_EQ(windows.find(x_word), std::string::npos) << x_word;
+    // The rest is the same on both.
+    EXPECT_EQ(x11.substr(0, x11.find("\nX options")), windows.substr(0, windows.find("\nOptions taken")));
+    EXPECT_EQ(x11.substr(x11.find("\nKeys:")), windows.substr(windows.find("\nKeys:")));
+}
+
+// What a user reads of the ways and the keys, the ways' notes filled to 78 columns.
+TEST(Options, UsageTextListsTheWaysAndTheKeys)
+{
+    const std::string text = usage_text(WindowSystem::x11);
+    EXPECT_NE(text.find("  --vertices NAME    make the vertices another way, with its times at the\n"
+                        "                     bottom left: readback (the default), cpu, cpu-threads,\n"
+                        "                     vertex-fetch, feedback (OpenGL 3.0), compute (OpenGL 4.3)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Keys:\n"
+                        "  up, down arrow     tilt the mesh\n"
+                        "  W                  wireframe on and off\n"
+                        "  M                  mesh on and off\n"
+                        "  F                  full screen on and off\n"
+                        "  R                  rings on and off\n"
+                        "  { and }            ripple frequency down and up\n"
+                        "  [ and ]            ripple height down and up\n"
+                        "  ; and '            logo height down and up\n"
+                        "  , and .            twirl the grid one way or the other\n"
+                        "  H                  the key list on and off\n"
+                        "  V                  the next way to make the vertices, with its times\n"
+                        "  T                  the status line on and off\n"
+                        "Close the window to quit.\n"),
+              std::string::npos)
+        << text;
+}

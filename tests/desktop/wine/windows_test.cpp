@@ -181,8 +181,10 @@ TEST(Zip, ReadmeSaysHowToStartItAndWhatTheReportMeans)
                             "' && '" ONDALIX_CMAKE "' -E tar xf '" ONDALIX_WINDOWS_ZIP "' README.txt && cat README.txt",
                         out),
               0);
-    for (const char *words : {"ondalix.exe\r\n", "resources\\logo.png", "GL_APPLE_float_pixels",
-                              "Required functionality not available on this renderer.", "--help"})
+    for (const char *words :
+         {"ondalix.exe\r\n", "resources\\logo.png", "GL_APPLE_float_pixels",
+          "Required functionality not available on this renderer.", "--help", "--vertices NAME",
+          "\r\n    V                the next way to make the vertices", "\r\n    T                the status line"})
         EXPECT_NE(out.find(words), std::string::npos) << words;
 }
 
