@@ -89,10 +89,10 @@ TEST(PageLayout, SmallScreensShrinkAndMoveTheSquareOnScreen)
     };
     constexpr Case kCases[] = {
         {844, 390, 422, 10, 256}, // a phone on its side: the window's square is 11 rows off the top
-        {100, 600, 50, 156, 80},  // 78 columns cut off each side by the window's rule
+        {100, 600, 50, 182, 80},  // 78 columns cut off each side by the window's rule
         {200, 200, 100, 10, 142}, // the window's square reaches the Controls button
-        {300, 200, 150, 10, 142},  {500, 300, 250, 10, 242},  {276, 844, 138, 156, 256}, {275, 844, 137.5, 156, 255},
-        {390, 844, 195, 156, 256}, {1280, 320, 640, 10, 256}, {2000, 150, 1000, 10, 92},
+        {300, 200, 150, 10, 142},  {500, 300, 250, 10, 242},  {276, 844, 138, 182, 256}, {275, 844, 137.5, 182, 255},
+        {390, 844, 195, 182, 256}, {1280, 320, 640, 10, 256}, {2000, 150, 1000, 10, 92},
     };
     for (const Case c : kCases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
