@@ -39,6 +39,15 @@ AddressOptions parse_address(std::string_view query)
             }
         } else if (name == "vertices") {
             o.vertices = std::string(value);
+        } else if (name == "api") {
+            if (value == "webgl2" || value == "webgpu") {
+                o.api = value == "webgpu" ? PageApi::webgpu : PageApi::webgl2;
+            } else {
+                o.api = PageApi::webgl2;
+                o.problems.push_back(
+                    "api=" + shown(value) +
+                    " is not a graphics API: api takes webgl2 or webgpu; the page draws with WebGL 2.");
+            }
         }
     }
     return o;

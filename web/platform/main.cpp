@@ -11,6 +11,8 @@
 #include "web/renderer/paths.h"
 #include "web/renderer/renderer.h"
 #include "web/renderer/screen.h"
+#include "web/renderer/webgpu/renderer.h"
+#include "web/renderer/webgpu/wgpu.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -122,11 +124,18 @@ int canvas_wide = 800, canvas_high = 600;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
+// The address's options, kept for a start that waits for the WebGPU device.
+AddressOptions options;
+// The WebGPU renderer when ?api=webgpu has its device; else the WebGL 2 renderer draws.
+const Renderer *webgpu = nullptr;
+
+VertexPathSet page_paths() { return webgpu ? webgpu->runnable_paths() : runnable_paths(); }
+
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
 void choose_vertex_path(const std::string &name)
 {
-    const VertexPathSet runnable = runnable_paths();
+    const VertexPathSet runnable = page_paths();
     const std::optional<VertexPath> path = parse_vertex_path(name);
     if (path && (runnable & path_bit(*path))) {
         demo.vertices = *path;
@@ -148,8 +157,10 @@ void choose_vertex_path(const std::string &name)
 void display()
 {
     update_demo(demo);
+    if (webgpu)
+        webgpu->draw_frame(plan_frame(demo, webgpu->pass_times()));
     // A lost context draws nothing; the demo goes on until it is back.
-    if (!emscripten_is_webgl_context_lost(context()))
+    else if (!emscripten_is_webgl_context_lost(context()))
         render_frame();
     glutSwapBuffers();
     glutPostRedisplay();
@@ -183,8 +194,10 @@ void reshapeGLUT(int, int)
     emscripten_webgl_get_drawing_buffer_size(context(), &bw, &bh);
     demo.winwide = static_cast<int>(std::lround(bw / density));
     demo.winhigh = static_cast<int>(std::lround(bh / density));
-    set_drawing_buffer(bw, bh, static_cast<float>(density));
-    reshape(bw, bh);
+    if (!webgpu) {
+        set_drawing_buffer(bw, bh, static_cast<float>(density));
+        reshape(bw, bh);
+    }
     const auto c = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout);
     const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
     const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
@@ -240,9 +253,9 @@ void next_vertex_path()
     static bool told = false;
     if (!told) {
         told = true;
-        std::printf("%s\n", vertex_path_skips().c_str());
+        std::printf("%s\n", (webgpu ? webgpu->vertex_path_skips() : vertex_path_skips()).c_str());
     }
-    apply_vertex_key(demo, runnable_paths());
+    apply_vertex_key(demo, page_paths());
 }
 
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
@@ -375,18 +388,14 @@ EMSCRIPTEN_KEEPALIVE void ondalix_finger(int kind, int id, double cx, double cy)
 }
 }
 
-int main(int argc, char **argv)
+namespace
 {
-    static char query[2048];
-    address_query(query, sizeof query);
-    const AddressOptions options = parse_address(query);
-    for (const std::string &line : options.problems) {
-        std::printf("%s\n", line.c_str());
-        say_address_problem(line.c_str());
-    }
-    demo.fieldsize = options.grid;
-    demo.layout = ScreenLayout::page;
 
+void start_page()
+{
+    int argc = 1;
+    char name[] = "ondalix";
+    char *argv[] = {name, nullptr};
     glutInit(&argc, argv);
     drop_glut_touch_and_wheel();
     css_wide = window_width();
@@ -396,14 +405,20 @@ int main(int argc, char **argv)
     canvas_high = static_cast<int>(std::lround(css_high * density));
     glutInitWindowSize(canvas_wide, canvas_high);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    if (glutCreateWindow("Ondalix") == 0) {
+    std::string why;
+    if (webgpu) {
+        if (!webgpu->make_objects(why)) {
+            std::printf("%s\n", why.c_str());
+            say_stopped();
+            return;
+        }
+    } else if (glutCreateWindow("Ondalix") == 0) {
         std::printf("Required functionality not available on this renderer.\n");
         say_no_webgl2(canvas_wide, canvas_high);
-        return 0;
-    }
-    if (!initGL()) {
+        return;
+    } else if (!initGL()) {
         say_stopped();
-        return 0;
+        return;
     }
     make_controls();
     if (options.vertices)
@@ -420,5 +435,52 @@ int main(int argc, char **argv)
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
     listen_to_fingers();
     glutMainLoop();
+}
+
+} // namespace
+
+extern "C" {
+
+// The answer to ?api=webgpu: the device and the adapter's name, or why there
+// is none, told in the line at the bottom before the page runs on WebGL 2.
+EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
+{
+    if (ok) {
+        std::printf("WebGPU: %s\n", text);
+        webgpu = &webgpu_renderer;
+    } else {
+        const std::string line = std::string("No WebGPU here: ") + text + "; the page draws with WebGL 2.";
+        std::printf("%s\n", line.c_str());
+        say_address_problem(line.c_str());
+    }
+    start_page();
+}
+
+// A new device after the last was lost: every object again, the state kept.
+EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
+{
+    std::string why;
+    if (webgpu->remake_objects(why))
+        return 1;
+    std::printf("%s\n", why.c_str());
+    return 0;
+}
+}
+
+int main()
+{
+    static char query[2048];
+    address_query(query, sizeof query);
+    options = parse_address(query);
+    for (const std::string &line : options.problems) {
+        std::printf("%s\n", line.c_str());
+        say_address_problem(line.c_str());
+    }
+    demo.fieldsize = options.grid;
+    demo.layout = ScreenLayout::page;
+    if (options.api == PageApi::webgpu)
+        wgpu_start();
+    else
+        start_page();
     return 0;
 }
