@@ -193,11 +193,8 @@ class WebGPUGrid(WebGPUPage):
         self.assert_webgpu_healthy()
 
 
-class SameFrames(unittest.TestCase):
-    """Each static scene as WebGL 2 and WebGPU draw it, in two browsers held at the same frame."""
-    size = (800, 600)
-    phone = None
-    query = ""
+class Served(unittest.TestCase):
+    """The page served for tests that open their own browsers."""
 
     @classmethod
     def setUpClass(cls):
@@ -206,6 +203,13 @@ class SameFrames(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         PageTest.tearDownClass.__func__(cls)
+
+
+class SameFrames(Served):
+    """Each static scene as WebGL 2 and WebGPU draw it, in two browsers held at the same frame."""
+    size = (800, 600)
+    phone = None
+    query = ""
 
     def open(self, api):
         page = Page(self.url + "?api=" + api + self.query, *self.size, before=HOLD_FRAMES, phone=self.phone,
@@ -263,6 +267,50 @@ class SameFramesOnAPaddedGrid(SameFrames):
 
     def test_every_path_draws_readbacks_frame(self):
         pass
+
+
+class PanelChoices(Served):
+    """The panel's path choice and status toggle on both renderers, and its API choice."""
+    PATHS = {"webgl2": ["readback", "cpu", "vertex-fetch", "feedback"],
+             "webgpu": ["readback", "cpu", "vertex-fetch", "compute"]}
+
+    def test_path_status_and_api_on_both_renderers(self):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support.ui import Select
+        for api, paths in self.PATHS.items():
+            with self.subTest(api):
+                page = Page(self.url + "?api=" + api, args=WEBGPU)
+                self.addCleanup(page.close)
+                self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_state"), "the page never started")
+                self.assertTrue(page.frames())
+                page.js("document.getElementById('controls-button').click()")
+                find = page.driver.find_element
+                self.assertEqual(Select(find(By.ID, "control-api")).first_selected_option.get_attribute("value"), api)
+                path = Select(find(By.ID, "control-path"))
+                self.assertEqual([o.text for o in path.options], paths)
+                status = find(By.ID, "control-t")
+                self.assertFalse(status.is_selected())
+                for name in reversed(paths):
+                    path.select_by_visible_text(name)
+                    page.frames(1)
+                    v = page.vertex_state()
+                    self.assertEqual(v["status"], 1, name)
+                    self.assertEqual(page.js("return UTF8ToString(Module._ondalix_status_text())").split(":")[0],
+                                     name)
+                    self.assertTrue(status.is_selected(), "the status toggle follows")
+                self.assertGreater(green_in(page.pixels(), (0, 575, 600, 600)), 200, "the status line shows")
+                status.click()
+                page.frames()
+                self.assertEqual(page.vertex_state()["status"], 0)
+                self.assertEqual(green_in(page.pixels(), (0, 575, 600, 600)), 0, "the status line is hidden")
+                # V moves the choice along with it.
+                page.keys("v")
+                self.assertEqual(path.first_selected_option.text, paths[1])
+                self.assertEqual(page.errors(), [])
+        # The API choice starts the page again with its address option.
+        Select(page.driver.find_element(By.ID, "control-api")).select_by_value("webgl2")
+        self.assertTrue(page.wait("location.search.indexOf('api=webgl2') >= 0 && window.ondalixReady && "
+                                  "Module._ondalix_state"))
 
 
 class LostDevice(WebGPUPage):

@@ -60,6 +60,10 @@ EM_JS(void, add_slider, (const char *name, int index, double min, double max, do
     Module.addSlider(UTF8ToString(name), index, min, max, step, decimals);
 });
 EM_JS(void, show_toggle, (int key, int on), { Module.showToggle(key, on); });
+// The vertex paths the renderer runs, in V's order as "number name" lines, and the API drawing.
+EM_JS(void, add_path_choice, (const char *paths), { Module.addPathChoice(UTF8ToString(paths)); });
+EM_JS(void, show_path, (int path), { Module.showPath(path); });
+EM_JS(void, add_api_choice, (const char *api), { Module.addApiChoice(UTF8ToString(api)); });
 EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
 // Where the preview is, in CSS pixels, for the controls to keep off it.
 EM_JS(void, place_controls, (double left, double top, double right, double bottom), {
@@ -172,6 +176,7 @@ void show_controls()
         show_toggle(t.key, toggle_value(demo, t.key));
     for (size_t i = 0; i < kSliders.size(); ++i)
         show_slider(static_cast<int>(i), tunable_value(demo, kSliders[i].tunable));
+    show_path(static_cast<int>(demo.vertices));
 }
 
 void make_controls()
@@ -182,6 +187,12 @@ void make_controls()
         const TunableRange &r = tunable_range(kSliders[i].tunable);
         add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
     }
+    std::string paths;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        if (page_paths() & path_bit(static_cast<VertexPath>(i)))
+            paths += std::to_string(i) + " " + vertex_path_name(static_cast<VertexPath>(i)) + "\n";
+    add_path_choice(paths.c_str());
+    add_api_choice(webgpu ? "webgpu" : "webgl2");
     show_controls();
 }
 
@@ -355,6 +366,17 @@ EMSCRIPTEN_KEEPALIVE void ondalix_control_toggle(int key)
 {
     if (apply_key(demo, static_cast<unsigned char>(key)))
         request_window_mode();
+    show_controls();
+}
+
+// A path chosen in the panel: the path V would reach, its status line shown as V shows it.
+EMSCRIPTEN_KEEPALIVE void ondalix_control_path(int path)
+{
+    if (path >= 0 && path < static_cast<int>(kVertexPaths) &&
+        (page_paths() & path_bit(static_cast<VertexPath>(path)))) {
+        demo.vertices = static_cast<VertexPath>(path);
+        demo.status = 1;
+    }
     show_controls();
 }
 
