@@ -178,6 +178,20 @@ class WebGPUField(WebGPUPage):
         self.assert_webgpu_healthy()
 
 
+class WebGPUStatusLine(WebGPUPage):
+    query = "?api=webgpu&vertices=compute"
+
+    def test_names_the_api_and_the_passes_timestamps(self):
+        self.assertTrue(self.page.wait("UTF8ToString(Module._ondalix_webgpu_status_text()).indexOf(' field ') > 0",
+                                       30), "no timestamps came")
+        text = self.page.js("return UTF8ToString(Module._ondalix_webgpu_status_text())")
+        self.assertRegex(text, r"^WebGPU compute: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
+        for name, ms in page_test.status_figures(text).items():
+            self.assertGreater(ms, 0, (name, text))
+        self.assertGreater(green_in(self.page.pixels(), (0, 575, 600, 600)), 200)
+        self.assert_webgpu_healthy()
+
+
 class WebGPUGrid(WebGPUPage):
     """A field whose rows are not 256 bytes: vbo's rows are padded, and the
     mesh's indices pass over the padding."""

@@ -12,6 +12,15 @@ mergeInto(LibraryManager.library, {
     pass: null,
     frameTexture: null,
     told: {},
+    // Timestamps round each pass while timing is on, by the FramePass its
+    // passes count for: two a pass in `queries`, resolved at the submit and
+    // read back frames later into ondalix_webgpu_pass_ms.
+    timing: false,
+    category: -1,
+    queries: null,
+    resolved: null,
+    spare: [],
+    slots: [],
     // Texel formats by wgpu.h's WgpuFormat; 1 is the canvas's own.
     formats: ['', '', 'rgba32float', 'rgba8unorm', 'r32float', 'r8unorm', 'depth24plus', 'depth32float'],
     vertexFormats: ['', 'float32x2', 'float32x3', 'float32x4'],
@@ -69,6 +78,14 @@ mergeInto(LibraryManager.library, {
       WGPU.context = got.context;
       WGPU.format = got.format;
       WGPU.encoder = WGPU.pass = WGPU.frameTexture = null;
+      WGPU.queries = WGPU.resolved = null;
+      WGPU.spare = [];
+      WGPU.slots = [];
+      if (got.device.features.has('timestamp-query')) {
+        WGPU.queries = got.device.createQuerySet({type: 'timestamp', count: 16});
+        WGPU.resolved = got.device.createBuffer({size: 16 * 8,
+                                                 usage: GPUBufferUsage.QUERY_RESOLVE | GPUBufferUsage.COPY_SRC});
+      }
       WGPU.watch(got.device);
       got.device.lost.then(function(info) {
         if (WGPU.device !== got.device)
@@ -89,6 +106,41 @@ mergeInto(LibraryManager.library, {
           }, 0);
         });
       });
+    },
+    // The timestamps of the next pass, or none.
+    timestamps: function() {
+      if (!WGPU.timing || !WGPU.queries || WGPU.category < 0 || WGPU.slots.length >= 8)
+        return undefined;
+      var k = WGPU.slots.length;
+      WGPU.slots.push(WGPU.category);
+      return {querySet: WGPU.queries, beginningOfPassWriteIndex: 2 * k, endOfPassWriteIndex: 2 * k + 1};
+    },
+    // This frame's timestamps into a buffer of their own, read when the device has them.
+    resolve: function(encoder) {
+      var slots = WGPU.slots, device = WGPU.device;
+      WGPU.slots = [];
+      if (!slots.length)
+        return null;
+      var staging = WGPU.spare.pop();
+      if (!staging && WGPU.spare.made >= 4)
+        return null; // every buffer still waits for the device: this frame goes untimed
+      if (!staging) {
+        WGPU.spare.made = (WGPU.spare.made || 0) + 1;
+        staging = device.createBuffer({size: 16 * 8, usage: GPUBufferUsage.MAP_READ | GPUBufferUsage.COPY_DST});
+      }
+      encoder.resolveQuerySet(WGPU.queries, 0, 2 * slots.length, WGPU.resolved, 0);
+      encoder.copyBufferToBuffer(WGPU.resolved, 0, staging, 0, 16 * slots.length);
+      return function() {
+        staging.mapAsync(GPUMapMode.READ).then(function() {
+          if (WGPU.device !== device)
+            return;
+          var t = new BigInt64Array(staging.getMappedRange()), ms = [0, 0, 0, 0];
+          slots.forEach(function(c, k) { ms[c] += Number(t[2 * k + 1] - t[2 * k]) / 1e6; });
+          staging.unmap();
+          WGPU.spare.push(staging);
+          Module._ondalix_webgpu_pass_ms(ms[0], ms[2]);
+        }, function() {});
+      };
     },
     // The adapter, in the report's words.
     describe: function(adapter) {
@@ -155,7 +207,12 @@ mergeInto(LibraryManager.library, {
   wgpu_ready: function() { return WGPU.device ? 1 : 0; },
 
   wgpu_has_timestamps__deps: ['$WGPU'],
-  wgpu_has_timestamps: function() { return WGPU.device && WGPU.device.features.has('timestamp-query') ? 1 : 0; },
+  wgpu_has_timestamps: function() { return WGPU.queries ? 1 : 0; },
+
+  wgpu_set_timing__deps: ['$WGPU'],
+  wgpu_set_timing: function(on) { WGPU.timing = !!on; },
+  wgpu_time_as__deps: ['$WGPU'],
+  wgpu_time_as: function(pass) { WGPU.category = pass; },
 
   wgpu_canvas_size: function(w, h) {
     HEAP32[w >> 2] = Module.canvas.width;
@@ -268,6 +325,7 @@ mergeInto(LibraryManager.library, {
     if (depth)
       d.depthStencilAttachment = {view: WGPU.objects[depth].view, depthClearValue: 1.0, depthLoadOp: 'clear',
                                   depthStoreOp: color ? 'discard' : 'store'};
+    d.timestampWrites = WGPU.timestamps();
     WGPU.pass = WGPU.encoder.beginRenderPass(d);
   },
 
@@ -291,7 +349,7 @@ mergeInto(LibraryManager.library, {
 
   wgpu_compute__deps: ['$WGPU'],
   wgpu_compute: function(pipeline, group, x, y) {
-    var pass = WGPU.encoder.beginComputePass();
+    var pass = WGPU.encoder.beginComputePass({timestampWrites: WGPU.timestamps()});
     pass.setPipeline(WGPU.objects[pipeline]);
     pass.setBindGroup(0, WGPU.objects[group]);
     pass.dispatchWorkgroups(x, y);
@@ -312,7 +370,10 @@ mergeInto(LibraryManager.library, {
 
   wgpu_submit__deps: ['$WGPU'],
   wgpu_submit: function() {
+    var read = WGPU.resolve(WGPU.encoder);
     WGPU.device.queue.submit([WGPU.encoder.finish()]);
+    if (read)
+      read();
     WGPU.encoder = null;
     WGPU.frameTexture = null;
   },

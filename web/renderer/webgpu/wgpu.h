@@ -47,6 +47,11 @@ void wgpu_start();
 // 0 while there is no device (before the start, after a loss).
 int wgpu_ready();
 int wgpu_has_timestamps();
+// While `on`, the passes that follow wgpu_time_as(pass) are timed as part of
+// that FramePass (the field, or the mesh for the window's one pass); the times
+// come to ondalix_webgpu_pass_ms frames later.
+void wgpu_set_timing(int on);
+void wgpu_time_as(int pass);
 void wgpu_canvas_size(int *w, int *h);
 
 WgpuId wgpu_buffer(unsigned size, unsigned usage);
