@@ -6,7 +6,6 @@
 #include "core/frame.h"
 #include "core/vertices.h"
 
-
 // After the context is made or restored: the extension and the queries.
 void setup_timing();
 bool has_timer_queries();
