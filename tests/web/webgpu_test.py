@@ -192,6 +192,17 @@ class WebGPUStatusLine(WebGPUPage):
         self.assert_webgpu_healthy()
 
 
+class WebGPUDrag(WebGPUPage):
+    def test_dragging_a_centre_moves_the_field(self):
+        self.page.keys(";" * 10)
+        self.page.drag((400, 180), (300, 100))
+        s = self.page.state()
+        self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 0.5, 0.5))
+        state, (field,) = webgpu_fields(self.page, [0])
+        self.assert_model_field(field, state)
+        self.assert_webgpu_healthy()
+
+
 class WebGPUGrid(WebGPUPage):
     """A field whose rows are not 256 bytes: vbo's rows are padded, and the
     mesh's indices pass over the padding."""
