@@ -136,7 +136,7 @@ AddressOptions parse_address(std::string_view query)
             continue;
         const size_t eq = part.find('=');
         const std::string name = form_decode(part.substr(0, eq));
-        if (name != "grid" && name != "vertices")
+        if (name != "grid" && name != "vertices" && name != "api")
             continue;
         if (given[name].empty())
             order.push_back(name);
@@ -154,8 +154,15 @@ AddressOptions parse_address(std::string_view query)
                                      std::to_string(kFieldSize) + " field.");
             else
                 o.grid = n;
-        } else {
+        } else if (name == "vertices") {
             o.vertices = value;
+        } else {
+            if (value == "webgl2" || value == "webgpu")
+                o.api = value == "webgpu" ? PageApi::webgpu : PageApi::webgl2;
+            else
+                o.problems.push_back(
+                    "api=" + address_shown(value) +
+                    " is not a graphics API: api takes webgl2 or webgpu; the page draws with WebGL 2.");
         }
         if (values.size() > 1)
             o.problems.push_back(name + " is given " + std::to_string(values.size()) +

@@ -9,8 +9,12 @@
 #include <string_view>
 #include <vector>
 
+// The graphics API the page draws with (?api=NAME).
+enum class PageApi { webgl2, webgpu };
+
 struct AddressOptions {
     int grid = kFieldSize;
+    PageApi api = PageApi::webgl2;
     // ?vertices=NAME, decoded; the page checks it against the paths it runs.
     std::optional<std::string> vertices;
     // One line for each value the page cannot take, the option keeping its

@@ -12,6 +12,7 @@ int toggle_value(const DemoState &state, unsigned char key)
     case 'f': return state.fullscreen;
     case 'r': return state.rings;
     case 'h': return state.help;
+    case 't': return state.status;
     default: return 0;
     }
 }

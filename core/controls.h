@@ -12,12 +12,13 @@ struct ToggleControl {
     const char *name;
     unsigned char key; // the key that flips the same switch
 };
-constexpr std::array<ToggleControl, 5> kToggles = {{
+constexpr std::array<ToggleControl, 6> kToggles = {{
     {"Wireframe", 'w'},
     {"Mesh", 'm'},
     {"Full screen", 'f'},
     {"Rings", 'r'},
     {"Help", 'h'},
+    {"Status line", 't'},
 }};
 int toggle_value(const DemoState &state, unsigned char key);
 

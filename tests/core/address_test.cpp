@@ -127,3 +127,33 @@ TEST(Address, ValuesShownAsPlainText)
     ASSERT_EQ(o.problems.size(), 1u);
     EXPECT_EQ(o.problems[0].rfind("grid=<b>\xEF\xBF\xBD is not a field size", 0), 0u) << o.problems[0];
 }
+
+TEST(Address, ApiChoosesTheRendererAndNamesAnyOther)
+{
+    struct Case {
+        const char *query;
+        PageApi api;
+        const char *problem; // a part of the one line, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"", PageApi::webgl2, ""},
+        {"?api=webgpu", PageApi::webgpu, ""},
+        {"?api=webgl2", PageApi::webgl2, ""},
+        {"?grid=64&api=webgpu&vertices=compute", PageApi::webgpu, ""},
+        {"?api=WebGPU", PageApi::webgl2, "api=WebGPU is not a graphics API: api takes webgl2 or webgpu"},
+        {"?api=", PageApi::webgl2, "api= is not"},
+        {"?api", PageApi::webgl2, "the page draws with WebGL 2."},
+        {"?api=webgpu&api=vulkan", PageApi::webgpu,
+         "api is given 2 times in the address: the page takes the first, api=webgpu."},
+    };
+    for (const Case &c : cases) {
+        const AddressOptions o = parse_address(c.query);
+        EXPECT_EQ(o.api, c.api) << c.query;
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(o.problems.empty()) << c.query;
+        } else {
+            ASSERT_EQ(o.problems.size(), 1u) << c.query;
+            EXPECT_NE(o.problems[0].find(c.problem), std::string::npos) << c.query << ": " << o.problems[0];
+        }
+    }
+}

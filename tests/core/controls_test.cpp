@@ -101,7 +101,7 @@ TEST(Controls, TogglesFlipTheirKeysSwitches)
     }
     for (const SliderControl &c : kSliders)
         names.insert(c.name);
-    EXPECT_EQ(names, (std::set<std::string>{"Wireframe", "Mesh", "Full screen", "Rings", "Help", "Tilt",
+    EXPECT_EQ(names, (std::set<std::string>{"Wireframe", "Mesh", "Full screen", "Rings", "Help", "Status line", "Tilt",
                                             "Ripple frequency", "Ripple height", "Logo height", "Twirl"}));
 }
 

@@ -128,12 +128,13 @@ def is_help_green(p):
 class Page:
     """One headless Chromium on the served page, at w x h CSS pixels."""
 
-    def __init__(self, url, width=800, height=600, before=None, touch=False, phone=None):
-        """`phone` is a device scale factor: mobile emulation at that density, with touch."""
+    def __init__(self, url, width=800, height=600, before=None, touch=False, phone=None, args=()):
+        """`phone` is a device scale factor: mobile emulation at that density, with touch;
+        `args` more switches for Chromium."""
         chromium = browser.find_chromium()
         if chromium is None:
             raise AssertionError("no chromium on PATH (make test installs Debian's chromium)")
-        self.driver, self.profile = browser.start(chromium, width, height, before)
+        self.driver, self.profile = browser.start(chromium, width, height, before, args)
         if phone:
             self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=phone,
                      mobile=True)
@@ -234,6 +235,7 @@ class PageTest(unittest.TestCase):
     size = (800, 600)
     starts = True
     query = ""  # the address's options, as "?name=value"
+    args = ()  # more switches for Chromium
 
     @classmethod
     def setUpClass(cls):
@@ -250,7 +252,8 @@ class PageTest(unittest.TestCase):
         cls.httpd.server_close()
 
     def setUp(self):
-        self.page = Page(self.url + self.query, *self.size, before=self.before, touch=self.touch, phone=self.phone)
+        self.page = Page(self.url + self.query, *self.size, before=self.before, touch=self.touch, phone=self.phone,
+                         args=self.args)
         self.addCleanup(self.page.close)
         if self.starts and self.before != WITHOUT_WEBGL2:
             self.assertTrue(self.page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")

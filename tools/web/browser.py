@@ -17,9 +17,14 @@ def find_chromium():
     return None
 
 
-def start(chromium, width, height, before=None):
+# WebGPU on SwiftShader, composited into screenshots: without Vulkan the canvas comes out white.
+WEBGPU_ARGS = ("--enable-unsafe-webgpu", "--enable-features=Vulkan", "--use-vulkan=swiftshader")
+
+
+def start(chromium, width, height, before=None, extra_args=()):
     """A headless Chromium with a fresh profile and a w x h viewport; `before` is
-    a script run in every page ahead of the page's own. Returns (driver, profile)."""
+    a script run in every page ahead of the page's own; `extra_args` more
+    switches (WEBGPU_ARGS). Returns (driver, profile)."""
     profile = tempfile.mkdtemp(prefix="ondalix-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
@@ -27,7 +32,7 @@ def start(chromium, width, height, before=None):
     # network is closed, and Chromium's own connections would only be refused.
     for arg in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--disable-quic", "--no-first-run", "--user-data-dir=" + profile):
+                "--disable-quic", "--no-first-run", "--user-data-dir=" + profile) + tuple(extra_args):
         options.add_argument(arg)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it

@@ -11,6 +11,8 @@
 #include "core/projection.h"
 #include "core/state.h"
 #include "web/renderer/renderer.h"
+#include "web/renderer/webgpu/renderer.h"
+#include "web/renderer/webgpu/wgpu.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -58,6 +60,10 @@ EM_JS(void, add_slider, (const char *name, int index, double min, double max, do
     Module.addSlider(UTF8ToString(name), index, min, max, step, decimals);
 });
 EM_JS(void, show_toggle, (int key, int on), { Module.showToggle(key, on); });
+// The vertex paths the renderer runs, in V's order as "number name" lines, and the API drawing.
+EM_JS(void, add_path_choice, (const char *paths), { Module.addPathChoice(UTF8ToString(paths)); });
+EM_JS(void, show_path, (int path), { Module.showPath(path); });
+EM_JS(void, add_api_choice, (const char *api), { Module.addApiChoice(UTF8ToString(api)); });
 EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
 // Where the preview is, and the lowest row the mesh reaches, in CSS pixels,
 // for the controls to keep off them.
@@ -125,16 +131,19 @@ int css_wide = 800, css_high = 600;
 int canvas_wide = 800, canvas_high = 600;
 int buffer_wide = 0, buffer_high = 0;
 
-// The renderer the page draws with.
-const Renderer &renderer = webgl2_renderer;
+// The renderer the page draws with: WebGL 2, or WebGPU once ?api=webgpu has its device.
+const Renderer *renderer = &webgl2_renderer;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
+
+// The address's options, kept for a start that waits for the WebGPU device.
+AddressOptions options;
 
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
 void choose_vertex_path(const std::string &name)
 {
-    const VertexPathSet runnable = renderer.runnable_paths();
+    const VertexPathSet runnable = renderer->runnable_paths();
     const std::optional<VertexPath> path = parse_vertex_path(name);
     if (path && (runnable & path_bit(*path))) {
         demo.vertices = *path;
@@ -156,15 +165,15 @@ void choose_vertex_path(const std::string &name)
 void display()
 {
     update_demo(demo);
-    FramePlan plan = plan_frame(demo, renderer.pass_times());
+    FramePlan plan = plan_frame(demo, renderer->pass_times());
     if (buffer_wide > 0 && buffer_high > 0) {
         plan.buffer_wide = buffer_wide;
         plan.buffer_high = buffer_high;
     }
     plan.density = static_cast<float>(density);
     // A lost context draws nothing; the demo goes on until it is back.
-    if (!emscripten_is_webgl_context_lost(context()))
-        renderer.draw_frame(plan);
+    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
+        renderer->draw_frame(plan);
     glutSwapBuffers();
     glutPostRedisplay();
 }
@@ -175,6 +184,7 @@ void show_controls()
         show_toggle(t.key, toggle_value(demo, t.key));
     for (size_t i = 0; i < kSliders.size(); ++i)
         show_slider(static_cast<int>(i), tunable_value(demo, kSliders[i].tunable));
+    show_path(static_cast<int>(demo.vertices));
 }
 
 void make_controls()
@@ -185,6 +195,12 @@ void make_controls()
         const TunableRange &r = tunable_range(kSliders[i].tunable);
         add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
     }
+    std::string paths;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        if (renderer->runnable_paths() & path_bit(static_cast<VertexPath>(i)))
+            paths += std::to_string(i) + " " + vertex_path_name(static_cast<VertexPath>(i)) + "\n";
+    add_path_choice(paths.c_str());
+    add_api_choice(renderer == &webgpu_renderer ? "webgpu" : "webgl2");
     show_controls();
 }
 
@@ -255,9 +271,9 @@ void next_vertex_path()
     static bool told = false;
     if (!told) {
         told = true;
-        std::printf("%s\n", renderer.vertex_path_skips().c_str());
+        std::printf("%s\n", renderer->vertex_path_skips().c_str());
     }
-    apply_vertex_key(demo, renderer.runnable_paths());
+    apply_vertex_key(demo, renderer->runnable_paths());
 }
 
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
@@ -355,7 +371,7 @@ EM_BOOL context_lost(int, const void *, void *)
 EM_BOOL context_restored(int, const void *, void *)
 {
     std::string why;
-    if (!renderer.remake_objects(why)) {
+    if (!renderer->remake_objects(why)) {
         std::printf("%s\n", why.c_str());
         say_stopped();
         return EM_TRUE;
@@ -383,6 +399,17 @@ EMSCRIPTEN_KEEPALIVE void ondalix_control_toggle(int key)
 {
     if (apply_key(demo, static_cast<unsigned char>(key)))
         request_window_mode();
+    show_controls();
+}
+
+// A path chosen in the panel: the path V would reach, its status line shown as V shows it.
+EMSCRIPTEN_KEEPALIVE void ondalix_control_path(int path)
+{
+    if (path >= 0 && path < static_cast<int>(kVertexPaths) &&
+        (renderer->runnable_paths() & path_bit(static_cast<VertexPath>(path)))) {
+        demo.vertices = static_cast<VertexPath>(path);
+        demo.status = 1;
+    }
     show_controls();
 }
 
@@ -416,18 +443,14 @@ EMSCRIPTEN_KEEPALIVE void ondalix_finger(int kind, int id, double cx, double cy)
 }
 }
 
-int main(int argc, char **argv)
+namespace
 {
-    static char query[2048];
-    address_query(query, sizeof query);
-    const AddressOptions options = parse_address(query);
-    for (const std::string &line : options.problems) {
-        std::printf("%s\n", line.c_str());
-        say_address_problem(line.c_str());
-    }
-    demo.fieldsize = options.grid;
-    demo.layout = ScreenLayout::page;
 
+void start_page()
+{
+    int argc = 1;
+    char name[] = "ondalix";
+    char *argv[] = {name, nullptr};
     glutInit(&argc, argv);
     drop_glut_touch_and_wheel();
     css_wide = window_width();
@@ -437,16 +460,17 @@ int main(int argc, char **argv)
     canvas_high = static_cast<int>(std::lround(css_high * density));
     glutInitWindowSize(canvas_wide, canvas_high);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    if (glutCreateWindow("Ondalix") == 0) {
+    // The WebGPU renderer draws into the canvas itself; GLUT's window is the WebGL 2 context.
+    if (renderer == &webgl2_renderer && glutCreateWindow("Ondalix") == 0) {
         std::printf("Required functionality not available on this renderer.\n");
         say_no_webgl2(canvas_wide, canvas_high);
-        return 0;
+        return;
     }
     std::string why;
-    if (!renderer.make_objects(why)) {
+    if (!renderer->make_objects(why)) {
         std::printf("%s\n", why.c_str());
         say_stopped();
-        return 0;
+        return;
     }
     make_controls();
     if (options.vertices)
@@ -463,5 +487,52 @@ int main(int argc, char **argv)
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
     listen_to_fingers();
     glutMainLoop();
+}
+
+} // namespace
+
+extern "C" {
+
+// The answer to ?api=webgpu: the device and the adapter's name, or why there
+// is none, told in the line at the bottom before the page runs on WebGL 2.
+EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
+{
+    if (ok) {
+        std::printf("WebGPU: %s\n", text);
+        renderer = &webgpu_renderer;
+    } else {
+        const std::string line = std::string("No WebGPU here: ") + text + "; the page draws with WebGL 2.";
+        std::printf("%s\n", line.c_str());
+        say_address_problem(line.c_str());
+    }
+    start_page();
+}
+
+// A new device after the last was lost: every object again, the state kept.
+EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
+{
+    std::string why;
+    if (renderer->remake_objects(why))
+        return 1;
+    std::printf("%s\n", why.c_str());
+    return 0;
+}
+}
+
+int main()
+{
+    static char query[2048];
+    address_query(query, sizeof query);
+    options = parse_address(query);
+    for (const std::string &line : options.problems) {
+        std::printf("%s\n", line.c_str());
+        say_address_problem(line.c_str());
+    }
+    demo.fieldsize = options.grid;
+    demo.layout = ScreenLayout::page;
+    if (options.api == PageApi::webgpu)
+        wgpu_start();
+    else
+        start_page();
     return 0;
 }
