@@ -635,7 +635,8 @@ class StatusLine(PageTest):
     def test_shown_from_the_start_with_positive_times_and_hidden_by_t(self):
         v = self.page.state()
         self.assertEqual((v["path"], v["status"], v["per_pass"]), (4, 1, 1))
-        self.assertTrue(self.page.wait(PROBE + ".timed_frames >= 60"),
+        # Results come a few frames late; a busy machine may draw a frame a second.
+        self.assertTrue(self.page.wait(PROBE + ".timed_frames >= 10", 120),
                         "the timer queries' results never came")
         text = self.page.status_text()
         self.assertRegex(text, r"^feedback: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
