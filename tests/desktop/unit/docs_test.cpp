@@ -203,4 +203,44 @@ TEST(Docs, ReadmeTableOfTheWaysNamesThemInVsOrder)
     EXPECT_EQ(names, want);
 }
 
+// The cells of a table row "| a | b | c |", without their blanks.
+std::vector<std::string> cells_of(const std::string &row)
+{
+    std::vector<std::string> cells;
+    for (size_t at = row.find('|'); at != std::string::npos;) {
+        const size_t next = row.find('|', at + 1);
+        if (next == std::string::npos)
+            break;
+        const std::string cell = row.substr(at + 1, next - at - 1);
+        const size_t first = cell.find_first_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') + 1 - first));
+        at = next;
+    }
+    return cells;
+}
+
+TEST(Docs, ReadmeTableOfTheWaysSaysWhatEachRendererLacksAndNeeds)
+{
+    const std::string ways = section(read_source("README.md"), "## Six ways to make the vertices", "## ");
+    std::vector<std::vector<std::string>> rows; // of the section's first table
+    for (const std::string &line : lines_of(ways)) {
+        if (line.starts_with("| `"))
+            rows.push_back(cells_of(line));
+        else if (!rows.empty())
+            break;
+    }
+    ASSERT_EQ(rows.size(), kVertexPaths) << ways;
+    for (size_t i = 0; i < kVertexPaths; ++i) {
+        const VertexWay &way = kVertexWays[i];
+        ASSERT_EQ(rows[i].size(), 4u) << "name, the window, WebGL 2, WebGPU: " << rows[i][0];
+        const PathNeeds *needs[] = {&way.opengl, &way.webgl2, &way.webgpu};
+        for (size_t api = 0; api < 3; ++api)
+            EXPECT_EQ(rows[i][api + 1].starts_with("none"), needs[api]->absent != nullptr)
+                << way.name << ", column " << api + 2 << ": " << rows[i][api + 1];
+        const std::string version = "(OpenGL " + gl_version(way.opengl.gl_version) + ")";
+        EXPECT_EQ(rows[i][1].find(version) != std::string::npos, way.opengl.gl_version != 0)
+            << way.name << ": " << rows[i][1];
+    }
+}
+
 } // namespace
