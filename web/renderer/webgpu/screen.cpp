@@ -7,6 +7,7 @@
 #include "core/matrix.h"
 #include "core/scene.h"
 #include "web/renderer/geometry.h"
+#include "web/renderer/glyphs.h"
 #include "web/renderer/webgpu/field.h"
 #include "web/renderer/webgpu/wgpu.h"
 
@@ -143,14 +144,6 @@ struct Out {
 }
 )") + text_fs_wgsl;
 
-// The key list's raster and the status line's atlas, as the WebGL 2 renderer lays them out.
-constexpr int kGlyphWidth = kHelpCellWidth * 28;
-constexpr int kGlyphHeight = kHelpBottom;
-constexpr char kFirstChar = ' ';
-constexpr int kAtlasChars = '~' - ' ' + 1;
-constexpr int kAtlasWidth = 8 * kAtlasChars, kAtlasHeight = kHelpLineHeight + 3, kAtlasBaseline = kHelpLineHeight - 1;
-constexpr size_t kStatusChars = 128;
-
 struct Screen {
     int n = 0;
     WgpuId msaa = kNoObject, msaa_depth = kNoObject;
@@ -166,40 +159,27 @@ struct Screen {
     WgpuId status_uniforms = kNoObject, status_vbo = kNoObject, status_pipeline = kNoObject, status_group = kNoObject,
            atlas = kNoObject;
     WgpuId nearest = kNoObject;
+    // What the rasters hold: the key list's lines, and the density of their pixels.
+    std::vector<TextLine> glyphs_lines;
     float glyphs_density = 0.0f;
 };
 Screen screen;
 
-int at_density(int layout_pixels, float density) { return static_cast<int>(std::lround(layout_pixels * density)); }
-
-WgpuId coverage_texture(int w, int h, const std::vector<unsigned char> &coverage)
+WgpuId coverage_texture(const Coverage &c)
 {
-    const WgpuId t = wgpu_texture(w, h, r8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
-    wgpu_write_texture(t, coverage.data(), static_cast<unsigned>(w), w, h);
+    const WgpuId t = wgpu_texture(c.w, c.h, r8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
+    wgpu_write_texture(t, c.bytes.data(), static_cast<unsigned>(c.w), c.w, c.h);
     return t;
 }
 
-// The key list and the status line's characters, rastered at the canvas's density.
-void raster_text(float density)
+// The plan's key list and the status line's characters, rastered at the canvas's density.
+void raster_text(const FramePlan &plan, float density)
 {
     for (WgpuId old : {screen.glyphs, screen.atlas, screen.help_group, screen.status_group})
         if (old != kNoObject)
             wgpu_release(old);
-    const int w = at_density(kGlyphWidth, density), h = at_density(kGlyphHeight, density);
-    std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    for (int k = 1; k <= static_cast<int>(kHelpLines.size()); ++k) {
-        const int baseline = kGlyphHeight - help_line_y(kGlyphHeight, k);
-        wgpu_raster_line(w, h, density, kHelpLines[static_cast<size_t>(k - 1)], baseline, coverage.data());
-    }
-    screen.glyphs = coverage_texture(w, h, coverage);
-
-    std::string chars;
-    for (int k = 0; k < kAtlasChars; ++k)
-        chars += static_cast<char>(kFirstChar + k);
-    const int aw = at_density(kAtlasWidth, density), ah = at_density(kAtlasHeight, density);
-    std::vector<unsigned char> cells(static_cast<size_t>(aw) * static_cast<size_t>(ah), 0);
-    wgpu_raster_line(aw, ah, density, chars.c_str(), kAtlasBaseline, cells.data());
-    screen.atlas = coverage_texture(aw, ah, cells);
+    screen.glyphs = coverage_texture(raster_key_list(plan.help, plan.winhigh, density));
+    screen.atlas = coverage_texture(raster_atlas(density));
 
     const WgpuEntry help[] = {{0, buffer_resource, screen.help_uniforms},
                               {1, view_resource, screen.glyphs},
@@ -209,6 +189,7 @@ void raster_text(float density)
                                 {1, view_resource, screen.atlas},
                                 {2, sampler_resource, screen.nearest}};
     screen.status_group = wgpu_bind_group(screen.status_pipeline, status, 3);
+    screen.glyphs_lines = plan.help;
     screen.glyphs_density = density;
 }
 
@@ -319,8 +300,8 @@ void draw_mesh(const FramePlan &plan)
 void draw_help(const FramePlan &plan)
 {
     // The raster's top-left pixel at the first line's column, row 0 from the top.
-    const float w = 2.0f * kGlyphWidth / static_cast<float>(plan.winwide);
-    const float h = 2.0f * kGlyphHeight / static_cast<float>(plan.winhigh);
+    const float w = 2.0f * kKeyListWidth / static_cast<float>(plan.winwide);
+    const float h = 2.0f * kKeyListHeight / static_cast<float>(plan.winhigh);
     const float left = -1.0f + 2.0f * static_cast<float>(plan.help[0].x) / static_cast<float>(plan.winwide);
     const std::array<float, 8> u = {left, 1.0f - h, w, h, kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
     wgpu_write_buffer(screen.help_uniforms, 0, u.data(), sizeof u);
@@ -333,23 +314,9 @@ void draw_status(const FramePlan &plan)
 {
     // The status line names the API before the path.
     const std::string line = "WebGPU " + plan.status.text;
-    const size_t count = std::min(line.size(), kStatusChars);
-    if (count == 0)
+    const std::vector<float> quads = status_quads({plan.status.x, plan.status.y, line});
+    if (quads.empty())
         return;
-    std::vector<float> quads;
-    quads.reserve(count * 6 * 4);
-    const float bottom = static_cast<float>(plan.status.y - (kAtlasHeight - kAtlasBaseline));
-    const float top = bottom + static_cast<float>(kAtlasHeight);
-    for (size_t i = 0; i < count; ++i) {
-        const int k = std::clamp(line[i] - kFirstChar, 0, kAtlasChars - 1);
-        const float x0 = static_cast<float>(plan.status.x + 8 * static_cast<int>(i)), x1 = x0 + 8.0f;
-        const float s0 = static_cast<float>(8 * k) / kAtlasWidth, s1 = static_cast<float>(8 * k + 8) / kAtlasWidth;
-        // Raster row 0, the cells' top, is texture row 0.
-        const float corners[6][4] = {{x0, bottom, s0, 1.0f}, {x1, bottom, s1, 1.0f}, {x1, top, s1, 0.0f},
-                                     {x0, bottom, s0, 1.0f}, {x1, top, s1, 0.0f},    {x0, top, s0, 0.0f}};
-        for (const auto &c : corners)
-            quads.insert(quads.end(), c, c + 4);
-    }
     wgpu_write_buffer(screen.status_vbo, 0, quads.data(), static_cast<unsigned>(quads.size() * sizeof(float)));
     const std::array<float, 8> u = {static_cast<float>(plan.winwide),
                                     static_cast<float>(plan.winhigh),
@@ -363,7 +330,7 @@ void draw_status(const FramePlan &plan)
     wgpu_set_pipeline(screen.status_pipeline);
     wgpu_set_bind_group(screen.status_group);
     wgpu_set_vertex_buffer(screen.status_vbo);
-    wgpu_draw(static_cast<unsigned>(count * 6));
+    wgpu_draw(static_cast<unsigned>(quads.size() / 4));
 }
 
 } // namespace
@@ -395,8 +362,8 @@ void encode_window_until(const FramePlan &plan, FramePass last)
     if (w <= 0 || h <= 0 || plan.winwide <= 0 || plan.winhigh <= 0)
         return;
     const float density = static_cast<float>(w) / static_cast<float>(plan.winwide);
-    if (screen.glyphs == kNoObject || screen.glyphs_density != density)
-        raster_text(density);
+    if (screen.glyphs == kNoObject || screen.glyphs_density != density || !same_lines(screen.glyphs_lines, plan.help))
+        raster_text(plan, density);
     bind_msaa_target(w, h);
     const auto &c = plan.clear_color;
     wgpu_begin_render_pass(screen.msaa, kCanvasTexture, 1, c[0], c[1], c[2], c[3], screen.msaa_depth);

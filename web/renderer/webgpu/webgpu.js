@@ -377,24 +377,4 @@ mergeInto(LibraryManager.library, {
     WGPU.encoder = null;
     WGPU.frameTexture = null;
   },
-
-  // One line of text drawn by the browser's monospaced font into `out`, one
-  // coverage byte a pixel, each character in a cell 8 pixels wide, all scaled
-  // by `density` into a raster of w x h: as the WebGL 2 renderer rasters it.
-  wgpu_raster_line: function(w, h, density, line, baseline, out) {
-    var text = UTF8ToString(line);
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    var g = c.getContext('2d');
-    g.scale(density, density);
-    g.fillStyle = '#fff';
-    g.textBaseline = 'alphabetic';
-    g.font = '13px "DejaVu Sans Mono", monospace';
-    for (var i = 0; i < text.length; ++i)
-      g.fillText(text[i], 8 * i, baseline);
-    var a = g.getImageData(0, 0, w, h).data;
-    for (var p = 0; p < w * h; ++p)
-      HEAPU8[out + p] = Math.max(HEAPU8[out + p], a[4 * p + 3]);
-  },
 });

@@ -87,6 +87,4 @@ void wgpu_compute(WgpuId pipeline, WgpuId group, unsigned x, unsigned y);
 void wgpu_copy_texture_to_buffer(WgpuId texture, WgpuId buffer, unsigned bytes_per_row, int w, int h);
 void wgpu_copy_buffer_to_texture(WgpuId buffer, unsigned bytes_per_row, WgpuId texture, int w, int h);
 void wgpu_submit();
-
-void wgpu_raster_line(int w, int h, float density, const char *line, int baseline, unsigned char *out);
 }
