@@ -311,25 +311,38 @@ void encode_field(const FieldPlan &plan)
 {
     write_ripple_uniforms(plan);
     switch (plan.path) {
-    case VertexPath::cpu: field_cpu(plan); break;
-    case VertexPath::vertex_fetch: draw_heightfield(plan); break;
-    case VertexPath::compute: field_compute(plan); break;
-    default:
+    case VertexPath::readback:
         draw_heightfield(plan);
         // The texels go straight into the vertex buffer, on the device, ahead of the mesh's pass.
         wgpu_copy_texture_to_buffer(field.tx, field.vbo, row_bytes(), plan.n, plan.n);
         break;
+    case VertexPath::cpu: field_cpu(plan); break;
+    case VertexPath::vertex_fetch: draw_heightfield(plan); break;
+    case VertexPath::compute: field_compute(plan); break;
+    // Not on WebGPU (kVertexWays): field_paths never offers them.
+    case VertexPath::cpu_threads:
+    case VertexPath::feedback: break;
     }
+}
+
+// The line for each path WebGPU has not; every object of the others is made
+// with the device, or the renderer does not start.
+std::array<std::string, kVertexPaths> field_path_problems()
+{
+    std::array<std::string, kVertexPaths> problems;
+    for (const VertexWay &way : kVertexWays)
+        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.webgpu, {});
+    return problems;
 }
 
 VertexPathSet field_paths()
 {
-    return path_bit(VertexPath::readback) | path_bit(VertexPath::cpu) | path_bit(VertexPath::vertex_fetch) |
-           path_bit(VertexPath::compute);
+    const std::array<std::string, kVertexPaths> problems = field_path_problems();
+    VertexPathSet paths = 0;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        if (problems[i].empty())
+            paths |= path_bit(static_cast<VertexPath>(i));
+    return paths;
 }
 
-std::string field_path_skips()
-{
-    return "V skips what this page cannot run: cpu-threads needs threads, which the page is built without; "
-           "feedback needs transform feedback, which WebGPU does not have (its compute path writes the vertices)";
-}
+std::string field_path_skips() { return path_skips("page", field_path_problems()); }
