@@ -331,8 +331,7 @@ void draw_help(const FramePlan &plan)
 
 void draw_status(const FramePlan &plan)
 {
-    // The status line names the API before the path.
-    const std::string line = "WebGPU " + plan.status.text;
+    const std::string &line = plan.status.text;
     const size_t count = std::min(line.size(), kStatusChars);
     if (count == 0)
         return;
