@@ -170,9 +170,10 @@ class Page:
 
     def state(self):
         """The test page's probe: the demo state by name (STATE), the vertex
-        path, 1 while its status line shows, 1 with per-pass times, the medians
-        field_ms, mesh_ms and frame_ms, the frames the frame's and the mesh's
-        figures have seen, and the status line's text."""
+        path, 1 while its status line shows; of the renderer drawing the page:
+        its api, 1 with per-pass times, the medians field_ms, mesh_ms and
+        frame_ms, the frames the frame's and the mesh's figures have seen; and
+        the status line's text as drawn."""
         return self.js("return " + PROBE)
 
     def status_text(self):
@@ -529,6 +530,35 @@ def green_in(img, box):
     return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if is_help_green(px[x, y]))
 
 
+# The API each renderer's status line names first, by ?api=.
+API_NAMES = {"webgl2": "WebGL 2", "webgpu": "WebGPU"}
+
+
+def status_line_end(img, width):
+    """One past the rightmost help-green pixel in the status line's rows, looking
+    no further right than `width`; 0 for none."""
+    px = img.load()
+    for x in range(min(width, img.size[0]) - 1, -1, -1):
+        if any(is_help_green(px[x, y]) for y in range(img.size[1] - 25, img.size[1])):
+            return x + 1
+    return 0
+
+
+def assert_status_drawn(test, page, api):
+    """The status line names the API first, and the line drawn is as long as the
+    probe's text: one 8-pixel cell a character from x = 10, give or take the
+    digit a figure may gain or lose between the reads and the last cell's ink."""
+    before = page.status_text()
+    img = page.pixels()
+    after = page.status_text()
+    for text in (before, after):
+        test.assertTrue(text.startswith(API_NAMES[api] + " "), text)
+    shortest, longest = sorted((len(before), len(after)))
+    end = status_line_end(img, 10 + 8 * (longest + 4))
+    test.assertGreaterEqual(end, 10 + 8 * (shortest - 4), (end, before, after))
+    test.assertLessEqual(end, 10 + 8 * (longest + 1), (end, before, after))
+
+
 def status_figures(text):
     """The milliseconds of a status line, by name."""
     words = text.split()
@@ -558,7 +588,7 @@ class VertexPaths(PageTest):
                 self.page.keys("v")
                 v = self.page.state()
                 self.assertEqual((v["path"], v["status"]), (number, 1))
-                self.assertTrue(self.page.status_text().startswith(name + ": "), self.page.status_text())
+                self.assertTrue(self.page.status_text().startswith("WebGL 2 " + name + ": "), self.page.status_text())
                 self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200, "the status line shows")
                 self.page.keys("t")
                 self.assertEqual(self.page.state()["status"], 0)
@@ -639,12 +669,13 @@ class StatusLine(PageTest):
         self.assertTrue(self.page.wait(PROBE + ".timed_frames >= 10", 120),
                         "the timer queries' results never came")
         text = self.page.status_text()
-        self.assertRegex(text, r"^feedback: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
+        self.assertRegex(text, r"^WebGL 2 feedback: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
         figures = status_figures(text)
         self.assertEqual(sorted(figures), ["field", "frame", "mesh"])
         for name, ms in figures.items():
             self.assertTrue(0 < ms < math.inf, (name, text))
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
+        assert_status_drawn(self, self.page, "webgl2")
         self.page.keys("t")
         self.assertEqual(green_in(self.page.pixels(), STATUS_BOX), 0)
         self.page.keys("T")
@@ -694,7 +725,7 @@ class NoTimerQueries(PageTest):
         v = self.page.state()
         self.assertEqual((v["path"], v["status"], v["per_pass"]), (1, 1, 0))
         text = self.page.status_text()
-        self.assertRegex(text, r"^cpu: frame \S+ ms  \(V next, T hide\)$")
+        self.assertRegex(text, r"^WebGL 2 cpu: frame \S+ ms  \(V next, T hide\)$")
         self.assertTrue(0 < status_figures(text)["frame"] < math.inf, text)
         self.assertGreater(green_in(self.page.pixels(), STATUS_BOX), 200)
         self.assert_healthy()

@@ -175,13 +175,15 @@ class WebGPUStatusLine(WebGPUPage):
     query = "?api=webgpu&vertices=compute"
 
     def test_names_the_api_and_the_passes_timestamps(self):
-        self.assertTrue(self.page.wait("UTF8ToString(Module._ondalix_webgpu_status_text()).indexOf(' field ') > 0",
-                                       30), "no timestamps came")
-        text = self.page.js("return UTF8ToString(Module._ondalix_webgpu_status_text())")
+        self.assertTrue(self.page.wait(PROBE + ".status_text.indexOf(' field ') > 0", 30), "no timestamps came")
+        v = self.page.state()
+        self.assertEqual((v["api"], v["per_pass"]), ("WebGPU", 1))
+        text = v["status_text"]
         self.assertRegex(text, r"^WebGPU compute: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
         for name, ms in page_test.status_figures(text).items():
             self.assertGreater(ms, 0, (name, text))
         self.assertGreater(green_in(self.page.pixels(), (0, 575, 600, 600)), 200)
+        page_test.assert_status_drawn(self, self.page, "webgpu")
         self.assert_webgpu_healthy()
 
 
@@ -263,7 +265,7 @@ class SameFrames(Served):
         for name, number in GPU_PATHS:
             with self.subTest(name):
                 h.keys("v")
-                self.assertEqual(gpu.status_text().split(":")[0], name)
+                self.assertEqual(gpu.status_text().split(":")[0], "WebGPU " + name)
                 h.keys("t")
                 self.assertLessEqual(pixels_over(reference, h.frame()), 0.0025, name)
         skips = [e["message"] for e in gpu.log() if "V skips" in e["message"]]
@@ -313,10 +315,11 @@ class PanelChoices(Served):
                     page.frames(1)
                     v = page.state()
                     self.assertEqual(v["status"], 1, name)
-                    self.assertEqual(page.status_text().split(":")[0],
-                                     name)
+                    self.assertEqual(page.status_text().split(":")[0], page_test.API_NAMES[api] + " " + name)
                     self.assertTrue(status.is_selected(), "the status toggle follows")
                 self.assertGreater(green_in(page.pixels(), (0, 575, 600, 600)), 200, "the status line shows")
+                self.assertEqual(page.state()["api"], page_test.API_NAMES[api])
+                page_test.assert_status_drawn(self, page, api)
                 status.click()
                 page.frames()
                 self.assertEqual(page.state()["status"], 0)

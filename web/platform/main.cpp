@@ -10,6 +10,7 @@
 #include "core/preview.h"
 #include "core/projection.h"
 #include "core/state.h"
+#include "web/platform/page.h"
 #include "web/renderer/renderer.h"
 #include "web/renderer/webgpu/renderer.h"
 #include "web/renderer/webgpu/wgpu.h"
@@ -165,12 +166,7 @@ void choose_vertex_path(const std::string &name)
 void display()
 {
     update_demo(demo);
-    FramePlan plan = plan_frame(demo, renderer->pass_times());
-    if (buffer_wide > 0 && buffer_high > 0) {
-        plan.buffer_wide = buffer_wide;
-        plan.buffer_high = buffer_high;
-    }
-    plan.density = static_cast<float>(density);
+    const FramePlan plan = plan_page_frame(demo);
     // A lost context draws nothing; the demo goes on until it is back.
     if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
         renderer->draw_frame(plan);
@@ -382,6 +378,21 @@ EM_BOOL context_restored(int, const void *, void *)
 }
 
 } // namespace
+
+const Renderer &page_renderer() { return *renderer; }
+
+FramePlan plan_page_frame(const DemoState &state)
+{
+    FramePlan plan = plan_frame(state, renderer->pass_times());
+    if (buffer_wide > 0 && buffer_high > 0) {
+        plan.buffer_wide = buffer_wide;
+        plan.buffer_high = buffer_high;
+    }
+    plan.density = static_cast<float>(density);
+    if (plan.show_status)
+        plan.status.text = std::string(renderer->api) + " " + plan.status.text;
+    return plan;
+}
 
 extern "C" {
 

@@ -2,9 +2,9 @@
 // tests' page: the field the mesh reads, the state by name, and the GL's error flag.
 #include "core/frame.h"
 #include "core/state.h"
+#include "web/platform/page.h"
 #include "web/renderer/gles.h"
 #include "web/renderer/paths.h"
-#include "web/renderer/timing.h"
 
 #include <emscripten.h>
 #include <webgl/webgl2.h>
@@ -80,14 +80,17 @@ EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
 }
 
 // The state as one JSON object: the demo's values under their names; the
-// vertex path, 1 while its status line shows, 1 with per-pass times, the
-// medians of the field pass, the mesh and the frame in milliseconds, how many
-// frames the frame's and the mesh's figures have seen; and the status line's
-// text as it would be drawn now.
+// vertex path, 1 while its status line shows; from the renderer the page draws
+// with: its API, 1 with per-pass times, the medians of the field pass, the mesh
+// and the frame in milliseconds, how many frames the frame's and the mesh's
+// figures have seen; and the status line's text as it would be drawn now.
 EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
 {
     static std::string json;
-    const PassTimes &t = pass_times();
+    const Renderer &renderer = page_renderer();
+    const PassTimes &t = renderer.pass_times();
+    DemoState shown = demo;
+    shown.status = 1;
     json = "{";
     add(json, "phase", demo.ripple_xlate);
     add(json, "ripple_freq", demo.ripple_freq);
@@ -113,13 +116,14 @@ EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
     add(json, "fieldsize", demo.fieldsize);
     add(json, "path", static_cast<int>(demo.vertices));
     add(json, "status", demo.status);
+    add(json, "api", std::string(renderer.api));
     add(json, "per_pass", t.per_pass ? 1 : 0);
     add(json, "field_ms", t.field.median());
     add(json, "mesh_ms", t.mesh.median());
     add(json, "frame_ms", t.frame.median());
     add(json, "frames", static_cast<double>(t.frame.count()));
     add(json, "timed_frames", static_cast<double>(t.mesh.count()));
-    add(json, "status_text", status_line(demo.vertices, t));
+    add(json, "status_text", plan_page_frame(shown).status.text);
     json += "}";
     return json.c_str();
 }

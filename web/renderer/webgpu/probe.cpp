@@ -1,16 +1,16 @@
 // What the page's tests ask of the WebGPU renderer: the field a way makes, to
-// be read back by the binding, and the status line.
+// be read back by the binding's probe (probe.js).
 #include "core/frame.h"
 #include "core/state.h"
 #include "web/renderer/webgpu/field.h"
-#include "web/renderer/webgpu/renderer.h"
 #include "web/renderer/webgpu/wgpu.h"
 
 #include <emscripten.h>
 
-#include <string>
-
 extern "C" {
+
+// Module.webgpuField and Module.webgpuDevice, for the tests' scripts.
+void wgpu_add_probe();
 
 // The field pass of `path` run now on the state as it stands; `out` gets what
 // holds its field (0 and vbo, or 1 and tx for vertex-fetch), n and vbo's row in bytes.
@@ -30,13 +30,10 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_field_by(int path, int *out)
 }
 }
 
-extern "C" {
-
-// The status line as the WebGPU renderer draws it now.
-EMSCRIPTEN_KEEPALIVE const char *ondalix_webgpu_status_text()
+namespace
 {
-    static std::string line;
-    line = "WebGPU " + plan_frame(demo, webgpu_renderer.pass_times()).status.text;
-    return line.c_str();
-}
-}
+
+// On Module before the page starts, as the tests' scripts may ask at any time.
+__attribute__((constructor)) void add_probe() { wgpu_add_probe(); }
+
+} // namespace

@@ -312,9 +312,7 @@ void draw_help(const FramePlan &plan)
 
 void draw_status(const FramePlan &plan)
 {
-    // The status line names the API before the path.
-    const std::string line = "WebGPU " + plan.status.text;
-    const std::vector<float> quads = status_quads({plan.status.x, plan.status.y, line});
+    const std::vector<float> quads = status_quads(plan.status);
     if (quads.empty())
         return;
     wgpu_write_buffer(screen.status_vbo, 0, quads.data(), static_cast<unsigned>(quads.size() * sizeof(float)));

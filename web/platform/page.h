@@ -1,0 +1,12 @@
+// What the page's platform shares with its test probe: the renderer it draws
+// with, and the plan of the frame it would draw for a state.
+#pragma once
+
+#include "core/frame.h"
+#include "core/renderer.h"
+#include "core/state.h"
+
+const Renderer &page_renderer();
+// The core's plan at the canvas's drawing buffer and density; its status line
+// is led by the renderer's API, as the page may draw with either of two.
+FramePlan plan_page_frame(const DemoState &state);
