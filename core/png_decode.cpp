@@ -249,3 +249,17 @@ std::string texture_size_problem(uint32_t width, uint32_t height, int max_side)
                   height, max_side, max_side);
     return msg;
 }
+
+std::vector<unsigned char> rgba_bytes(const DecodedImage &image)
+{
+    // Host-order words (alpha on top, then red, green, blue) to bytes R, G, B, A.
+    const std::span<const uint32_t> words = image.view();
+    std::vector<unsigned char> rgba(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) {
+        rgba[4 * i] = static_cast<unsigned char>(words[i] >> 16);
+        rgba[4 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+        rgba[4 * i + 2] = static_cast<unsigned char>(words[i]);
+        rgba[4 * i + 3] = static_cast<unsigned char>(words[i] >> 24);
+    }
+    return rgba;
+}

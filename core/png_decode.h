@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // Largest side accepted, in pixels. The picture is stretched over a field of
 // 128 by 128 texels: a larger one gains nothing and costs the start-up seconds
@@ -27,6 +28,9 @@ struct DecodedImage {
 // on failure `error` says what was wrong and there are no pixels.
 DecodedImage decode_png(const char *path);
 DecodedImage decode_png_bytes(std::span<const unsigned char> bytes);
+
+// The pixels as bytes R, G, B, A a pixel, top row first, for a texture upload.
+std::vector<unsigned char> rgba_bytes(const DecodedImage &image);
 
 // Why a decoded image cannot become a texture on a renderer whose largest side
 // is `max_side`; empty when it can.

@@ -305,3 +305,16 @@ TEST(LogoTextureSize, FitsTheRenderersLargestSide)
     EXPECT_EQ(texture_size_problem(16, 4097, 4096),
               "image of 16 by 4097 pixels is larger than this renderer's textures (4096 by 4096)");
 }
+
+TEST(LogoDecode, RgbaBytesForAnUploadInRedGreenBlueAlphaOrder)
+{
+    DecodedImage img;
+    img.width = 2;
+    img.height = 1;
+    img.pixels = std::make_unique<uint32_t[]>(2);
+    img.pixels[0] = 0x80402010u; // alpha 0x80, red 0x40, green 0x20, blue 0x10
+    img.pixels[1] = 0xff000000u;
+    const std::vector<unsigned char> want = {0x40, 0x20, 0x10, 0x80, 0, 0, 0, 0xff};
+    EXPECT_EQ(rgba_bytes(img), want);
+    EXPECT_TRUE(rgba_bytes(DecodedImage{}).empty());
+}

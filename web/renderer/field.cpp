@@ -244,15 +244,7 @@ GLuint load_logo(const char *path)
         std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
         return 0;
     }
-    // Host-order words (alpha on top, then red, green, blue) to bytes R, G, B, A.
-    const std::span<const uint32_t> words = img.view();
-    std::vector<unsigned char> rgba(words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i) {
-        rgba[4 * i] = static_cast<unsigned char>(words[i] >> 16);
-        rgba[4 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
-        rgba[4 * i + 2] = static_cast<unsigned char>(words[i]);
-        rgba[4 * i + 3] = static_cast<unsigned char>(words[i] >> 24);
-    }
+    const std::vector<unsigned char> rgba = rgba_bytes(img);
     const GLuint name = make_texture(GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(img.width), static_cast<GLsizei>(img.height), 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -141,14 +141,7 @@ WgpuId load_logo(const char *path)
         wgpu_write_texture(t, black, 4, 1, 1);
         return t;
     }
-    const std::span<const uint32_t> words = img.view();
-    std::vector<unsigned char> rgba(words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i) {
-        rgba[4 * i] = static_cast<unsigned char>(words[i] >> 16);
-        rgba[4 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
-        rgba[4 * i + 2] = static_cast<unsigned char>(words[i]);
-        rgba[4 * i + 3] = static_cast<unsigned char>(words[i] >> 24);
-    }
+    const std::vector<unsigned char> rgba = rgba_bytes(img);
     const int w = static_cast<int>(img.width), h = static_cast<int>(img.height);
     const WgpuId t = wgpu_texture(w, h, rgba8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
     wgpu_write_texture(t, rgba.data(), static_cast<unsigned>(w) * 4, w, h);
