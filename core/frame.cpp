@@ -47,23 +47,41 @@ std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &f)
 FramePlan plan_frame(const DemoState &state, const PassTimes &times)
 {
     FramePlan p;
+    plan_frame(p, state, times);
+    return p;
+}
+
+void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times)
+{
     p.field = plan_field(state);
     p.winwide = state.winwide;
     p.winhigh = state.winhigh;
     p.buffer_wide = state.winwide;
     p.buffer_high = state.winhigh;
+    p.density = 1.0f;
     p.layout = state.layout;
+    p.clear_color = kClearColor;
+    p.fog_start = kFogStart;
+    p.fog_end = kFogEnd;
     p.window_projection = reshape_projection(state.winwide, state.winhigh, true);
     p.preview = preview_corners(state.winwide, state.winhigh, state.fieldsize, state.layout);
     p.mesh = state.showmesh != 0;
     p.wireframe = state.wireframe != 0;
     p.mesh_modelview = mesh_modelview(state.tilt);
     p.mesh_projection = mesh_projection(state.winwide, state.winhigh, state.layout);
-    if (state.help)
-        for (int n = 1; n <= static_cast<int>(kHelpLines.size()); ++n)
-            p.help.push_back({kHelpLeft, help_line_y(state.winhigh, n), kHelpLines[static_cast<size_t>(n - 1)]});
+    // The lines' texts are assigned in place, into the strings of the last frame.
+    p.help.resize(state.help ? kHelpLines.size() : 0);
+    for (size_t i = 0; i < p.help.size(); ++i) {
+        TextLine &line = p.help[i];
+        line.x = kHelpLeft;
+        line.y = help_line_y(state.winhigh, static_cast<int>(i) + 1);
+        line.text.assign(kHelpLines[i]);
+    }
     p.show_status = state.status != 0;
+    p.status.x = kHelpLeft;
+    p.status.y = kStatusBaseline;
     if (p.show_status)
-        p.status = {kHelpLeft, kStatusBaseline, status_line(state.vertices, times)};
-    return p;
+        p.status.text = status_line(state.vertices, times);
+    else
+        p.status.text.clear();
 }

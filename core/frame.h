@@ -86,5 +86,8 @@ std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &field);
 // The plan of the frame the state shows; `times` are the renderer's medians
 // for the status line.
 FramePlan plan_frame(const DemoState &state, const PassTimes &times);
+// The same into `plan`, reusing its storage: a frame loop that keeps one plan
+// allocates nothing for it while the key list stays as it is.
+void plan_frame(FramePlan &plan, const DemoState &state, const PassTimes &times);
 // The field pass's part of it alone.
 FieldPlan plan_field(const DemoState &state);

@@ -25,10 +25,19 @@ void make_renderer_objects()
     std::exit(EXIT_FAILURE);
 }
 
+namespace
+{
+
+// The frame plan, kept from frame to frame so that planning allocates nothing.
+FramePlan frame_plan;
+
+} // namespace
+
 void display()
 {
     update_demo(demo);
-    opengl2_renderer.draw_frame(plan_frame(demo, opengl2_renderer.pass_times()));
+    plan_frame(frame_plan, demo, opengl2_renderer.pass_times());
+    opengl2_renderer.draw_frame(frame_plan);
     glutSwapBuffers();
     glutPostRedisplay();
 }

@@ -134,6 +134,8 @@ int buffer_wide = 0, buffer_high = 0;
 
 // The renderer the page draws with: WebGL 2, or WebGPU once ?api=webgpu has its device.
 const Renderer *renderer = &webgl2_renderer;
+// The frame plan, kept from frame to frame so that planning allocates nothing.
+FramePlan frame_plan;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
@@ -166,10 +168,10 @@ void choose_vertex_path(const std::string &name)
 void display()
 {
     update_demo(demo);
-    const FramePlan plan = plan_page_frame(demo);
+    plan_page_frame(frame_plan, demo);
     // A lost context draws nothing; the demo goes on until it is back.
     if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
-        renderer->draw_frame(plan);
+        renderer->draw_frame(frame_plan);
     glutSwapBuffers();
     glutPostRedisplay();
 }
@@ -381,16 +383,22 @@ EM_BOOL context_restored(int, const void *, void *)
 
 const Renderer &page_renderer() { return *renderer; }
 
-FramePlan plan_page_frame(const DemoState &state)
+void plan_page_frame(FramePlan &plan, const DemoState &state)
 {
-    FramePlan plan = plan_frame(state, renderer->pass_times());
+    plan_frame(plan, state, renderer->pass_times());
     if (buffer_wide > 0 && buffer_high > 0) {
         plan.buffer_wide = buffer_wide;
         plan.buffer_high = buffer_high;
     }
     plan.density = static_cast<float>(density);
     if (plan.show_status)
-        plan.status.text = std::string(renderer->api) + " " + plan.status.text;
+        plan.status.text.insert(0, std::string(renderer->api) + " ");
+}
+
+FramePlan plan_page_frame(const DemoState &state)
+{
+    FramePlan plan;
+    plan_page_frame(plan, state);
     return plan;
 }
 
