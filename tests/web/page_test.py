@@ -147,6 +147,11 @@ class Page:
     def cdp(self, command, **args):
         return self.driver.execute_cdp_cmd(command, args)
 
+    def click_at(self, x, y):
+        """A press and release of the left button at x, y in CSS pixels, as the browser's input."""
+        for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+            self.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
+
     def close(self):
         browser.stop(self.driver, self.profile)
 
@@ -229,14 +234,8 @@ class Page:
         self.frames()
 
 
-class PageTest(unittest.TestCase):
-    before = None
-    touch = False
-    phone = None
-    size = (800, 600)
-    starts = True
-    query = ""  # the address's options, as "?name=value"
-    args = ()  # more switches for Chromium
+class Served(unittest.TestCase):
+    """The page served on 127.0.0.1 for the class's tests, which open their browsers."""
 
     @classmethod
     def setUpClass(cls):
@@ -251,6 +250,16 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.httpd.shutdown()
         cls.httpd.server_close()
+
+
+class PageTest(Served):
+    before = None
+    touch = False
+    phone = None
+    size = (800, 600)
+    starts = True
+    query = ""  # the address's options, as "?name=value"
+    args = ()  # more switches for Chromium
 
     def setUp(self):
         self.page = Page(self.url + self.query, *self.size, before=self.before, touch=self.touch, phone=self.phone,
@@ -758,16 +767,8 @@ class DisjointTimer(PageTest):
         self.assert_healthy()
 
 
-class UnknownPath(unittest.TestCase):
+class UnknownPath(Served):
     """A name the page has no path for is one line on the page, and the default path."""
-
-    @classmethod
-    def setUpClass(cls):
-        PageTest.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        PageTest.tearDownClass.__func__(cls)
 
     def test_names_it_and_draws_readback(self):
         for name in ("bogus", "compute", "cpu-threads", ""):
@@ -787,17 +788,9 @@ class UnknownPath(unittest.TestCase):
                 self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
 
 
-class CleanConsole(unittest.TestCase):
+class CleanConsole(Served):
     """From the start on each path, and after V has been through every path, the
     console holds the page's own lines and nothing from the browser."""
-
-    @classmethod
-    def setUpClass(cls):
-        PageTest.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        PageTest.tearDownClass.__func__(cls)
 
     def test_on_every_path_from_the_start_and_after_v(self):
         def others(page):
@@ -841,17 +834,9 @@ window.ondalixShaders = [];
 """
 
 
-class ShaderTexts(unittest.TestCase):
+class ShaderTexts(Served):
     """Every shader text of the page, on the float and the 8-bit target, is
     GLSL ES 3.00 to the reference compiler, not only to the browser's."""
-
-    @classmethod
-    def setUpClass(cls):
-        PageTest.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        PageTest.tearDownClass.__func__(cls)
 
     def test_glslang_accepts_each(self):
         validator = shutil.which("glslangValidator")
@@ -1286,10 +1271,7 @@ class ControlsPage(PageTest):
 
 class Controls(ControlsPage):
     def click(self, x, y):
-        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
-                      clickCount=1)
-        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
-                      clickCount=1)
+        self.page.click_at(x, y)
 
     def test_folded_at_start_in_the_corner_clear_of_the_frame(self):
         b = self.page.box("controls-button")
@@ -1553,23 +1535,12 @@ class SmallScreens(ControlsPage):
     def click_button(self):
         b = self.page.box("controls-button")
         x, y = (b[0] + b[2]) / 2, (b[1] + b[3]) / 2
-        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
-                      clickCount=1)
-        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
-                      clickCount=1)
+        self.page.click_at(x, y)
         self.page.frames(1)
 
 
-class Address(unittest.TestCase):
+class Address(Served):
     """The address's values as the browser decodes them, named as plain text."""
-
-    @classmethod
-    def setUpClass(cls):
-        PageTest.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        PageTest.tearDownClass.__func__(cls)
 
     def open(self, query):
         page = Page(self.url + query)
@@ -1604,10 +1575,7 @@ class Accessibility(ControlsPage):
     """axe-core's checks on the page with the Controls panel open: no violation."""
 
     def press(self, x, y):
-        self.page.cdp("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", buttons=1,
-                      clickCount=1)
-        self.page.cdp("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", buttons=0,
-                      clickCount=1)
+        self.page.click_at(x, y)
 
     def test_no_violations_with_the_panel_open(self):
         self.assertTrue(os.path.exists(AXE), AXE + " is missing: tools/install-deps.sh --web installs it")

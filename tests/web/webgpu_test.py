@@ -16,7 +16,7 @@ from selenium.webdriver.common.keys import Keys as Key
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
-from page_test import PROBE, Page, PageTest, green_in, model_texel, pixels_over  # noqa: E402
+from page_test import PROBE, Page, PageTest, Served, green_in, model_texel, pixels_over  # noqa: E402
 
 WEBGPU = page_test.browser.WEBGPU_ARGS
 
@@ -212,17 +212,6 @@ class WebGPUGrid(WebGPUPage):
         self.assertGreater(sum(1 for x in range(350, 450) if min(px[x, 595]) >= 200), 90, "the mesh is drawn")
         self.assert_webgpu_healthy()
 
-
-class Served(unittest.TestCase):
-    """The page served for tests that open their own browsers."""
-
-    @classmethod
-    def setUpClass(cls):
-        PageTest.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        PageTest.tearDownClass.__func__(cls)
 
 
 class SameFrames(Served):
