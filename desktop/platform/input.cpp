@@ -6,8 +6,8 @@
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
-#include "desktop/renderer/renderer.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/renderer.h"
+#include "desktop/renderer/opengl/vertices.h"
 
 #include <GL/freeglut.h>
 

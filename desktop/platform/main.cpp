@@ -3,7 +3,7 @@
 #include "core/state.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/vertices.h"
 
 #include <GL/freeglut.h>
 

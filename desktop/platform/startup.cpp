@@ -7,7 +7,7 @@
 #include "core/state.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/window_manager.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/renderer.h"
 
 #include <GL/freeglut.h>
 

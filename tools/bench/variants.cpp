@@ -7,9 +7,9 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/renderer.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/renderer.h"
+#include "desktop/renderer/opengl/vertices.h"
 #include "tools/bench/stats.h"
 
 #include <GL/freeglut.h>

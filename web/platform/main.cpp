@@ -11,7 +11,7 @@
 #include "core/projection.h"
 #include "core/state.h"
 #include "web/platform/page.h"
-#include "web/renderer/renderer.h"
+#include "web/renderer/webgl2/renderer.h"
 #include "web/renderer/webgpu/renderer.h"
 #include "web/renderer/webgpu/wgpu.h"
 

@@ -3,8 +3,8 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "web/platform/page.h"
-#include "web/renderer/gles.h"
-#include "web/renderer/paths.h"
+#include "web/renderer/webgl2/gles.h"
+#include "web/renderer/webgl2/paths.h"
 
 #include <emscripten.h>
 #include <webgl/webgl2.h>

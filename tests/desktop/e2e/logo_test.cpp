@@ -1,6 +1,6 @@
 // The real program's logo as a person sees it on the preview: the shipped
 // picture standing out of a flat field, the right way round.
-#include "desktop/renderer/field.h"
+#include "desktop/renderer/opengl/field.h"
 #include "tests/desktop/support/logo_model.h"
 #include "tests/desktop/support/x_session.h"
 

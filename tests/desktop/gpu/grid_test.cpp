@@ -4,7 +4,7 @@
 #include "core/preview.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/field.h"
+#include "desktop/renderer/opengl/field.h"
 #include "tests/desktop/gpu/heightfield_frame.h"
 #include "tests/desktop/support/gl_helpers.h"
 

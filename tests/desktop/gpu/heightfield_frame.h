@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/state.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/gpu/heightfield_model.h"
 #include "tests/desktop/support/gl_helpers.h"
 

@@ -2,7 +2,7 @@
 // against the double-precision model, and the state the pass leaves behind.
 #include "core/state.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/field.h"
+#include "desktop/renderer/opengl/field.h"
 #include "tests/desktop/gpu/heightfield_frame.h"
 #include "tests/desktop/support/gl_helpers.h"
 

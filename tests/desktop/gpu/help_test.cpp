@@ -1,7 +1,7 @@
 // The help overlay on a real context: where its lines land, and the state it
 // leaves for the rest of the frame and the next.
 #include "core/state.h"
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/opengl/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>

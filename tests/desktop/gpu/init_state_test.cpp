@@ -1,7 +1,7 @@
 // The GL state the one-time initialisation hands to the first frame, and the
 // window it runs in.
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>

@@ -1,9 +1,9 @@
 // A logo far larger than the field it feeds: a few kilobytes that declare
 // 16384 by 16384 pixels, a gigabyte once decoded. It is refused from its header
 // with the usual line, before any decoding, and takes no texture name.
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

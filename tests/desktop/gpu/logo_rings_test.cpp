@@ -1,9 +1,9 @@
 // The logo and the rings on a real context: the relief the ripple pass raises
 // from a file, what a bad file leaves behind, and the three tumbling tori.
 #include "core/state.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 #include "tests/desktop/support/logo_model.h"
 

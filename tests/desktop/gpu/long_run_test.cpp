@@ -2,9 +2,9 @@
 // program's own per-frame steps, still move the height field by the same small
 // amount each frame as at the start of the run, with neither a stall nor a jump.
 #include "core/state.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // state the mesh draw leaves behind. Pictures are compared with a ray-cast model of
 // the transform, ramp and fog, written here in double precision.
 #include "core/state.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The viewport and projections `reshape` leaves in the GL, and the window size
 // the reshape callback records.
 #include "core/state.h"
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/opengl/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The shader toolkit on a real context: what it prints and returns. The logs
 // expected are read back from the GL here, independently of the toolkit.
-#include "desktop/renderer/shader.h"
+#include "desktop/renderer/opengl/shader.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

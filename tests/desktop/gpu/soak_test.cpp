@@ -5,9 +5,9 @@
 #include "core/state.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
+#include "desktop/renderer/opengl/screen.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <GL/freeglut.h>

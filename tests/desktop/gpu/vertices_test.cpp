@@ -3,7 +3,7 @@
 // this renderer runs; the status line shows with V, hides with T, and holds
 // positive, finite times.
 #include "desktop/platform/input.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/vertices.h"
 #include "tests/desktop/support/gl_helpers.h"
 
 #include <gtest/gtest.h>

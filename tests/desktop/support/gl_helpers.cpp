@@ -3,10 +3,10 @@
 
 #include "core/state.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
+#include "desktop/renderer/opengl/screen.h"
 
 #include <GL/freeglut.h>
 

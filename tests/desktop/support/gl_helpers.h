@@ -4,8 +4,8 @@
 
 #include "core/animation.h"
 #include "core/state.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Every shader text of the desktop renderer, as the renderer assembles it,
 // through glslangValidator's strict reading of its GLSL version: a driver that
 // accepts less than Mesa does must still compile them.
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/vertices.h"
 
 #include <gtest/gtest.h>
 

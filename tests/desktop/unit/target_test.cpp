@@ -1,6 +1,6 @@
 // The completeness loop of the height-field target, driven by a scripted
 // framebuffer status in place of the GL.
-#include "desktop/renderer/field.h"
+#include "desktop/renderer/opengl/field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The page's key list and status line, in the browser's monospaced font set in
 // the desktop's 8 by 13 cells.
-#include "web/renderer/text.h"
+#include "web/renderer/webgl2/text.h"
 
 #include "core/help_text.h"
 #include "core/scene.h"
-#include "web/renderer/field.h"
-#include "web/renderer/gles.h"
 #include "web/renderer/glyphs.h"
+#include "web/renderer/webgl2/field.h"
+#include "web/renderer/webgl2/gles.h"
 
 #include <string>
 #include <vector>

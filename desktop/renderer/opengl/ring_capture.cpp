@@ -1,8 +1,8 @@
 // Feedback mode hands back every polygon a list draws, after the transforms:
 // under identity matrices that is the object space, shifted by the viewport.
-#include "desktop/renderer/ring_capture.h"
+#include "desktop/renderer/opengl/ring_capture.h"
 
-#include "desktop/renderer/objects.h"
+#include "desktop/renderer/opengl/objects.h"
 
 #include <epoxy/gl.h>
 

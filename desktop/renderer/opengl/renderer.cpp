@@ -1,14 +1,14 @@
 // The initialisation order and the frame order, and the contract over them.
-#include "desktop/renderer/renderer.h"
+#include "desktop/renderer/opengl/renderer.h"
 
 #include "core/report.h"
 #include "core/scene.h"
-#include "desktop/renderer/capability.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/screen.h"
-#include "desktop/renderer/timing.h"
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/capability.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/screen.h"
+#include "desktop/renderer/opengl/timing.h"
+#include "desktop/renderer/opengl/vertices.h"
 
 #include <chrono>
 

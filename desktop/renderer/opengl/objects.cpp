@@ -1,5 +1,5 @@
 // Every object is 0, the GL's name for none, until start-up makes it.
-#include "desktop/renderer/objects.h"
+#include "desktop/renderer/opengl/objects.h"
 
 float glCoreVersion = 0.0f;
 std::array<ExtensionRow, kExtensionRows> extension = kExtensionTable;

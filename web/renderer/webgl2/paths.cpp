@@ -1,5 +1,5 @@
 // The page's field passes of each vertex path, and what the renderer needs for them.
-#include "web/renderer/paths.h"
+#include "web/renderer/webgl2/paths.h"
 
 #include "core/cpu_field.h"
 #include "core/frame.h"
@@ -7,10 +7,10 @@
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "web/renderer/field.h"
 #include "web/renderer/geometry.h"
-#include "web/renderer/gles.h"
-#include "web/renderer/timing.h"
+#include "web/renderer/webgl2/field.h"
+#include "web/renderer/webgl2/gles.h"
+#include "web/renderer/webgl2/timing.h"
 
 #include <emscripten.h>
 

@@ -1,9 +1,9 @@
 // Each row's name asked of GLUT's extension list; the float row is also met by
 // GL_ARB_texture_float.
-#include "desktop/renderer/capability.h"
+#include "desktop/renderer/opengl/capability.h"
 
 #include "core/report.h"
-#include "desktop/renderer/objects.h"
+#include "desktop/renderer/opengl/objects.h"
 
 #include <GL/freeglut.h>
 

@@ -1,5 +1,5 @@
 // The page renderer's graphics-object names and its shader verbs.
-#include "web/renderer/gles.h"
+#include "web/renderer/webgl2/gles.h"
 
 #include "core/report.h"
 

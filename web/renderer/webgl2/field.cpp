@@ -1,6 +1,6 @@
 // The height-field pass of the page: the ripple program into the target fb/tx,
 // the rings stamped over it, and the readback into vbo, as on the desktop.
-#include "web/renderer/field.h"
+#include "web/renderer/webgl2/field.h"
 
 #include "core/anglemap.h"
 #include "core/frame.h"
@@ -10,7 +10,7 @@
 #include "core/scene.h"
 #include "core/state.h"
 #include "web/renderer/geometry.h"
-#include "web/renderer/gles.h"
+#include "web/renderer/webgl2/gles.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // The target is float where it completes so, else 8-bit; the ripples and rings
 // are drawn into it and read into vbo without leaving the GL.
-#include "desktop/renderer/field.h"
+#include "desktop/renderer/opengl/field.h"
 
 #include "core/anglemap.h"
 #include "core/frame.h"
@@ -8,9 +8,9 @@
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/screen.h"
-#include "desktop/renderer/shader.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/screen.h"
+#include "desktop/renderer/opengl/shader.h"
 
 #include <GL/freeglut.h>
 

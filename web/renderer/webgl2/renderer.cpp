@@ -1,14 +1,14 @@
 // The page's WebGL 2 renderer: start-up, restore after a lost context, and the
 // frame in its order into the multisampled target.
-#include "web/renderer/renderer.h"
+#include "web/renderer/webgl2/renderer.h"
 
 #include "core/report.h"
 #include "core/scene.h"
-#include "web/renderer/field.h"
-#include "web/renderer/paths.h"
-#include "web/renderer/screen.h"
-#include "web/renderer/text.h"
-#include "web/renderer/timing.h"
+#include "web/renderer/webgl2/field.h"
+#include "web/renderer/webgl2/paths.h"
+#include "web/renderer/webgl2/screen.h"
+#include "web/renderer/webgl2/text.h"
+#include "web/renderer/webgl2/timing.h"
 
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>

@@ -1,15 +1,15 @@
 // Each way is a field pass and a mesh pass, its objects made on first use; a
 // way this renderer cannot run keeps the line that says why.
-#include "desktop/renderer/vertices.h"
+#include "desktop/renderer/opengl/vertices.h"
 
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/field.h"
-#include "desktop/renderer/objects.h"
-#include "desktop/renderer/ring_capture.h"
-#include "desktop/renderer/screen.h"
-#include "desktop/renderer/shader.h"
+#include "desktop/renderer/opengl/field.h"
+#include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/ring_capture.h"
+#include "desktop/renderer/opengl/screen.h"
+#include "desktop/renderer/opengl/shader.h"
 #include "desktop/renderer/thread_pool.h"
 
 #include <epoxy/gl.h>

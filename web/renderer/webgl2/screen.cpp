@@ -1,13 +1,13 @@
 // The page's window passes: the preview square of the field, and the mesh
 // drawn straight from vbo with the height ramp and fog.
-#include "web/renderer/screen.h"
+#include "web/renderer/webgl2/screen.h"
 
 #include "core/grid.h"
 #include "core/matrix.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "web/renderer/geometry.h"
-#include "web/renderer/gles.h"
+#include "web/renderer/webgl2/gles.h"
 
 #include <array>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The window's passes, each drawn from the plan's matrices and places.
-#include "desktop/renderer/screen.h"
+#include "desktop/renderer/opengl/screen.h"
 
 #include "core/grid.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "desktop/renderer/objects.h"
+#include "desktop/renderer/opengl/objects.h"
 
 #include <GL/freeglut.h>
 

@@ -1,6 +1,6 @@
 // The frame's passes timed: a ring of query sets, each read once the GL has its
 // results; a disjoint event drops every set in flight.
-#include "web/renderer/timing.h"
+#include "web/renderer/webgl2/timing.h"
 
 #include <GLES3/gl3.h>
 #include <emscripten.h>

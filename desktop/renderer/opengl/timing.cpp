@@ -1,6 +1,6 @@
 // One query object a pass a frame in a ring, read kQueryFrames frames later at
 // the earliest, so that no frame waits for the GL.
-#include "desktop/renderer/timing.h"
+#include "desktop/renderer/opengl/timing.h"
 
 #include <epoxy/gl.h>
 

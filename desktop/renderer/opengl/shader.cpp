@@ -1,5 +1,5 @@
 // The two shader kits over one way of reporting.
-#include "desktop/renderer/shader.h"
+#include "desktop/renderer/opengl/shader.h"
 
 #include "core/report.h"
 
