@@ -62,6 +62,7 @@ struct FramePlan {
     ScreenLayout layout = ScreenLayout::window;
     std::array<float, 4> clear_color = kClearColor;
     float fog_start = kFogStart, fog_end = kFogEnd;
+    std::array<float, 3> text_color = kHelpColor;
     // One unit a pixel over the window (the identity for an empty one): the
     // preview's and the text's projection.
     Mat4 window_projection{};

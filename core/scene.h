@@ -75,3 +75,6 @@ constexpr std::array<float, 3> kHelpColor = {0.2f, 1.0f, 0.2f};
 // The vertex path's status line, in the help's font and colour: its baseline
 // this high over the bottom edge, from kHelpLeft.
 constexpr int kStatusBaseline = 10;
+
+// The logo the ripple pass raises out of the field, in the resource directory.
+inline constexpr char kLogoFile[] = "logo.png";

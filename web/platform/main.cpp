@@ -6,14 +6,15 @@
 #include "core/controls.h"
 #include "core/frame.h"
 #include "core/keys.h"
+#include "core/png_decode.h"
 #include "core/pointer.h"
 #include "core/preview.h"
 #include "core/projection.h"
+#include "core/scene.h"
 #include "core/state.h"
 #include "web/platform/page.h"
 #include "web/renderer/webgl2/renderer.h"
 #include "web/renderer/webgpu/renderer.h"
-#include "web/renderer/webgpu/wgpu.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -141,6 +142,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_
 
 // The address's options, kept for a start that waits for the WebGPU device.
 AddressOptions options;
+// The logo, decoded once for the renderer and any renderer after it.
+DecodedImage logo;
 
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
@@ -549,8 +552,9 @@ int main()
     }
     demo.fieldsize = options.grid;
     demo.layout = ScreenLayout::page;
+    logo = decode_png(kLogoFile);
     if (options.api == PageApi::webgpu)
-        wgpu_start();
+        webgpu_start(demo.fieldsize, logo);
     else
         start_page();
     return 0;

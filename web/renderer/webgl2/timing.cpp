@@ -2,11 +2,8 @@
 // results; a disjoint event drops every set in flight.
 #include "web/renderer/webgl2/timing.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-#include <array>
 
 namespace
 {
@@ -15,113 +12,109 @@ namespace
 constexpr GLenum kTimeElapsed = 0x88BF;
 constexpr GLenum kGpuDisjoint = 0x8FBB;
 
-constexpr size_t kPasses = 4;
-// Enough sets for the GL to run a few frames behind.
-constexpr size_t kSets = 6;
-
-struct QuerySet {
-    std::array<GLuint, kPasses> queries{};
-    double processor_ms = 0.0;
-    bool pending = false;
-};
-
-bool timer_queries = false;
-std::array<QuerySet, kSets> sets;
-size_t current = 0, oldest = 0;
-bool timing_frame = false; // this frame's set was free
-int open_pass = -1;
-double last_frame_at = 0.0, processor_ms = 0.0;
-PassTimes times;
-
-void drop_pending()
+void drop_pending(Webgl2Timing &t)
 {
-    for (QuerySet &s : sets)
+    for (Webgl2Timing::QuerySet &s : t.sets)
         s.pending = false;
-    oldest = current;
+    t.oldest = t.current;
 }
 
-void take_results()
+void take_results(Webgl2Timing &t)
 {
     GLint disjoint = 0;
     glGetIntegerv(kGpuDisjoint, &disjoint);
     if (disjoint) {
-        drop_pending();
+        drop_pending(t);
         return;
     }
-    while (sets[oldest].pending) {
-        QuerySet &s = sets[oldest];
+    while (t.sets[t.oldest].pending) {
+        Webgl2Timing::QuerySet &s = t.sets[t.oldest];
         GLuint ready = 0;
-        glGetQueryObjectuiv(s.queries[kPasses - 1], GL_QUERY_RESULT_AVAILABLE, &ready);
+        glGetQueryObjectuiv(s.queries[Webgl2Timing::kPasses - 1], GL_QUERY_RESULT_AVAILABLE, &ready);
         if (!ready)
             return;
-        std::array<double, kPasses> ms{};
-        for (size_t p = 0; p < kPasses; ++p) {
+        std::array<double, Webgl2Timing::kPasses> ms{};
+        for (size_t p = 0; p < Webgl2Timing::kPasses; ++p) {
             GLuint ns = 0;
             glGetQueryObjectuiv(s.queries[p], GL_QUERY_RESULT, &ns);
             ms[p] = ns * 1e-6;
         }
-        times.field.add(ms[0] + s.processor_ms);
-        times.mesh.add(ms[2]);
+        t.times.field.add(ms[static_cast<size_t>(FramePass::field)] + s.processor_ms);
+        if (s.mesh)
+            t.times.mesh.add(ms[static_cast<size_t>(FramePass::mesh)]);
         s.pending = false;
-        oldest = (oldest + 1) % kSets;
+        t.oldest = (t.oldest + 1) % Webgl2Timing::kSets;
     }
 }
 
 } // namespace
 
-void setup_timing()
+void setup_timing(Webgl2Timing &t)
 {
-    // A restored context has none of the lost one's queries.
-    drop_pending();
-    open_pass = -1;
-    timing_frame = false;
-    timer_queries = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
-                                                      "EXT_disjoint_timer_query_webgl2") != 0;
-    if (timer_queries) {
-        for (QuerySet &s : sets)
-            glGenQueries(static_cast<GLsizei>(kPasses), s.queries.data());
+    drop_pending(t);
+    t.open_pass = -1;
+    t.timing_frame = false;
+    t.timer_queries = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                        "EXT_disjoint_timer_query_webgl2") != 0;
+    if (t.timer_queries) {
+        for (Webgl2Timing::QuerySet &s : t.sets)
+            glGenQueries(static_cast<GLsizei>(Webgl2Timing::kPasses), s.queries.data());
         GLint disjoint = 0;
         glGetIntegerv(kGpuDisjoint, &disjoint); // clears the flag
     }
-    times.per_pass = timer_queries;
+    t.times.per_pass = t.timer_queries;
 }
 
-bool has_timer_queries() { return timer_queries; }
-
-void begin_pass(FramePass pass)
+void begin_timed_frame(Webgl2Timing &t, const FramePlan &plan)
 {
-    if (pass == FramePass::field) {
-        processor_ms = 0.0;
-        timing_frame = timer_queries && !sets[current].pending;
+    const VertexPath path = plan.field.path;
+    t.timing_frame = false;
+    t.processor_ms = 0.0;
+    if (plan.show_status && !t.timing) {
+        t.timing = true;
+        t.path = path;
     }
-    if (!timing_frame)
+    if (!t.timing)
         return;
-    if (open_pass >= 0)
-        glEndQuery(kTimeElapsed);
-    open_pass = static_cast<int>(pass);
-    glBeginQuery(kTimeElapsed, sets[current].queries[static_cast<size_t>(pass)]);
-}
-
-void add_processor_ms(double ms) { processor_ms += ms; }
-
-void end_frame_timing()
-{
-    if (timing_frame) {
-        glEndQuery(kTimeElapsed);
-        open_pass = -1;
-        sets[current].processor_ms = processor_ms;
-        sets[current].pending = true;
-        current = (current + 1) % kSets;
-        timing_frame = false;
+    // A new path starts its medians afresh; queries still out belong to the old one.
+    if (path != t.path) {
+        t.path = path;
+        t.times = PassTimes{};
+        t.times.per_pass = t.timer_queries;
+        drop_pending(t);
     }
-    if (timer_queries)
-        take_results();
     // The frame is the processor's clock from one frame to the next: what the
     // user waits, as the desktop counts it.
     const double now = emscripten_get_now();
-    if (last_frame_at > 0.0)
-        times.frame.add(now - last_frame_at);
-    last_frame_at = now;
+    if (t.last_frame_at > 0.0)
+        t.times.frame.add(now - t.last_frame_at);
+    t.last_frame_at = now;
+    t.timing_frame = t.timer_queries && !t.sets[t.current].pending;
+    t.sets[t.current].mesh = plan.mesh;
 }
 
-const PassTimes &pass_times() { return times; }
+void begin_pass(Webgl2Timing &t, FramePass pass)
+{
+    if (!t.timing_frame)
+        return;
+    if (t.open_pass >= 0)
+        glEndQuery(kTimeElapsed);
+    t.open_pass = static_cast<int>(pass);
+    glBeginQuery(kTimeElapsed, t.sets[t.current].queries[static_cast<size_t>(pass)]);
+}
+
+void add_processor_ms(Webgl2Timing &t, double ms) { t.processor_ms += ms; }
+
+void end_timed_frame(Webgl2Timing &t)
+{
+    if (t.timing_frame) {
+        glEndQuery(kTimeElapsed);
+        t.open_pass = -1;
+        t.sets[t.current].processor_ms = t.processor_ms;
+        t.sets[t.current].pending = true;
+        t.current = (t.current + 1) % Webgl2Timing::kSets;
+        t.timing_frame = false;
+    }
+    if (t.timing && t.timer_queries)
+        take_results(t);
+}
