@@ -7,6 +7,9 @@
 
 #include <array>
 
+// The logo's file in the resource directory.
+constexpr const char *kLogoFile = "logo.png";
+
 // The window at start, and after full screen.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
@@ -75,6 +78,3 @@ constexpr std::array<float, 3> kHelpColor = {0.2f, 1.0f, 0.2f};
 // The vertex path's status line, in the help's font and colour: its baseline
 // this high over the bottom edge, from kHelpLeft.
 constexpr int kStatusBaseline = 10;
-
-// The logo the ripple pass raises out of the field, in the resource directory.
-inline constexpr char kLogoFile[] = "logo.png";

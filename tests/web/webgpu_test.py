@@ -175,7 +175,9 @@ class WebGPUStatusLine(WebGPUPage):
     query = "?api=webgpu&vertices=compute"
 
     def test_names_the_api_and_the_passes_timestamps(self):
-        self.assertTrue(self.page.wait(PROBE + ".status_text.indexOf(' field ') > 0", 30), "no timestamps came")
+        # Each figure is "n/a" until the pass has a measured sample.
+        self.assertTrue(self.page.wait("(function (t) { return t.indexOf(' field ') > 0 && t.indexOf('n/a') < 0; })(" +
+                                       PROBE + ".status_text)", 30), "no timestamps came")
         v = self.page.state()
         self.assertEqual((v["api"], v["per_pass"]), ("WebGPU", 1))
         text = v["status_text"]

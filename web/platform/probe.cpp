@@ -52,9 +52,11 @@ EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
 EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
 {
     FramePlan plan;
-    plan_frame(plan, demo, page_renderer().pass_times());
+    plan_page_frame(plan, demo);
     plan.field.path = static_cast<VertexPath>(path);
-    page_renderer().draw_pass(FramePass::field, plan);
+    std::string why;
+    if (page_renderer().prepare_path(plan.field.path, why))
+        page_renderer().draw_pass(FramePass::field, plan);
     webgl2_read_field(plan.field.path, out);
     return webgl2_float_target() ? 1 : 0;
 }
@@ -64,9 +66,11 @@ EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
 EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_field_by(int path, int *out)
 {
     FramePlan plan;
-    plan_frame(plan, demo, page_renderer().pass_times());
+    plan_page_frame(plan, demo);
     plan.field.path = static_cast<VertexPath>(path);
-    page_renderer().draw_pass(FramePass::field, plan);
+    std::string why;
+    if (page_renderer().prepare_path(plan.field.path, why))
+        page_renderer().draw_pass(FramePass::field, plan);
     webgpu_field_holder(plan.field.path, out);
 }
 

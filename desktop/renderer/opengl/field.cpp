@@ -263,9 +263,8 @@ void setup_angle_map()
     glActiveTexture(GL_TEXTURE0);
 }
 
-GLuint load_texture(const char *path)
+GLuint load_texture(const DecodedImage &img, const char *path)
 {
-    const DecodedImage img = decode_png(path);
     std::string problem = img.error;
     if (problem.empty()) {
         GLint max_side = 0;

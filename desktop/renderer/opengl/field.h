@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/frame.h"
+#include "core/png_decode.h"
 
 #include <epoxy/gl.h>
 
@@ -81,9 +82,10 @@ void setup_ring_lists();
 void setup_rings_program();
 // atanmap on texture unit 1; unit 0 is active again afterwards.
 void setup_angle_map();
-// The 2-D texture of the image in `path`, bound on the active unit. On failure
-// prints one line naming the file and returns 0, making no texture.
-GLuint load_texture(const char *path);
+// The 2-D texture of `img`, decoded from the file `path`, bound on the active
+// unit. When the image has an error or the renderer cannot hold it, prints one
+// line naming the file and returns 0, making no texture.
+GLuint load_texture(const DecodedImage &img, const char *path);
 
 // The ripple quad into the bound target, with the plan's uniforms.
 void draw_ripples(const FieldPlan &field);

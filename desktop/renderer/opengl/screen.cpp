@@ -96,9 +96,11 @@ void draw_preview(const FramePlan &plan)
 
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    // A rectangle texture is addressed in texels, not in the unit square.
+    const float n = static_cast<float>(plan.field.n);
     glBegin(GL_QUADS);
     for (const PreviewCorner &c : plan.preview) {
-        glTexCoord2f(c.s, c.t);
+        glTexCoord2f(c.s * n, c.t * n);
         glVertex2f(c.x, c.y);
     }
     glEnd();
@@ -113,7 +115,7 @@ void draw_mesh(const FramePlan &plan)
     mesh_state_off();
 }
 
-void drawString(const TextLine &line, const Mat4 &projection)
+void drawString(const TextLine &line, const Mat4 &projection, const std::array<float, 4> &color)
 {
     // The current colour must come back: the preview and the mesh are drawn
     // with white modulating their textures.
@@ -125,7 +127,7 @@ void drawString(const TextLine &line, const Mat4 &projection)
     glPushMatrix();
     glLoadIdentity();
     // The raster position takes the colour current when it is set.
-    glColor3f(kHelpColor[0], kHelpColor[1], kHelpColor[2]);
+    glColor4fv(color.data());
     glRasterPos2i(line.x, line.y);
     for (const char c : line.text)
         glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(c));
@@ -138,7 +140,7 @@ void drawString(const TextLine &line, const Mat4 &projection)
 void draw_text(const FramePlan &plan)
 {
     for (const TextLine &line : plan.help)
-        drawString(line, plan.window_projection);
+        drawString(line, plan.window_projection, plan.text_color);
     if (plan.show_status)
-        drawString(plan.status, plan.window_projection);
+        drawString(plan.status, plan.window_projection, plan.text_color);
 }

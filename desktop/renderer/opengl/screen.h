@@ -30,8 +30,8 @@ void mesh_state_off();
 // vertex array of `components` floats a vertex.
 void draw_grid(GLuint buffer, GLint components, int n);
 
-// One line of text, its baseline starting at (x, y), over a window of w x h
-// pixels whose projection is `projection`.
-void drawString(const TextLine &line, const Mat4 &projection);
+// One line of text in `color`, its baseline starting at (x, y), over a window
+// whose projection is `projection`.
+void drawString(const TextLine &line, const Mat4 &projection, const std::array<float, 4> &color);
 // The key list while the help is on, and the status line while it is shown.
 void draw_text(const FramePlan &plan);

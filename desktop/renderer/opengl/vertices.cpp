@@ -84,7 +84,7 @@ void bind_ring_depth(GLuint texture)
 }
 
 // The mesh's vertex stage of vertex-fetch. Returns 0 when it does not link,
-// after the kit has printed the program's log and this line.
+// after the kit has printed the program's log.
 GLhandleARB build_fetch_program()
 {
     const GLhandleARB shader = load_shader(GL_VERTEX_SHADER_ARB, fetchvs);
@@ -96,7 +96,6 @@ GLhandleARB build_fetch_program()
     GLint linked = 0;
     glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked) {
-        std::printf("The %s program does not build\n", "vertex texture fetch");
         glDeleteObjectARB(program);
         return 0;
     }
@@ -108,7 +107,7 @@ GLhandleARB build_fetch_program()
 
 // A field program of one stage, whose `before_link` may name captured outputs;
 // 0 as for build_fetch_program.
-GLuint build_field_program(GLenum stage, const std::string &source, const char *what, void (*before_link)(GLuint))
+GLuint build_field_program(GLenum stage, const std::string &source, void (*before_link)(GLuint))
 {
     const GLuint shader = load_core_shader(stage, source.c_str());
     const GLuint program = glCreateProgram();
@@ -120,7 +119,6 @@ GLuint build_field_program(GLenum stage, const std::string &source, const char *
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        std::printf("The %s program does not build\n", what);
         glDeleteProgram(program);
         return 0;
     }
@@ -160,11 +158,7 @@ bool setup_ring_depth()
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
-        std::printf("The rings' depth target is incomplete (status %04x)\n", static_cast<unsigned>(status));
-        return false;
-    }
-    return true;
+    return status == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
 void setup_grid()
@@ -329,12 +323,12 @@ const std::string &vertex_path_problem(VertexPath p) { return problems[static_ca
 
 std::string vertex_path_skips() { return path_skips("renderer", problems); }
 
-bool setup_vertex_path(VertexPath p)
+bool setup_vertex_path(VertexPath p, std::string &why)
 {
     if (made & path_bit(p))
         return true;
     if (!vertex_path_problem(p).empty()) {
-        std::puts(vertex_path_problem(p).c_str());
+        why = vertex_path_problem(p);
         return false;
     }
     bool ok = true;
@@ -352,12 +346,11 @@ bool setup_vertex_path(VertexPath p)
         break;
     case VertexPath::feedback:
         setup_grid();
-        feedback_pr =
-            build_field_program(GL_VERTEX_SHADER, feedback_source(), "transform feedback", capture_field_point);
+        feedback_pr = build_field_program(GL_VERTEX_SHADER, feedback_source(), capture_field_point);
         ok = feedback_pr != 0 && setup_ring_depth();
         break;
     case VertexPath::compute:
-        compute_pr = build_field_program(GL_COMPUTE_SHADER, compute_source(), "compute shader", nullptr);
+        compute_pr = build_field_program(GL_COMPUTE_SHADER, compute_source(), nullptr);
         ok = compute_pr != 0 && setup_ring_depth();
         break;
     }
@@ -366,6 +359,7 @@ bool setup_vertex_path(VertexPath p)
     } else {
         problems[static_cast<size_t>(p)] = path_unmade(p, vertex_way(p).opengl);
         runnable &= ~path_bit(p);
+        why = problems[static_cast<size_t>(p)];
     }
     return ok;
 }

@@ -196,7 +196,7 @@ TEST(Grid, PreviewShowsTheWholeField)
     set_state(f);
     const Picture picture = run_frame_picture();
     const std::vector<std::array<float, 4>> field = read_vbo();
-    const auto corners = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize);
+    const auto corners = preview_corners(demo.winwide, demo.winhigh);
     const int left = static_cast<int>(corners[0].x), bottom = static_cast<int>(corners[0].y);
     int worst = 0;
     for (int y = 0; y < 256; ++y)

@@ -116,7 +116,7 @@ TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
     const std::string path = GetParam();
     const DecodedImage img = decode_png(path.c_str());
     ASSERT_EQ(img.error, "");
-    logo = load_texture(path.c_str());
+    logo = load_texture(img, path.c_str());
     ASSERT_NE(logo, 0u);
     demo.ripple_scale = 0.0f;
     for (float scale : {0.5f, 0.25f}) {
@@ -171,7 +171,7 @@ TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
     GLint bound_before = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_before);
     testing::internal::CaptureStdout();
-    const GLuint name = load_texture(path.c_str());
+    const GLuint name = load_texture(decode_png(path.c_str()), path.c_str());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(name, 0u);
     EXPECT_EQ(out, "Cannot load logo " + path + ": " + GetParam().reason + "\n");

@@ -108,8 +108,7 @@ void draw_rings(const Webgl2Objects &gl, const FieldPlan &field)
 
     glEnableVertexAttribArray(0);
     for (size_t i = 0; i < gl.rings.size(); ++i) {
-        const Mat4f mvp = to_float(multiply(field.rings_projection, field.ring_modelview[i]));
-        glUniformMatrix4fv(get_location(gl.blue_pr, "mvp"), 1, GL_FALSE, mvp.data());
+        glUniformMatrix4fv(get_location(gl.blue_pr, "mvp"), 1, GL_FALSE, field.ring_mvp[i].data());
         glBindBuffer(GL_ARRAY_BUFFER, gl.rings[i].vertices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.rings[i].indices);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);

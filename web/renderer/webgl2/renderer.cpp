@@ -4,7 +4,6 @@
 
 #include "core/report.h"
 #include "core/scene.h"
-#include "core/state.h"
 #include "web/renderer/webgl2/field.h"
 #include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/screen.h"
@@ -84,9 +83,8 @@ bool float_colour_targets()
     return emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "EXT_color_buffer_float") != 0;
 }
 
-bool make_objects(std::string &why)
+bool make_objects(int n, const DecodedImage &logo, std::string &why)
 {
-    static const DecodedImage logo = decode_png(kLogoFile);
     const bool float_ok = float_colour_targets();
     std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
@@ -94,7 +92,7 @@ bool make_objects(std::string &why)
                                                                  "EXT_disjoint_timer_query_webgl2") != 0;
     std::printf("%s\n%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
                 row_line("EXT_disjoint_timer_query_webgl2", timer_queries ? 1 : 0).c_str(), kReportSeparator);
-    return make_all(demo.fieldsize, logo, float_ok, why);
+    return make_all(n, logo, float_ok, why);
 }
 
 // The restored context has no objects and none of its extensions enabled.
@@ -103,13 +101,22 @@ bool remake_objects(std::string &why) { return make_all(objects.n, *objects.logo
 VertexPathSet paths() { return runnable_paths(objects); }
 std::string skips() { return vertex_path_skips(objects); }
 
+// Every path's objects are made with the renderer's, so that a lost context
+// makes them all again: a path is prepared when it was made.
+bool prepare_path(VertexPath p, std::string &why)
+{
+    why = path_line(objects, p);
+    return why.empty();
+}
+
 // One pass of the frame; the window's passes into the multisampled target,
 // each returning with no framebuffer bound.
 void run_pass(FramePass pass, const FramePlan &plan)
 {
     Webgl2Objects &gl = objects;
     if (pass == FramePass::field) {
-        add_processor_ms(gl.timing, make_field(gl, plan.field));
+        const double processor_ms = make_field(gl, plan.field);
+        add_processor_ms(gl.timing, processor_ms);
         return;
     }
     bind_msaa_target(gl, plan.buffer_wide, plan.buffer_high);
@@ -136,10 +143,15 @@ void draw_frame(const FramePlan &plan)
 {
     Webgl2Timing &t = objects.timing;
     begin_timed_frame(t, plan);
-    for (FramePass pass : {FramePass::field, FramePass::preview, FramePass::mesh, FramePass::text}) {
-        begin_pass(t, pass);
-        run_pass(pass, plan);
-    }
+    begin_timed_pass(t, TimedPass::field);
+    run_pass(FramePass::field, plan);
+    end_timed_pass(t);
+    run_pass(FramePass::preview, plan);
+    if (plan.mesh)
+        begin_timed_pass(t, TimedPass::mesh);
+    run_pass(FramePass::mesh, plan);
+    end_timed_pass(t);
+    run_pass(FramePass::text, plan);
     resolve_msaa_target(objects);
     end_timed_frame(t);
 }
@@ -153,11 +165,11 @@ void draw_pass(FramePass pass, const FramePlan &plan)
         resolve_msaa_target(objects);
 }
 
-const PassTimes &pass_times() { return objects.timing.times; }
+const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
 } // namespace
 
 const Webgl2Objects &webgl2_objects() { return objects; }
 
-const Renderer webgl2_renderer = {"WebGL 2", make_objects, remake_objects, paths,
-                                  skips,     draw_frame,   draw_pass,      pass_times};
+const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,     skips,
+                                  prepare_path, draw_frame,   draw_pass,      pass_times};

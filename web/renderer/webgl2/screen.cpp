@@ -142,12 +142,11 @@ void draw_preview(Webgl2Objects &gl, const FramePlan &plan)
     set_viewport(plan);
     std::array<float, 16> corners;
     size_t k = 0;
-    const float n = static_cast<float>(plan.field.n);
     for (const PreviewCorner &c : plan.preview) {
         corners[k++] = c.x;
         corners[k++] = c.y;
-        corners[k++] = c.s / n;
-        corners[k++] = c.t / n;
+        corners[k++] = c.s;
+        corners[k++] = c.t;
     }
     glBindBuffer(GL_ARRAY_BUFFER, gl.preview_vbo);
     if (corners != gl.preview_uploaded) {
@@ -178,7 +177,7 @@ void draw_mesh(const Webgl2Objects &gl, const FramePlan &plan)
     const Mat4f projection = to_float(plan.mesh_projection);
     glUniformMatrix4fv(get_location(program, "modelview"), 1, GL_FALSE, mv.data());
     glUniformMatrix4fv(get_location(program, "projection"), 1, GL_FALSE, projection.data());
-    const auto &fog = plan.clear_color;
+    const auto &fog = plan.fog_color;
     glUniform3f(get_location(program, "fog_color"), fog[0], fog[1], fog[2]);
     glUniform1f(get_location(program, "fog_start"), plan.fog_start);
     glUniform1f(get_location(program, "fog_end"), plan.fog_end);

@@ -69,7 +69,7 @@ void upload_coverage(GLuint &texture, const Coverage &coverage)
 
 void raster_help(Webgl2Objects &gl, const FramePlan &plan)
 {
-    upload_coverage(gl.glyphs, raster_key_list(plan.help, plan.winhigh, plan.density));
+    upload_coverage(gl.glyphs, raster_key_list(plan.help, plan.help_box, plan.density));
     gl.glyphs_lines = plan.help;
     gl.glyphs_density = plan.density;
 }
@@ -107,11 +107,8 @@ void draw_help(Webgl2Objects &gl, const FramePlan &plan)
         raster_help(gl, plan);
     glUseProgram(gl.text_pr);
     use_text_color(gl.text_pr, plan);
-    // The raster's top-left pixel at the first line's left, the window's top.
-    const float w = 2.0f * kKeyListWidth / static_cast<float>(plan.winwide);
-    const float h = 2.0f * kKeyListHeight / static_cast<float>(plan.winhigh);
-    const float left = -1.0f + 2.0f * static_cast<float>(plan.help[0].x) / static_cast<float>(plan.winwide);
-    glUniform4f(get_location(gl.text_pr, "box"), left, 1.0f - h, w, h);
+    const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
+    glUniform4fv(get_location(gl.text_pr, "box"), 1, box.data());
     glBindTexture(GL_TEXTURE_2D, gl.glyphs);
     draw_unit_quad(gl);
     glBindTexture(GL_TEXTURE_2D, 0);

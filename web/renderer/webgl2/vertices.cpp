@@ -254,6 +254,8 @@ VertexPathSet runnable_paths(const Webgl2Objects &gl)
 
 std::string vertex_path_skips(const Webgl2Objects &gl) { return path_skips("page", path_problems(gl)); }
 
+std::string path_line(const Webgl2Objects &gl, VertexPath p) { return path_problems(gl)[static_cast<size_t>(p)]; }
+
 double make_field(Webgl2Objects &gl, const FieldPlan &field)
 {
     switch (field.path) {

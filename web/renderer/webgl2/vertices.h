@@ -18,6 +18,8 @@ VertexPathSet runnable_paths(const Webgl2Objects &gl);
 // "V skips what this page cannot run: cpu-threads needs ..., compute needs ...":
 // the paths left out of runnable_paths and why.
 std::string vertex_path_skips(const Webgl2Objects &gl);
+// Why p does not run here; empty when it does.
+std::string path_line(const Webgl2Objects &gl, VertexPath p);
 
 // The plan's path's field pass: the field into vbo, or for vertex-fetch into
 // tx alone, and tx for the preview; nothing is bound on return. The

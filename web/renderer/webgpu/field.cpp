@@ -159,8 +159,7 @@ void draw_rings(const WebgpuObjects &gpu, const FieldPlan &plan, bool depth_only
     wgpu_set_pipeline(depth_only ? gpu.rings_depth_pipeline : gpu.rings_pipeline);
     for (size_t i = 0; i < gpu.rings.size(); ++i) {
         const WebgpuObjects::Ring &ring = gpu.rings[i];
-        const Mat4f mvp = to_float(multiply(plan.rings_projection, plan.ring_modelview[i]));
-        wgpu_write_buffer(ring.mvp, 0, mvp.data(), sizeof mvp);
+        wgpu_write_buffer(ring.mvp, 0, plan.ring_mvp[i].data(), sizeof plan.ring_mvp[i]);
         wgpu_set_bind_group(depth_only ? ring.depth_group : ring.group);
         wgpu_set_vertex_buffer(ring.vertices);
         wgpu_set_index_buffer(ring.indices, 0);
@@ -322,3 +321,5 @@ VertexPathSet field_paths()
 }
 
 std::string field_path_skips() { return path_skips("page", field_path_problems()); }
+
+std::string field_path_line(VertexPath p) { return field_path_problems()[static_cast<size_t>(p)]; }

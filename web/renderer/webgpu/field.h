@@ -15,3 +15,5 @@ void make_field_objects(WebgpuObjects &gpu);
 void encode_field(WebgpuObjects &gpu, const FieldPlan &plan);
 VertexPathSet field_paths();
 std::string field_path_skips();
+// Why p does not run here; empty when it does.
+std::string field_path_line(VertexPath p);

@@ -56,7 +56,7 @@ struct WebgpuObjects {
            atlas = kNoObject;
     WgpuId nearest = kNoObject;
     std::vector<TextLine> glyphs_lines;
-    float glyphs_density = 0.0f;
+    float glyphs_density = 0.0f, atlas_density = 0.0f;
 
     // The passes' timestamps and the medians; kept through a lost device.
     WebgpuTiming timing;

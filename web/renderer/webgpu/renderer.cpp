@@ -22,17 +22,34 @@ WebgpuObjects objects;
 bool made = false;
 std::string made_why;
 
-bool make_objects(std::string &why)
+// The objects were made in the device's start, for the field size and logo
+// webgpu_start was given.
+bool make_objects(int n, const DecodedImage &logo, std::string &why)
 {
+    if (n != objects.n || &logo != objects.logo_image) {
+        why = "The WebGPU renderer's objects were made for another field or logo.";
+        return false;
+    }
     why = made_why;
     return made;
 }
 
 // The objects were made again with the new device, in its start.
-bool remake_objects(std::string &why) { return make_objects(why); }
+bool remake_objects(std::string &why)
+{
+    why = made_why;
+    return made;
+}
 
 VertexPathSet runnable_paths() { return field_paths(); }
 std::string vertex_path_skips() { return field_path_skips(); }
+
+// Every path's objects are made with the device: a path is prepared when it runs here.
+bool prepare_path(VertexPath p, std::string &why)
+{
+    why = field_path_line(p);
+    return why.empty();
+}
 
 // One pass into the frame's command encoder; the window's passes into the
 // 4-sample target, which the text pass resolves into the canvas.
@@ -56,7 +73,7 @@ void draw_frame(const FramePlan &plan)
 {
     if (!wgpu_ready())
         return;
-    const unsigned serial = begin_timed_frame(objects.timing, plan);
+    const unsigned serial = begin_timed_frame(objects.timing, plan, wgpu_has_timestamps() != 0);
     wgpu_set_timing(serial);
     wgpu_begin_frame();
     // The field's passes and the mesh's own pass are timed, each under its FramePass.
@@ -83,7 +100,7 @@ void draw_pass(FramePass pass, const FramePlan &plan)
     wgpu_submit();
 }
 
-const PassTimes &pass_times() { return objects.timing.times; }
+const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
 } // namespace
 
@@ -122,14 +139,17 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_made(const char *error)
     made_why = made ? "" : "The WebGPU renderer's objects could not be made: " + e.substr(0, e.find('\n'));
 }
 
-// Frame `serial`'s timestamps, come back from the device: the field's passes
-// and the mesh's, NaN for a pass not timed.
-EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_pass_ms(unsigned serial, double field_ms, double mesh_ms)
+// Frame `serial`'s timestamps, come back from the device: the field's passes'
+// first start and last end, and the mesh's pass's; NaN for a pass not timed.
+EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_timestamps(unsigned serial, double field_start, double field_end,
+                                                    double mesh_start, double mesh_end)
 {
-    take_pass_ms(objects.timing, serial, field_ms, mesh_ms);
+    take_timestamps(objects.timing, serial, TimedPass::field, field_start, field_end);
+    take_timestamps(objects.timing, serial, TimedPass::mesh, mesh_start, mesh_end);
 }
 }
 
 const Renderer webgpu_renderer = {
-    "WebGPU", make_objects, remake_objects, runnable_paths, vertex_path_skips, draw_frame, draw_pass, pass_times,
+    "WebGPU",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
+    prepare_path, draw_frame,   draw_pass,      pass_times,
 };

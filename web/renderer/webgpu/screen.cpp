@@ -148,14 +148,13 @@ namespace
 void draw_preview(WebgpuObjects &gpu, const FramePlan &plan)
 {
     std::array<float, 24> corners{};
-    const float n = static_cast<float>(plan.field.n);
     size_t k = 0;
     for (size_t c : {0, 1, 2, 0, 2, 3}) {
         const PreviewCorner &p = plan.preview[c];
         corners[k++] = p.x;
         corners[k++] = p.y;
-        corners[k++] = p.s / n;
-        corners[k++] = p.t / n;
+        corners[k++] = p.s;
+        corners[k++] = p.t;
     }
     if (corners != gpu.preview_uploaded) {
         wgpu_write_buffer(gpu.preview_vbo, 0, corners.data(), sizeof corners);
@@ -177,7 +176,7 @@ void draw_mesh(const WebgpuObjects &gpu, const FramePlan &plan)
     const Mat4f mv = to_float(plan.mesh_modelview), projection = to_float(plan.mesh_projection);
     std::copy(mv.begin(), mv.end(), u.begin());
     std::copy(projection.begin(), projection.end(), u.begin() + 16);
-    std::copy(plan.clear_color.begin(), plan.clear_color.end(), u.begin() + 32);
+    std::copy(plan.fog_color.begin(), plan.fog_color.end(), u.begin() + 32);
     u[36] = plan.fog_start;
     u[37] = plan.fog_end;
     wgpu_write_buffer(gpu.mesh_uniforms, 0, u.data(), sizeof u);

@@ -79,33 +79,38 @@ WgpuId coverage_texture(const Coverage &c)
     return t;
 }
 
-// The plan's key list and the status line's characters, rastered at the plan's density.
-void raster_text(WebgpuObjects &gpu, const FramePlan &plan)
+// The plan's key list, rastered at the plan's density.
+void raster_help(WebgpuObjects &gpu, const FramePlan &plan)
 {
-    for (WgpuId old : {gpu.glyphs, gpu.atlas, gpu.help_group, gpu.status_group})
+    for (WgpuId old : {gpu.glyphs, gpu.help_group})
         if (old != kNoObject)
             wgpu_release(old);
-    gpu.glyphs = coverage_texture(raster_key_list(plan.help, plan.winhigh, plan.density));
-    gpu.atlas = coverage_texture(raster_atlas(plan.density));
-
+    gpu.glyphs = coverage_texture(raster_key_list(plan.help, plan.help_box, plan.density));
     const WgpuEntry help[] = {
         {0, buffer_resource, gpu.help_uniforms}, {1, view_resource, gpu.glyphs}, {2, sampler_resource, gpu.nearest}};
     gpu.help_group = wgpu_bind_group(gpu.help_pipeline, help, 3);
-    const WgpuEntry status[] = {
-        {0, buffer_resource, gpu.status_uniforms}, {1, view_resource, gpu.atlas}, {2, sampler_resource, gpu.nearest}};
-    gpu.status_group = wgpu_bind_group(gpu.status_pipeline, status, 3);
     gpu.glyphs_lines = plan.help;
     gpu.glyphs_density = plan.density;
 }
 
+// The status line's characters, rastered at the plan's density.
+void make_atlas(WebgpuObjects &gpu, const FramePlan &plan)
+{
+    for (WgpuId old : {gpu.atlas, gpu.status_group})
+        if (old != kNoObject)
+            wgpu_release(old);
+    gpu.atlas = coverage_texture(raster_atlas(plan.density));
+    const WgpuEntry status[] = {
+        {0, buffer_resource, gpu.status_uniforms}, {1, view_resource, gpu.atlas}, {2, sampler_resource, gpu.nearest}};
+    gpu.status_group = wgpu_bind_group(gpu.status_pipeline, status, 3);
+    gpu.atlas_density = plan.density;
+}
+
 void draw_help(const WebgpuObjects &gpu, const FramePlan &plan)
 {
-    // The raster's top-left pixel at the first line's column, row 0 from the top.
-    const float w = 2.0f * kKeyListWidth / static_cast<float>(plan.winwide);
-    const float h = 2.0f * kKeyListHeight / static_cast<float>(plan.winhigh);
-    const float left = -1.0f + 2.0f * static_cast<float>(plan.help[0].x) / static_cast<float>(plan.winwide);
+    const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
     const auto &c = plan.text_color;
-    const std::array<float, 8> u = {left, 1.0f - h, w, h, c[0], c[1], c[2], 1.0f};
+    const std::array<float, 8> u = {box[0], box[1], box[2], box[3], c[0], c[1], c[2], 1.0f};
     wgpu_write_buffer(gpu.help_uniforms, 0, u.data(), sizeof u);
     wgpu_set_pipeline(gpu.help_pipeline);
     wgpu_set_bind_group(gpu.help_group);
@@ -144,13 +149,16 @@ void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw)
 {
     if (!ensure_msaa_target(gpu, plan))
         return;
-    if (draw &&
+    const bool help = draw && !plan.help.empty(), status = draw && plan.show_status;
+    if (help &&
         (gpu.glyphs == kNoObject || gpu.glyphs_density != plan.density || !same_lines(gpu.glyphs_lines, plan.help)))
-        raster_text(gpu, plan);
+        raster_help(gpu, plan);
+    if (status && (gpu.atlas == kNoObject || gpu.atlas_density != plan.density))
+        make_atlas(gpu, plan);
     wgpu_begin_render_pass(gpu.msaa, kCanvasTexture, 0, 0, 0, 0, 0, kNoObject);
-    if (draw && !plan.help.empty())
+    if (help)
         draw_help(gpu, plan);
-    if (draw && plan.show_status)
+    if (status)
         draw_status(gpu, plan);
     wgpu_end_pass();
 }

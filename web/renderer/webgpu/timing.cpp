@@ -1,10 +1,11 @@
-// The WebGPU renderer's times: each frame's numbers matched to its timestamps
+// The WebGPU renderer's times: each frame's number matched to its timestamps
 // when they come back, so that a frame's processor time meets its own device time.
 #include "web/renderer/webgpu/timing.h"
 
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -13,29 +14,16 @@ WebgpuTiming::Frame &frame_of(WebgpuTiming &t, unsigned serial) { return t.frame
 
 } // namespace
 
-unsigned begin_timed_frame(WebgpuTiming &t, const FramePlan &plan)
+unsigned begin_timed_frame(WebgpuTiming &t, const FramePlan &plan, bool timestamps)
 {
-    if (plan.show_status && !t.timing) {
-        t.timing = true;
-        t.path = plan.field.path;
-        t.first_serial = t.serial + 1;
-    }
-    if (!t.timing)
+    t.timer.begin_frame(plan.field.path, plan.show_status, plan.mesh, timestamps, emscripten_get_now());
+    if (!t.timer.timing() || !timestamps)
         return 0;
-    // A new path starts its medians afresh; timestamps still out belong to the old one.
-    if (plan.field.path != t.path) {
-        t.path = plan.field.path;
-        t.times = PassTimes{};
-        t.first_serial = t.serial + 1;
-    }
-    const double now = emscripten_get_now();
-    if (t.last_frame_at > 0.0)
-        t.times.frame.add(now - t.last_frame_at);
-    t.last_frame_at = now;
     // 0 is no frame's number.
     if (++t.serial == 0)
-        t.first_serial = t.serial = 1;
-    frame_of(t, t.serial) = {t.serial, 0.0};
+        t.serial = 1;
+    frame_of(t,
+             t.serial) = {t.serial, {t.timer.generation(TimedPass::field), t.timer.generation(TimedPass::mesh)}, 0.0};
     return t.serial;
 }
 
@@ -46,17 +34,15 @@ void add_processor_ms(WebgpuTiming &t, unsigned serial, double ms)
         f.processor_ms += ms;
 }
 
-void take_pass_ms(WebgpuTiming &t, unsigned serial, double field_ms, double mesh_ms)
+void take_timestamps(WebgpuTiming &t, unsigned serial, TimedPass pass, double start_ns, double end_ns)
 {
     const WebgpuTiming::Frame &f = frame_of(t, serial);
-    if (serial == 0 || serial < t.first_serial || f.serial != serial)
+    if (serial == 0 || f.serial != serial || std::isnan(start_ns) || std::isnan(end_ns))
         return;
-    if (std::isfinite(field_ms)) {
-        t.times.per_pass = true;
-        t.times.field.add(field_ms + f.processor_ms);
-    }
-    if (std::isfinite(mesh_ms)) {
-        t.times.per_pass = true;
-        t.times.mesh.add(mesh_ms);
-    }
+    PassReading r;
+    r.available = true;
+    r.start_ns = static_cast<std::uint64_t>(start_ns);
+    r.end_ns = static_cast<std::uint64_t>(end_ns);
+    t.timer.add_reading(pass, f.generation[static_cast<size_t>(pass)], r,
+                        pass == TimedPass::field ? f.processor_ms : 0.0);
 }

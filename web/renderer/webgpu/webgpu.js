@@ -162,16 +162,16 @@ mergeInto(LibraryManager.library, {
         staging.mapAsync(GPUMapMode.READ).then(function() {
           if (WGPU.device !== device)
             return;
-          // A pass with no timestamps, or whose end is before its start, has no time.
-          var t = new BigInt64Array(staging.getMappedRange()), ms = [NaN, NaN, NaN, NaN];
+          // Each FramePass's first start and last end; NaN for one not timed.
+          var t = new BigUint64Array(staging.getMappedRange()), start = [NaN, NaN, NaN, NaN], end = start.slice();
           slots.forEach(function(c, k) {
-            var d = Number(t[2 * k + 1] - t[2 * k]);
-            ms[c] = Number(t[2 * k]) > 0 && d >= 0 ? (isNaN(ms[c]) ? 0 : ms[c]) + d / 1e6 : Infinity;
+            if (isNaN(start[c]))
+              start[c] = Number(t[2 * k]);
+            end[c] = Number(t[2 * k + 1]);
           });
           staging.unmap();
           WGPU.spare.push(staging);
-          ms = ms.map(function(m) { return isFinite(m) ? m : NaN; });
-          Module._ondalix_webgpu_pass_ms(serial, ms[0], ms[2]);
+          Module._ondalix_webgpu_timestamps(serial, start[0], end[0], start[2], end[2]);
         }, function() {});
       };
     },
