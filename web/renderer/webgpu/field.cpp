@@ -1,6 +1,6 @@
-// The WebGPU renderer's field pass: the ripple pass into tx, the rings stamped
-// over it, and by the way chosen the copy into vbo, the processor's field, or
-// a compute shader writing vbo; WGSL beside each pass.
+// The WebGPU renderer's field pass: the ripple pass into tx and the rings
+// stamped over it, and the objects of every way to make the vertices; WGSL
+// beside each pass.
 #include "web/renderer/webgpu/field.h"
 
 #include "core/anglemap.h"
@@ -93,10 +93,7 @@ std::string compute_wgsl(int points_a_row)
 )";
 }
 
-constexpr int kComputeGroup = 8;
 constexpr unsigned kTexelBytes = 16;
-
-unsigned row_bytes(const WebgpuObjects &gpu) { return static_cast<unsigned>(gpu.row_points) * kTexelBytes; }
 
 // 4-byte multiples, as writeBuffer takes them.
 unsigned padded(size_t bytes) { return static_cast<unsigned>((bytes + 3) / 4 * 4); }
@@ -142,6 +139,8 @@ void make_cpu(WebgpuObjects &gpu)
     gpu.cpu_rows.assign(static_cast<size_t>(gpu.row_points) * static_cast<size_t>(n) * 4, 0.0f);
 }
 
+} // namespace
+
 void write_ripple_uniforms(const WebgpuObjects &gpu, const FieldPlan &plan)
 {
     const std::array<float, 12> u = {plan.center[0],           plan.center[1],
@@ -153,7 +152,8 @@ void write_ripple_uniforms(const WebgpuObjects &gpu, const FieldPlan &plan)
     wgpu_write_buffer(gpu.ripple_uniforms_buffer, 0, u.data(), sizeof u);
 }
 
-// The rings into the bound pass: their heights into tx's blue, or their depth alone.
+unsigned row_bytes(const WebgpuObjects &gpu) { return static_cast<unsigned>(gpu.row_points) * kTexelBytes; }
+
 void draw_rings(const WebgpuObjects &gpu, const FieldPlan &plan, bool depth_only)
 {
     wgpu_set_pipeline(depth_only ? gpu.rings_depth_pipeline : gpu.rings_pipeline);
@@ -181,40 +181,10 @@ void draw_heightfield(const WebgpuObjects &gpu, const FieldPlan &plan)
     }
 }
 
-// The preview shows the field the way made: tx is filled from vbo on the device.
 void preview_from_vbo(const WebgpuObjects &gpu)
 {
     wgpu_copy_buffer_to_texture(gpu.vbo, row_bytes(gpu), gpu.tx, gpu.n, gpu.n);
 }
-
-void field_cpu(WebgpuObjects &gpu, const FieldPlan &plan)
-{
-    compute_cpu_field(gpu.cpu_field, plan, gpu.cpu_texels, 0, plan.n);
-    const size_t row = static_cast<size_t>(plan.n) * 4, stride = static_cast<size_t>(gpu.row_points) * 4;
-    const float *vbo_data = gpu.cpu_texels.data();
-    if (stride != row) {
-        for (size_t r = 0; r < static_cast<size_t>(plan.n); ++r)
-            std::copy_n(gpu.cpu_texels.begin() + static_cast<std::ptrdiff_t>(r * row), row,
-                        gpu.cpu_rows.begin() + static_cast<std::ptrdiff_t>(r * stride));
-        vbo_data = gpu.cpu_rows.data();
-    }
-    wgpu_write_buffer(gpu.vbo, 0, vbo_data, static_cast<unsigned>(stride * static_cast<size_t>(plan.n) * 4));
-    preview_from_vbo(gpu);
-}
-
-void field_compute(const WebgpuObjects &gpu, const FieldPlan &plan)
-{
-    if (plan.rings) {
-        wgpu_begin_render_pass(kNoObject, kNoObject, 0, 0, 0, 0, 0, gpu.ring_depth);
-        draw_rings(gpu, plan, true);
-        wgpu_end_pass();
-    }
-    const unsigned groups = static_cast<unsigned>((plan.n + kComputeGroup - 1) / kComputeGroup);
-    wgpu_compute(gpu.compute_pipeline, gpu.compute_group, groups, groups);
-    preview_from_vbo(gpu);
-}
-
-} // namespace
 
 void make_field_objects(WebgpuObjects &gpu)
 {
@@ -281,45 +251,3 @@ void make_field_objects(WebgpuObjects &gpu)
     gpu.compute_group = wgpu_bind_group(gpu.compute_pipeline, compute_entries, 6);
     make_cpu(gpu);
 }
-
-void encode_field(WebgpuObjects &gpu, const FieldPlan &plan)
-{
-    write_ripple_uniforms(gpu, plan);
-    switch (plan.path) {
-    case VertexPath::readback:
-        draw_heightfield(gpu, plan);
-        // The texels go straight into the vertex buffer, on the device, ahead of the mesh's pass.
-        wgpu_copy_texture_to_buffer(gpu.tx, gpu.vbo, row_bytes(gpu), plan.n, plan.n);
-        break;
-    case VertexPath::cpu: field_cpu(gpu, plan); break;
-    case VertexPath::vertex_fetch: draw_heightfield(gpu, plan); break;
-    case VertexPath::compute: field_compute(gpu, plan); break;
-    // Not on WebGPU (kVertexWays): field_paths never offers them.
-    case VertexPath::cpu_threads:
-    case VertexPath::feedback: break;
-    }
-}
-
-// The line for each path WebGPU has not; every object of the others is made
-// with the device, or the renderer does not start.
-std::array<std::string, kVertexPaths> field_path_problems()
-{
-    std::array<std::string, kVertexPaths> problems;
-    for (const VertexWay &way : kVertexWays)
-        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.webgpu, {});
-    return problems;
-}
-
-VertexPathSet field_paths()
-{
-    const std::array<std::string, kVertexPaths> problems = field_path_problems();
-    VertexPathSet paths = 0;
-    for (size_t i = 0; i < kVertexPaths; ++i)
-        if (problems[i].empty())
-            paths |= path_bit(static_cast<VertexPath>(i));
-    return paths;
-}
-
-std::string field_path_skips() { return path_skips("page", field_path_problems()); }
-
-std::string field_path_line(VertexPath p) { return field_path_problems()[static_cast<size_t>(p)]; }

@@ -6,6 +6,7 @@
 #include "web/renderer/webgpu/screen.h"
 #include "web/renderer/webgpu/text.h"
 #include "web/renderer/webgpu/timing.h"
+#include "web/renderer/webgpu/vertices.h"
 #include "web/renderer/webgpu/wgpu.h"
 
 #include <emscripten.h>
