@@ -17,7 +17,8 @@ namespace
 
 bool make_objects(int n, const DecodedImage &image, std::string &why)
 {
-    demo.fieldsize = n;
+    gl2().n = n;
+    gl2().logo_image = &image;
     // The capability check, and the field's size against the renderer's limits.
     if (!check_renderer()) {
         why = kRequiredMissing;
@@ -26,11 +27,8 @@ bool make_objects(int n, const DecodedImage &image, std::string &why)
     why = field_limits_problem();
     if (!why.empty())
         return false;
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    setup_mesh_state(); // fog, and the height as the ramp's coordinate
-    // Rows are read tightly packed: the ramp's row of two RGB texels is six
-    // bytes, not a multiple of the default alignment of four.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Every object is made with nothing left bound: each pass binds and sets
+    // what it draws with, from the plan.
     if (!setup_heightfield_target(why))
         return false;
     setup_transfer_buffer();
@@ -44,7 +42,7 @@ bool make_objects(int n, const DecodedImage &image, std::string &why)
     setup_rings_program();
     setup_angle_map();
     setup_color_ramp();
-    logo = load_texture(image, kLogoFile);
+    gl2().logo = load_texture(image, kLogoFile);
     check_vertex_paths();
     return true;
 }
