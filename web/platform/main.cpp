@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
@@ -78,6 +80,11 @@ EM_JS(void, place_controls, (double left, double top, double right, double botto
 EM_JS(int, controls_focused, (), {
     var e = document.activeElement;
     return e && e.closest && e.closest('#controls') ? 1 : 0;
+});
+// 1 while a drop-down choice of the panel has the focus.
+EM_JS(int, choice_focused, (), {
+    var e = document.activeElement;
+    return e && e.tagName === 'SELECT' && e.closest('#controls') ? 1 : 0;
 });
 // The index of the slider that has the focus, or -1.
 EM_JS(int, focused_slider, (), { return Module.focusedSlider(); });
@@ -344,10 +351,51 @@ bool browser_shortcut(const EmscriptenKeyboardEvent *event, unsigned char k)
     return event->ctrlKey || (event->altKey && std::isalnum(k));
 }
 
-// The character the layout made, not the key's US position: `{` is AltGr+7
-// on a German keyboard, `;` Shift+comma.
+// The keys a focused slider takes, by the browser's names for them, as a
+// browser's slider takes them.
+std::optional<SliderKey> slider_key(std::string_view key)
+{
+    constexpr std::array<std::pair<std::string_view, SliderKey>, 8> keys = {{
+        {"ArrowUp", SliderKey::step_up},
+        {"ArrowRight", SliderKey::step_up},
+        {"ArrowDown", SliderKey::step_down},
+        {"ArrowLeft", SliderKey::step_down},
+        {"PageUp", SliderKey::page_up},
+        {"PageDown", SliderKey::page_down},
+        {"Home", SliderKey::home},
+        {"End", SliderKey::end},
+    }};
+    for (const auto &[name, k] : keys)
+        if (name == key)
+            return k;
+    return std::nullopt;
+}
+
+// Every key reaches the page here (GLUT is given no key function, so it takes
+// none), and only those the page uses are kept from the browser: the key
+// table's characters, the up and down arrows for the tilt, and a focused
+// slider's own keys. A focused choice takes every key, as the browser's select does.
+// The character is the one the layout made, not the key's US position: `{`
+// is AltGr+7 on a German keyboard, `;` Shift+comma.
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
 {
+    if (choice_focused())
+        return EM_FALSE;
+    const std::string_view key = event->key;
+    // With Ctrl, Alt or Cmd the arrows and the slider's keys are the browser's.
+    const bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    const int slider = focused_slider();
+    if (const std::optional<SliderKey> step = slider_key(key);
+        step && !modified && slider >= 0 && slider < static_cast<int>(kSliders.size())) {
+        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *step);
+        show_controls();
+        return EM_TRUE;
+    }
+    if ((key == "ArrowUp" || key == "ArrowDown") && !modified) {
+        apply_arrow_key(demo, key == "ArrowUp");
+        show_controls();
+        return EM_TRUE;
+    }
     const unsigned char k = static_cast<unsigned char>(event->key[0]);
     if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
         return EM_FALSE;
@@ -360,40 +408,6 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
         request_window_mode();
     show_controls();
     return EM_TRUE;
-}
-
-// A focused slider's own keys, as a browser's slider takes them; GLUT has
-// already kept the browser from taking them too.
-std::optional<SliderKey> slider_key(int k)
-{
-    switch (k) {
-    case GLUT_KEY_UP:
-    case GLUT_KEY_RIGHT: return SliderKey::step_up;
-    case GLUT_KEY_DOWN:
-    case GLUT_KEY_LEFT: return SliderKey::step_down;
-    case GLUT_KEY_PAGE_UP: return SliderKey::page_up;
-    case GLUT_KEY_PAGE_DOWN: return SliderKey::page_down;
-    case GLUT_KEY_HOME: return SliderKey::home;
-    case GLUT_KEY_END: return SliderKey::end;
-    default: return std::nullopt;
-    }
-}
-
-void specialkey(int k, int, int)
-{
-    const int slider = focused_slider();
-    const std::optional<SliderKey> key = slider_key(k);
-    if (slider >= 0 && slider < static_cast<int>(kSliders.size()) && key) {
-        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *key);
-        show_controls();
-        return;
-    }
-    switch (k) {
-    case GLUT_KEY_UP: apply_arrow_key(demo, true); break;
-    case GLUT_KEY_DOWN: apply_arrow_key(demo, false); break;
-    default: return;
-    }
-    show_controls();
 }
 
 void mouse(int, int state, int x, int y)
@@ -586,7 +600,6 @@ void start_page()
     glutReshapeFunc(reshapeGLUT);
     glutDisplayFunc(display);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key_down);
-    glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
     glutMainLoop();
