@@ -5,15 +5,11 @@ an echoed value that cannot turn the page's sentence around it.
 
     address_values_test.py BUILD_WEB_DIR [TestCase ...]
 """
-import os
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import Page, Served  # noqa: E402
+import harness
+from harness import Page, Served
 
-WEBGPU = page_test.browser.WEBGPU_ARGS
+WEBGPU = harness.browser.WEBGPU_ARGS
 
 
 class AddressValues(Served):
@@ -44,5 +40,4 @@ class AddressValues(Served):
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()

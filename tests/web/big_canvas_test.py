@@ -5,15 +5,11 @@ WebGL 2's, and the page drawing on without an error.
 
     big_canvas_test.py BUILD_WEB_DIR [TestCase ...]
 """
-import os
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import Page, Served, is_help_green  # noqa: E402
+import harness
+from harness import Page, Served, is_help_green
 
-WEBGPU = page_test.browser.WEBGPU_ARGS
+WEBGPU = harness.browser.WEBGPU_ARGS
 
 
 class WebGPUBeyondTheTextureLimit(Served):
@@ -42,10 +38,9 @@ class WebGPUBeyondTheTextureLimit(Served):
         mesh = (css_w // 2 - 200, css_h - 60, 400, 60)
         a = page.pixels(mesh)
         self.assertTrue(page.frames(2))
-        self.assertGreater(page_test.pixels_over(a, page.pixels(mesh)), 0.001, "the picture stands still")
+        self.assertGreater(harness.pixels_over(a, page.pixels(mesh)), 0.001, "the picture stands still")
         self.assertEqual(page.errors(), [])
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()

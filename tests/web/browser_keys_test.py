@@ -6,17 +6,13 @@ Escape folds the open panel and gives the keys back to the demo.
 
     browser_keys_test.py BUILD_WEB_DIR [TestCase ...]
 """
-import os
-import sys
 import time
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys as Key
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import PageTest  # noqa: E402
+import harness
+from harness import PageTest
 
 # Each keydown as it leaves the page: its key and whether the page kept it from
 # the browser; then kept from the browser here, so that F5 reloads nothing.
@@ -106,5 +102,4 @@ class ChoiceKeys(PageTest):
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()

@@ -7,15 +7,12 @@ unavailable, with why, where the page cannot have it.
 
     fallback_test.py BUILD_WEB_DIR [TestCase ...]
 """
-import os
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import WITHOUT_WEBGL2, Page, Served  # noqa: E402
+import harness
+import model
+from harness import WITHOUT_WEBGL2, Page, Served
 
-WEBGPU = page_test.browser.WEBGPU_ARGS
+WEBGPU = harness.browser.WEBGPU_ARGS
 
 # The browser's WebGPU as a failing one has it, by the address's `lose`, which
 # the page itself does not read: `first` destroys the first device as it is
@@ -88,7 +85,7 @@ class DeviceLostAtOnce(Served):
                 is_float, field, state = page.field_and_state()
                 self.assertEqual(is_float, 1)
                 n = int(state["fieldsize"])
-                worst = max(abs(field[4 * (r * n + c) + 2] - page_test.model_texel(state, c, r)[2])
+                worst = max(abs(field[4 * (r * n + c) + 2] - model.model_texel(state, c, r)[2])
                             for r in range(0, n, 7) for c in range(0, n, 7))
                 self.assertLess(worst, 5e-4)
                 self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)
@@ -109,7 +106,7 @@ class NeitherAPI(Served):
     def test_one_message(self):
         page = Page(self.url + "?api=webgpu", before=WITHOUT_WEBGL2)
         self.addCleanup(page.close)
-        self.assertIsNotNone(page_test.shown_message(page, 30), "no message")
+        self.assertIsNotNone(harness.shown_message(page, 30), "no message")
         self.assertIn("needs WebGL 2", shown(page, "message"))
         self.assertIsNone(shown(page, "address"))
         self.assertIsNone(shown(page, "lost"))
@@ -131,5 +128,4 @@ class NoWebGPUChoice(Served):
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()

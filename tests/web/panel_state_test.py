@@ -6,15 +6,11 @@ on both renderers; and the panel open to a usable height on any screen from
 
     panel_state_test.py BUILD_WEB_DIR [TestCase ...]
 """
-import os
-import sys
-import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import LOSE, Page, Served  # noqa: E402
+import harness
+from harness import LOSE, Page, Served
 
-WEBGPU = page_test.browser.WEBGPU_ARGS
+WEBGPU = harness.browser.WEBGPU_ARGS
 
 # The panel's toggles by the state's names, and its sliders in the panel's order.
 PANEL_TOGGLES = {"w": "wireframe", "m": "showmesh", "f": "fullscreen", "r": "rings", "h": "help", "t": "status"}
@@ -55,6 +51,7 @@ class PanelFollowsTheState(Served):
             with self.subTest(query):
                 page.driver.get(self.url + query)
                 self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe && Module._ondalix_probe()"))
+                self.assertTrue(page.wait("document.getElementById('control-path')") and page.frames(1))
                 # From the start: the address's path, its status line shown.
                 self.assert_panel_shows_the_state(page, "start")
                 self.assertEqual(page.state()["status"], 1)
@@ -103,5 +100,4 @@ class PanelOnSmallScreens(Served):
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()
