@@ -27,7 +27,7 @@ class AddressValues(Served):
         self.addCleanup(page.close)
         for query, api, side, line in cases:
             with self.subTest(query[:40]):
-                page.driver.get(self.url + query)
+                page.visit(self.url + query)
                 self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                 self.assertTrue(page.frames(1))
                 s = page.state()

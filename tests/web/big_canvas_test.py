@@ -19,7 +19,7 @@ class WebGPUBeyondTheTextureLimit(Served):
         self.addCleanup(page.close)
         page.cdp("Emulation.setDeviceMetricsOverride", width=css_w, height=css_h, deviceScaleFactor=density,
                  mobile=False)
-        page.driver.get(self.url + "?api=webgpu")
+        page.visit(self.url + "?api=webgpu")
         self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
         self.assertTrue(page.frames(2))
         most = page.js("return Module.webgpuDevice().limits.maxTextureDimension2D")

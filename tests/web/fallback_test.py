@@ -60,9 +60,7 @@ class DeviceLostAtOnce(Served):
         self.addCleanup(page.close)
         for lose, destroy, words in cases:
             with self.subTest(lose):
-                page.log()
-                page.console = []
-                page.driver.get(self.url + "?api=webgpu&lose=" + lose)
+                page.visit(self.url + "?api=webgpu&lose=" + lose)
                 self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                 if destroy:
                     self.assertTrue(page.wait("Module.webgpuDevice && Module.webgpuDevice()", 20))

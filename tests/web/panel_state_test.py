@@ -49,7 +49,7 @@ class PanelFollowsTheState(Served):
         self.addCleanup(page.close)
         for query, lose, restored in cases:
             with self.subTest(query):
-                page.driver.get(self.url + query)
+                page.visit(self.url + query)
                 self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe && Module._ondalix_probe()"))
                 self.assertTrue(page.wait("document.getElementById('control-path')") and page.frames(1))
                 # From the start: the address's path, its status line shown.
