@@ -215,7 +215,7 @@ TEST(Executable, ImportsOnlyWindowsOwnLibrariesAsTheBuildingNotesListThem)
     std::string out;
     ASSERT_EQ(run_shell("x86_64-w64-mingw32-objdump -p '" ONDALIX_PROGRAM "'", out), 0) << out;
     EXPECT_NE(out.find("PE32+"), std::string::npos) << "a 64-bit program";
-    const std::set<std::string> windows = {"ADVAPI32", "GDI32",  "GLU32", "KERNEL32",
+    const std::set<std::string> windows = {"ADVAPI32", "GDI32",    "GLU32",  "KERNEL32",
                                            "msvcrt",   "OPENGL32", "USER32", "WINMM"};
     std::istringstream lines(out);
     std::set<std::string> imported;
