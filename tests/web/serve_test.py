@@ -14,6 +14,11 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 SERVE = os.path.join(SOURCE, "tools", "web", "serve.py")
 
 
+# The environment of a user's shell: under make test, make's own variables
+# would make the inner make a sub-make, which names itself make[2].
+USER_SHELL = {k: v for k, v in os.environ.items() if k not in ("MAKELEVEL", "MAKEFLAGS", "MFLAGS")}
+
+
 def run(directory, port):
     return subprocess.run([sys.executable, SERVE, directory, port], capture_output=True, text=True, timeout=20)
 
@@ -54,7 +59,7 @@ class Ports(unittest.TestCase):
                 with self.subTest(port=port):
                     got = subprocess.run(["make", "-s", "-o", "web", "serve-web", "WEB_PORT=" + port,
                                           "WEB_BUILD=" + self.folder.name], cwd=SOURCE, capture_output=True,
-                                         text=True, timeout=30)
+                                         text=True, timeout=30, env=USER_SHELL)
                     self.assertEqual(got.returncode, 2, got.stderr)
                     lines = got.stderr.splitlines()
                     self.assertEqual(len(lines), 2, got.stderr)
