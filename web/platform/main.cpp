@@ -285,7 +285,7 @@ void size_canvas()
     density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
-    const int most = renderer == &webgpu_renderer ? wgpu_max_texture_side() : 0;
+    const int most = renderer == &webgpu_renderer ? webgpu_max_texture_side() : 0;
     const int side = std::max(canvas_wide, canvas_high);
     if (most > 0 && side > most) {
         const double k = static_cast<double>(most) / side;
