@@ -180,8 +180,8 @@ void show_controls()
 {
     for (const ToggleControl &t : kToggles)
         show_toggle(t.key, toggle_value(demo, t.key));
-    for (size_t i = 0; i < kSliders.size(); ++i)
-        show_slider(static_cast<int>(i), tunable_value(demo, kSliders[i].tunable));
+    for (size_t i = 0; i < kTunables.size(); ++i)
+        show_slider(static_cast<int>(i), demo.*kTunables[i].member);
     show_path(static_cast<int>(demo.vertices));
 }
 
@@ -189,9 +189,9 @@ void make_controls()
 {
     for (const ToggleControl &t : kToggles)
         add_toggle(t.name, t.key);
-    for (size_t i = 0; i < kSliders.size(); ++i) {
-        const TunableRange &r = tunable_range(kSliders[i].tunable);
-        add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
+    for (size_t i = 0; i < kTunables.size(); ++i) {
+        const TunableRow &t = kTunables[i];
+        add_slider(t.slider, static_cast<int>(i), t.min, t.max, t.step, t.decimals);
     }
     std::string paths;
     for (size_t i = 0; i < kVertexPaths; ++i)
@@ -324,8 +324,8 @@ void specialkey(int k, int, int)
 {
     const int slider = focused_slider();
     const std::optional<SliderKey> key = slider_key(k);
-    if (slider >= 0 && slider < static_cast<int>(kSliders.size()) && key) {
-        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *key);
+    if (slider >= 0 && slider < static_cast<int>(kTunables.size()) && key) {
+        press_slider_key(demo, kTunables[static_cast<size_t>(slider)], *key);
         show_controls();
         return;
     }
@@ -434,8 +434,8 @@ EMSCRIPTEN_KEEPALIVE void ondalix_control_path(int path)
 
 EMSCRIPTEN_KEEPALIVE void ondalix_control_slide(int index, double value)
 {
-    if (index >= 0 && index < static_cast<int>(kSliders.size()))
-        set_tunable(demo, kSliders[static_cast<size_t>(index)].tunable, value);
+    if (index >= 0 && index < static_cast<int>(kTunables.size()))
+        set_tunable(demo, kTunables[static_cast<size_t>(index)], value);
     show_controls();
 }
 

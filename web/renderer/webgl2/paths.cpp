@@ -175,7 +175,7 @@ void field_feedback(const FieldPlan &field)
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, ring_depth);
     use_ripple_inputs(feedback_pr, field);
-    glUniform1i(get_location(feedback_pr, "rings"), field.rings ? 1 : 0);
+    set_ripple_uniforms(feedback_pr, field.ripple, ParamUpload::point_frame);
 
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
     glBindBuffer(GL_ARRAY_BUFFER, grid);

@@ -7,6 +7,7 @@
 #include "core/cpu_field.h"
 #include "core/matrix.h"
 #include "core/png_decode.h"
+#include "core/ripple_params.h"
 #include "core/ripple_wgsl.h"
 #include "core/scene.h"
 #include "web/renderer/geometry.h"
@@ -159,15 +160,10 @@ void setup_cpu(int n)
     cpu_rows.assign(static_cast<size_t>(field.row_points) * static_cast<size_t>(n) * 4, 0.0f);
 }
 
+// The struct is laid out as WGSL's Ripple: its bytes are the uniform buffer's.
 void write_ripple_uniforms(const FieldPlan &plan)
 {
-    const std::array<float, 12> u = {plan.center[0],           plan.center[1],
-                                     plan.center[2],           plan.center[3],
-                                     plan.ripple_freq,         plan.ripple_scale,
-                                     plan.ripple_xlate,        plan.logo_scale,
-                                     plan.twirl_angle,         static_cast<float>(plan.n),
-                                     plan.rings ? 1.0f : 0.0f, 0.0f};
-    wgpu_write_buffer(ripple_uniforms_buffer, 0, u.data(), sizeof u);
+    wgpu_write_buffer(ripple_uniforms_buffer, 0, &plan.ripple, sizeof plan.ripple);
 }
 
 // The rings into the bound pass: their heights into tx's blue, or their depth alone.
@@ -261,7 +257,7 @@ bool setup_field(int n, std::string &)
     wgpu_write_texture(angle_map, angles.data(), static_cast<unsigned>(n) * 4, n, n);
     const WgpuId logo = load_logo("logo.png");
     const WgpuId linear = wgpu_sampler(1);
-    ripple_uniforms_buffer = wgpu_buffer(48, buffer_usage::uniform | buffer_usage::copy_dst);
+    ripple_uniforms_buffer = wgpu_buffer(sizeof(RippleParams), buffer_usage::uniform | buffer_usage::copy_dst);
 
     ripple_pipeline = wgpu_render_pipeline(wgpu_shader(ripple_wgsl_pass.c_str(), "ripple"), no_vertex, 0, triangle_list,
                                            rgba32float, kWriteAll, 1, no_format, 0);
