@@ -37,7 +37,7 @@ struct RippleParam {
 };
 
 // In the struct's order, which is the upload's.
-inline constexpr std::array<RippleParam, 8> kRippleParams = {{
+inline constexpr auto kRippleParams = std::to_array<RippleParam>({
     {"centers", ParamKind::vec4, ParamUpload::frame, offsetof(RippleParams, centers)},
     {"ripple_freq", ParamKind::scalar, ParamUpload::frame, offsetof(RippleParams, ripple_freq)},
     {"ripple_scale", ParamKind::scalar, ParamUpload::frame, offsetof(RippleParams, ripple_scale)},
@@ -46,7 +46,7 @@ inline constexpr std::array<RippleParam, 8> kRippleParams = {{
     {"twirl_angle", ParamKind::scalar, ParamUpload::frame, offsetof(RippleParams, twirl_angle)},
     {"fieldsize", ParamKind::scalar, ParamUpload::once, offsetof(RippleParams, fieldsize)},
     {"rings", ParamKind::flag, ParamUpload::point_frame, offsetof(RippleParams, rings)},
-}};
+});
 
 // WGSL's layout of a uniform struct: each member at the next multiple of its
 // alignment, the whole a multiple of the largest alignment.
