@@ -63,7 +63,7 @@ constexpr bool tunables_feed_params()
             continue;
         bool found = false;
         for (const RippleParam &p : kRippleParams)
-            found = found || (std::string_view(p.name) == t.name && p.kind == ParamKind::scalar);
+            found = found || (std::string_view(p.name) == t.name && p.kind == UniformKind::scalar);
         if (!found)
             return false;
     }

@@ -6,6 +6,7 @@
 #include "core/ripple_params.h"
 #include "core/ripple_wgsl.h"
 #include "core/tunables.h"
+#include "core/uniform_block.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,29 @@ TEST(RippleParams, DeclaredInBothShaderLanguages)
                                  "    rings: f32,\n"
                                  "}\n"))
         << ripple_wgsl;
+}
+
+// The layout check holds a block to WGSL's rules for uniform structs, written
+// out here from the WGSL specification: a vec4 and a mat4 at a multiple of 16
+// bytes, a scalar at a multiple of 4, the whole rounded up to 16 when a vec4 or
+// mat4 is in it.
+TEST(UniformBlock, TheLayoutCheckKeepsWgslsRules)
+{
+    struct Row {
+        const char *name;
+        UniformKind kind;
+        size_t offset;
+    };
+    using S = UniformKind;
+    const Row f0{"a", S::scalar, 0}, f4{"b", S::scalar, 4}, v16{"c", S::vec4, 16}, v4{"c", S::vec4, 4};
+    const Row m0{"m", S::mat4, 0}, v64{"v", S::vec4, 64}, f80{"f", S::scalar, 80}, f84{"g", S::flag, 84};
+    EXPECT_TRUE(laid_out_as_wgsl(std::array{f0, v16}, 32));
+    EXPECT_FALSE(laid_out_as_wgsl(std::array{f0, v4}, 32)) << "a vec4 off its 16-byte alignment";
+    EXPECT_FALSE(laid_out_as_wgsl(std::array{f0, v16}, 20)) << "a size not rounded up";
+    EXPECT_TRUE(laid_out_as_wgsl(std::array{f0, f4}, 8)) << "scalars alone round to 4";
+    EXPECT_FALSE(laid_out_as_wgsl(std::array{f4, f0}, 8)) << "rows out of the struct's order";
+    EXPECT_TRUE(laid_out_as_wgsl(std::array{m0, v64, f80, f84}, 96));
+    EXPECT_FALSE(laid_out_as_wgsl(std::array{m0, v64, f80, f84}, 88));
 }
 
 } // namespace

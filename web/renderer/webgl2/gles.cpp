@@ -86,9 +86,10 @@ void set_ripple_uniforms(GLuint program, const RippleParams &params, ParamUpload
         const GLint location = get_location(program, p.name);
         const float *v = param_values(params, p);
         switch (p.kind) {
-        case ParamKind::vec4: glUniform4fv(location, 1, v); break;
-        case ParamKind::scalar: glUniform1f(location, *v); break;
-        case ParamKind::flag: glUniform1i(location, *v != 0.0f ? 1 : 0); break;
+        case UniformKind::vec4: glUniform4fv(location, 1, v); break;
+        case UniformKind::mat4: glUniformMatrix4fv(location, 1, GL_FALSE, v); break;
+        case UniformKind::scalar: glUniform1f(location, *v); break;
+        case UniformKind::flag: glUniform1i(location, *v != 0.0f ? 1 : 0); break;
         }
     }
 }
