@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 enum class UniformKind {
     scalar, // f32
@@ -35,6 +36,13 @@ constexpr size_t wgsl_size(UniformKind k)
     }
     return 16 * sizeof(float);
 }
+
+// A row of a block with nothing more than its member's name, kind and place.
+struct UniformMember {
+    const char *name;
+    UniformKind kind;
+    size_t offset;
+};
 
 // True when each row's offset is where WGSL puts that member (the next multiple
 // of its alignment after the member before it) and `size` is the struct's
@@ -84,6 +92,11 @@ template <size_t N, class Write> constexpr Text<N> make_text(Write write)
     write(t);
     return t;
 }
+// The same pieces into a string, for a text made when it is needed.
+struct StringText {
+    std::string text;
+    void put(const char *s) { text += s; }
+};
 
 // "uniform vec4 centers;" and so on, a line a row.
 template <class Out, class Row, size_t N> constexpr void write_glsl_uniforms(Out &out, const std::array<Row, N> &rows)
