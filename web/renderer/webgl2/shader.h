@@ -1,19 +1,9 @@
-// The page renderer's graphics objects, which carry the desktop's names where
-// they play the same part, and its shader verbs.
+// The WebGL 2 renderer's shader verbs, and its one way to make a texture.
 #pragma once
 
 #include "core/ripple_params.h"
 
 #include <GLES3/gl3.h>
-
-// Graphics objects, made once by initGL and never deleted.
-extern GLuint fb, rb, tx, vbo, ibo, lines_ibo, hmap, atanmap, logo, glyphs, grid;
-extern GLuint ripple_pr, blue_pr, mesh_pr, preview_pr, text_pr;
-// The vertex paths' programs, 0 where they do not build.
-extern GLuint fetch_pr, feedback_pr;
-// The height field's texel format: 32-bit floats, or 8 bits a channel when the
-// renderer cannot draw into float colour targets.
-extern bool float_target;
 
 // Shader verbs in the desktop's manner: the GL's log is printed, nothing stops.
 GLuint load_shader(GLenum type, const char *source);
