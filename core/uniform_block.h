@@ -133,6 +133,13 @@ constexpr void write_wgsl_struct(Out &out, const char *name, const std::array<Ro
     out.put("}\n");
 }
 
+template <class Row, size_t N> std::string wgsl_struct(const char *name, const std::array<Row, N> &rows)
+{
+    StringText t;
+    write_wgsl_struct(t, name, rows);
+    return t.text;
+}
+
 // The floats of one member: one, four or sixteen.
 template <class Block, class Row> const float *member_values(const Block &b, const Row &row)
 {

@@ -231,7 +231,7 @@ void make_field_objects(WebgpuObjects &gpu)
         r.vertices = upload_buffer(t.positions.data(), t.positions.size() * sizeof(float), buffer_usage::vertex);
         r.indices = upload_buffer(t.indices.data(), t.indices.size() * sizeof(uint16_t), buffer_usage::index);
         r.count = static_cast<unsigned>(t.indices.size());
-        r.mvp = wgpu_buffer(64, buffer_usage::uniform | buffer_usage::copy_dst);
+        r.mvp = wgpu_buffer(sizeof(Mat4f), buffer_usage::uniform | buffer_usage::copy_dst);
         const WgpuEntry entry[] = {{0, buffer_resource, r.mvp}};
         r.group = wgpu_bind_group(gpu.rings_pipeline, entry, 1);
         r.depth_group = wgpu_bind_group(gpu.rings_depth_pipeline, entry, 1);
