@@ -8,10 +8,8 @@ RippleParams ripple_params(const DemoState &state)
     p.ripple_xlate = state.ripple_xlate;
     p.fieldsize = static_cast<float>(state.fieldsize);
     p.rings = state.rings ? 1.0f : 0.0f;
-    for (const TunableRow &t : kTunables)
-        if (t.uniform)
-            for (const RippleParam &param : kRippleParams)
-                if (std::string_view(param.name) == t.name)
-                    *param_values(p, param) = state.*t.member;
+    for (size_t i = 0; i < kTunables.size(); ++i)
+        if (const RippleParam *param = kTunableParams[i])
+            *param_values(p, *param) = state.*kTunables[i].member;
     return p;
 }

@@ -55,18 +55,21 @@ constexpr const TunableRow &tunable(float DemoState::*member)
     std::abort();
 }
 
-// Every tunable that feeds a uniform feeds a scalar of RippleParams of its name.
+// The parameter of RippleParams each row feeds, null for none: the scalar of its name.
+inline constexpr auto kTunableParams = [] {
+    std::array<const RippleParam *, kTunables.size()> fed{};
+    for (size_t i = 0; i < kTunables.size(); ++i)
+        for (const RippleParam &p : kRippleParams)
+            if (kTunables[i].uniform && std::string_view(p.name) == kTunables[i].name && p.kind == UniformKind::scalar)
+                fed[i] = &p;
+    return fed;
+}();
+
 constexpr bool tunables_feed_params()
 {
-    for (const TunableRow &t : kTunables) {
-        if (!t.uniform)
-            continue;
-        bool found = false;
-        for (const RippleParam &p : kRippleParams)
-            found = found || (std::string_view(p.name) == t.name && p.kind == UniformKind::scalar);
-        if (!found)
+    for (size_t i = 0; i < kTunables.size(); ++i)
+        if (kTunables[i].uniform && kTunableParams[i] == nullptr)
             return false;
-    }
     return true;
 }
 static_assert(tunables_feed_params(), "kTunables: a uniform of no scalar of RippleParams");
