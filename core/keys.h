@@ -61,7 +61,16 @@ inline constexpr std::array<KeyRow, 9> kKeyListLayout = {{
     {KeyAction::flip, {'T'}, " T toggles status line", "the status line on and off", {}, &DemoState::status},
 }};
 
-constexpr size_t kTunableMarks = 2;
+constexpr bool marks_tunables(const KeyRow &row)
+{
+    return row.action == KeyAction::arrows || row.action == KeyAction::step;
+}
+constexpr size_t kTunableMarks = [] {
+    size_t n = 0;
+    for (const KeyRow &row : kKeyListLayout)
+        n += marks_tunables(row) ? 1 : 0;
+    return n;
+}();
 constexpr bool on_arrows(const TunableRow &t) { return t.keys[0] == 0; }
 
 // The key table, in the key list's order.
@@ -69,7 +78,7 @@ inline constexpr std::array<KeyRow, kKeyListLayout.size() - kTunableMarks + kTun
     std::array<KeyRow, kKeyListLayout.size() - kTunableMarks + kTunables.size()> rows{};
     size_t n = 0;
     for (const KeyRow &row : kKeyListLayout) {
-        if (row.action != KeyAction::arrows && row.action != KeyAction::step) {
+        if (!marks_tunables(row)) {
             rows[n++] = row;
             continue;
         }
