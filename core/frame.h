@@ -73,6 +73,9 @@ struct FramePlan {
     std::vector<TextLine> help;
     TextLine status;
     bool show_status = false;
+    // The field the last frame made stands, and no field pass runs: the
+    // bench's floor. Never set by the program itself.
+    bool keep_field = false;
 };
 
 // The ripple program's per-frame float uniforms, by name; the centres go as

@@ -165,13 +165,21 @@ void choose_vertex_path(const std::string &name)
     say_address_problem(line.c_str());
 }
 
+// Whether the field of an earlier frame stands in the renderer's objects.
+bool field_made = false;
+
 void display()
 {
-    update_demo(demo);
+    const bool keep = field_made && page_keeps_field();
+    if (!keep)
+        update_demo(demo);
     plan_page_frame(frame_plan, demo);
+    frame_plan.keep_field = keep;
     // A lost context draws nothing; the demo goes on until it is back.
-    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
+    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context())) {
         renderer->draw_frame(frame_plan);
+        field_made = true;
+    }
     glutSwapBuffers();
     glutPostRedisplay();
 }
@@ -369,6 +377,7 @@ EM_BOOL context_lost(int, const void *, void *)
 EM_BOOL context_restored(int, const void *, void *)
 {
     std::string why;
+    field_made = false;
     if (!renderer->remake_objects(why)) {
         std::printf("%s\n", why.c_str());
         say_stopped();
@@ -382,6 +391,9 @@ EM_BOOL context_restored(int, const void *, void *)
 } // namespace
 
 const Renderer &page_renderer() { return *renderer; }
+
+// The floor's page (floor.cpp) says otherwise.
+__attribute__((weak)) bool page_keeps_field() { return false; }
 
 void plan_page_frame(FramePlan &plan, const DemoState &state)
 {
@@ -531,6 +543,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
 EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
 {
     std::string why;
+    field_made = false;
     if (renderer->remake_objects(why))
         return 1;
     std::printf("%s\n", why.c_str());

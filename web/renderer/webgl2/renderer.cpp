@@ -120,7 +120,8 @@ void run_pass(FramePass pass, const FramePlan &plan)
 void draw_frame(const FramePlan &plan)
 {
     begin_pass(FramePass::field);
-    run_pass(FramePass::field, plan);
+    if (!plan.keep_field)
+        run_pass(FramePass::field, plan);
     begin_pass(FramePass::preview);
     bind_msaa_target(plan.buffer_wide, plan.buffer_high);
     run_pass(FramePass::preview, plan);

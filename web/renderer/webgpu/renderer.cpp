@@ -45,7 +45,8 @@ void draw_frame(const FramePlan &plan)
     wgpu_begin_frame();
     wgpu_time_as(static_cast<int>(FramePass::field));
     const double start = emscripten_get_now();
-    encode_field(plan.field);
+    if (!plan.keep_field)
+        encode_field(plan.field);
     processor_ms = plan.field.path == VertexPath::cpu ? emscripten_get_now() - start : 0.0;
     // The window's passes are one render pass, timed as a whole under the mesh's name.
     wgpu_time_as(static_cast<int>(FramePass::mesh));
