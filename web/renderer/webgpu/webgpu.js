@@ -157,6 +157,8 @@ mergeInto(LibraryManager.library, {
         var text = got.device ? WGPU.describe(got.adapter) : got.why;
         if (got.device)
           WGPU.take(got);
+        else if (Module.beforeWebGL2)
+          Module.beforeWebGL2();
         var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
         stringToUTF8(text, p, size);
         try {
