@@ -155,6 +155,10 @@ struct Screen {
     WgpuId preview_uniforms = kNoObject, preview_vbo = kNoObject, preview_pipeline = kNoObject,
            preview_group = kNoObject;
     std::array<float, 24> preview_uploaded{};
+    // The uniform blocks as last written.
+    std::array<float, 16> preview_projection{};
+    std::array<float, 40> mesh_block{};
+    std::array<float, 8> help_block{}, status_block{};
     WgpuId help_uniforms = kNoObject, help_pipeline = kNoObject, help_group = kNoObject, glyphs = kNoObject;
     WgpuId status_uniforms = kNoObject, status_vbo = kNoObject, status_pipeline = kNoObject, status_group = kNoObject,
            atlas = kNoObject;
@@ -164,6 +168,16 @@ struct Screen {
     float glyphs_density = 0.0f;
 };
 Screen screen;
+
+// Written only when it changed, as the blocks move only with the window and
+// the tilt; a new buffer holds zeros, as `uploaded` starts.
+template <size_t N> void write_block(WgpuId buffer, const std::array<float, N> &block, std::array<float, N> &uploaded)
+{
+    if (block == uploaded)
+        return;
+    wgpu_write_buffer(buffer, 0, block.data(), sizeof block);
+    uploaded = block;
+}
 
 WgpuId coverage_texture(const Coverage &c)
 {
@@ -268,8 +282,7 @@ void draw_preview(const FramePlan &plan)
         wgpu_write_buffer(screen.preview_vbo, 0, corners.data(), sizeof corners);
         screen.preview_uploaded = corners;
     }
-    const Mat4f projection = to_float(plan.window_projection);
-    wgpu_write_buffer(screen.preview_uniforms, 0, projection.data(), sizeof projection);
+    write_block(screen.preview_uniforms, to_float(plan.window_projection), screen.preview_projection);
     wgpu_set_pipeline(screen.preview_pipeline);
     wgpu_set_bind_group(screen.preview_group);
     wgpu_set_vertex_buffer(screen.preview_vbo);
@@ -288,7 +301,7 @@ void draw_mesh(const FramePlan &plan)
     std::copy(plan.clear_color.begin(), plan.clear_color.end(), u.begin() + 32);
     u[36] = plan.fog_start;
     u[37] = plan.fog_end;
-    wgpu_write_buffer(screen.mesh_uniforms, 0, u.data(), sizeof u);
+    write_block(screen.mesh_uniforms, u, screen.mesh_block);
     wgpu_set_pipeline(screen.mesh_pipelines[k]);
     wgpu_set_bind_group(screen.mesh_groups[k]);
     // vbo was filled by this frame's field pass; it is drawn without leaving the device.
@@ -304,7 +317,7 @@ void draw_help(const FramePlan &plan)
     const float h = 2.0f * kKeyListHeight / static_cast<float>(plan.winhigh);
     const float left = -1.0f + 2.0f * static_cast<float>(plan.help[0].x) / static_cast<float>(plan.winwide);
     const std::array<float, 8> u = {left, 1.0f - h, w, h, kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
-    wgpu_write_buffer(screen.help_uniforms, 0, u.data(), sizeof u);
+    write_block(screen.help_uniforms, u, screen.help_block);
     wgpu_set_pipeline(screen.help_pipeline);
     wgpu_set_bind_group(screen.help_group);
     wgpu_draw(6);
@@ -324,7 +337,7 @@ void draw_status(const FramePlan &plan)
                                     kHelpColor[1],
                                     kHelpColor[2],
                                     1.0f};
-    wgpu_write_buffer(screen.status_uniforms, 0, u.data(), sizeof u);
+    write_block(screen.status_uniforms, u, screen.status_block);
     wgpu_set_pipeline(screen.status_pipeline);
     wgpu_set_bind_group(screen.status_group);
     wgpu_set_vertex_buffer(screen.status_vbo);
