@@ -10,7 +10,7 @@ const Renderer &page_renderer();
 // True in the bench's floor page: after the first frame the demo stands still
 // and its field is not made again, the frame's cost without the field pass.
 bool page_keeps_field();
-// The core's plan at the canvas's drawing buffer and density; its status line
-// is led by the renderer's API, as the page may draw with either of two.
+// The core's plan at the canvas's drawing buffer and density, for the renderer
+// the page draws with.
 FramePlan plan_page_frame(const DemoState &state);
 void plan_page_frame(FramePlan &plan, const DemoState &state);
