@@ -99,6 +99,9 @@ struct FramePlan {
     PixelBox help_box;
     TextLine status;
     bool show_status = false;
+    // The field the last frame made stands, and no field pass runs: the
+    // bench's floor. Never set by the program itself.
+    bool keep_field = false;
 };
 
 // The plan of the frame the state shows on `surface`; `times` are the

@@ -111,6 +111,9 @@ EM_JS(void, listen_to_fingers, (), {
     canvas.addEventListener('pointerup', finger(2));
     canvas.addEventListener('pointercancel', finger(2));
 });
+// Whether the browser offers WebGL 2 at all, asked on a small canvas before
+// the page's own (the page on ?api=webgpu asks only when it comes to WebGL 2).
+EM_JS(void, ask_whether_webgl2, (), { Module.beforeWebGL2(); });
 EM_JS(void, say_no_webgl2, (int w, int h), { Module.noWebGL2(w, h); });
 EM_JS(void, say_stopped, (), { Module.stopped(); });
 EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
@@ -217,15 +220,23 @@ void show_controls()
         show_path(shown_path = static_cast<int>(demo.vertices));
 }
 
+// Whether the field of an earlier frame stands in the renderer's objects.
+bool field_made = false;
+
 void display()
 {
     if (halted)
         return;
-    update_demo(demo);
+    const bool keep = field_made && page_keeps_field();
+    if (!keep)
+        update_demo(demo);
     plan_page_frame(frame_plan, demo);
+    frame_plan.keep_field = keep;
     // A lost context draws nothing; the demo goes on until it is back.
-    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
+    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context())) {
         renderer->draw_frame(frame_plan);
+        field_made = true;
+    }
     show_controls();
     glutSwapBuffers();
     glutPostRedisplay();
@@ -455,6 +466,7 @@ EM_BOOL context_lost(int, const void *, void *)
 EM_BOOL context_restored(int, const void *, void *)
 {
     std::string why;
+    field_made = false;
     if (!renderer->remake_objects(why)) {
         std::printf("%s\n", why.c_str());
         say_stopped();
@@ -468,6 +480,9 @@ EM_BOOL context_restored(int, const void *, void *)
 } // namespace
 
 const Renderer &page_renderer() { return *renderer; }
+
+// The floor's page (floor.cpp) says otherwise.
+__attribute__((weak)) bool page_keeps_field() { return false; }
 
 void plan_page_frame(FramePlan &plan, const DemoState &state)
 {
@@ -553,6 +568,7 @@ namespace
 // GLUT's window is the WebGL 2 context; false, said on the page, when there is none.
 bool make_webgl2_window()
 {
+    ask_whether_webgl2();
     if (glutCreateWindow("Ondalix") != 0)
         return true;
     std::printf("Required functionality not available on this renderer.\n");
@@ -661,6 +677,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_fallback(const char *why)
 EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
 {
     std::string why;
+    field_made = false;
     if (renderer->remake_objects(why))
         return 1;
     std::printf("%s\n", why.c_str());

@@ -68,7 +68,8 @@ void draw_frame(const FramePlan &plan)
 {
     begin_timed_frame(plan.field.path, plan.show_status, plan.mesh);
     const FramePasses passes = vertex_path_passes(plan.field.path);
-    field_pass(passes, plan.field);
+    if (!plan.keep_field)
+        field_pass(passes, plan.field);
     draw_preview(plan);
     if (plan.mesh) {
         begin_timed_pass(TimedPass::mesh);

@@ -146,9 +146,11 @@ void draw_frame(const FramePlan &plan)
 {
     Webgl2Timing &t = objects.timing;
     begin_timed_frame(t, plan);
-    begin_timed_pass(t, TimedPass::field);
-    run_pass(FramePass::field, plan);
-    end_timed_pass(t);
+    if (!plan.keep_field) {
+        begin_timed_pass(t, TimedPass::field);
+        run_pass(FramePass::field, plan);
+        end_timed_pass(t);
+    }
     run_pass(FramePass::preview, plan);
     if (plan.mesh)
         begin_timed_pass(t, TimedPass::mesh);

@@ -18,6 +18,23 @@ constexpr int row_points(int n) { return (n + 15) / 16 * 16; }
 // The window's passes draw into a target of this many samples, resolved into the canvas.
 constexpr int kSamples = 4;
 
+// The mesh pass's uniforms, laid out as WGSL's struct Mesh written from them.
+struct alignas(16) MeshUniforms {
+    Mat4f modelview{};
+    Mat4f projection{};
+    std::array<float, 4> fog_color{};
+    float fog_start = 0.0f;
+    float fog_end = 0.0f;
+    bool operator==(const MeshUniforms &) const = default;
+};
+
+// The text passes' uniforms, laid out as WGSL's struct Text written from them.
+struct alignas(16) TextUniforms {
+    std::array<float, 4> box{};
+    std::array<float, 4> color{};
+    bool operator==(const TextUniforms &) const = default;
+};
+
 struct WebgpuObjects {
     // The field's size and the logo the objects are made for; the logo is the
     // platform's, decoded once, and outlives them.
@@ -48,6 +65,10 @@ struct WebgpuObjects {
     WgpuId preview_uniforms = kNoObject, preview_vbo = kNoObject, preview_pipeline = kNoObject,
            preview_group = kNoObject;
     std::array<float, 24> preview_uploaded{};
+    // The uniform blocks as last written.
+    Mat4f preview_block{};
+    MeshUniforms mesh_block{};
+    TextUniforms help_block{}, status_block{};
 
     // The text: the key list's raster and the status line's atlas, with what
     // they hold (the lines, and the density of their pixels).
@@ -61,6 +82,16 @@ struct WebgpuObjects {
     // The passes' timestamps and the medians; kept through a lost device.
     WebgpuTiming timing;
 };
+
+// A uniform block written only when it changed, as the window's blocks move
+// only with the window and the tilt; a new buffer holds zeros, as `uploaded` starts.
+template <class Block> void write_block(WgpuId buffer, const Block &block, Block &uploaded)
+{
+    if (block == uploaded)
+        return;
+    wgpu_write_buffer(buffer, 0, &block, sizeof block);
+    uploaded = block;
+}
 
 // The renderer's one set, for the tests' probe of its field.
 const WebgpuObjects &webgpu_objects();

@@ -79,6 +79,8 @@ void draw_frame(const FramePlan &plan)
     wgpu_begin_frame();
     // The field's passes and the mesh's own pass are timed, each under its FramePass.
     for (FramePass pass : {FramePass::field, FramePass::preview, FramePass::mesh, FramePass::text}) {
+        if (pass == FramePass::field && plan.keep_field)
+            continue;
         const bool timed = pass == FramePass::field || pass == FramePass::mesh;
         wgpu_time_as(timed ? static_cast<int>(pass) : -1);
         encode_pass(pass, plan, serial);

@@ -21,14 +21,6 @@
 namespace
 {
 
-// The mesh pass's uniforms, laid out as WGSL's struct Mesh written from them.
-struct alignas(16) MeshUniforms {
-    Mat4f modelview{};
-    Mat4f projection{};
-    std::array<float, 4> fog_color{};
-    float fog_start = 0.0f;
-    float fog_end = 0.0f;
-};
 constexpr std::array<UniformMember, 5> kMeshUniforms = {{
     {"modelview", UniformKind::mat4, offsetof(MeshUniforms, modelview)},
     {"projection", UniformKind::mat4, offsetof(MeshUniforms, projection)},
@@ -173,15 +165,14 @@ void draw_preview(WebgpuObjects &gpu, const FramePlan &plan)
         wgpu_write_buffer(gpu.preview_vbo, 0, corners.data(), sizeof corners);
         gpu.preview_uploaded = corners;
     }
-    const Mat4f projection = to_float(plan.window_projection);
-    wgpu_write_buffer(gpu.preview_uniforms, 0, projection.data(), sizeof projection);
+    write_block(gpu.preview_uniforms, to_float(plan.window_projection), gpu.preview_block);
     wgpu_set_pipeline(gpu.preview_pipeline);
     wgpu_set_bind_group(gpu.preview_group);
     wgpu_set_vertex_buffer(gpu.preview_vbo);
     wgpu_draw(6);
 }
 
-void draw_mesh(const WebgpuObjects &gpu, const FramePlan &plan)
+void draw_mesh(WebgpuObjects &gpu, const FramePlan &plan)
 {
     const bool fetch = plan.field.path == VertexPath::vertex_fetch;
     const size_t k = (fetch ? 2 : 0) + (plan.wireframe ? 1 : 0);
@@ -191,7 +182,7 @@ void draw_mesh(const WebgpuObjects &gpu, const FramePlan &plan)
     u.fog_color = plan.fog_color;
     u.fog_start = plan.fog_start;
     u.fog_end = plan.fog_end;
-    wgpu_write_buffer(gpu.mesh_uniforms, 0, &u, sizeof u);
+    write_block(gpu.mesh_uniforms, u, gpu.mesh_block);
     wgpu_set_pipeline(gpu.mesh_pipelines[k]);
     wgpu_set_bind_group(gpu.mesh_groups[k]);
     // vbo was filled by this frame's field pass; it is drawn without leaving the device.

@@ -31,11 +31,6 @@ const char *const text_fs_wgsl = R"(
 }
 )";
 
-// The text passes' uniforms, laid out as WGSL's struct Text written from them.
-struct alignas(16) TextUniforms {
-    std::array<float, 4> box{};
-    std::array<float, 4> color{};
-};
 constexpr std::array<UniformMember, 2> kTextUniforms = {{
     {"box", UniformKind::vec4, offsetof(TextUniforms, box)},
     {"color", UniformKind::vec4, offsetof(TextUniforms, color)},
@@ -111,18 +106,18 @@ void make_atlas(WebgpuObjects &gpu, const FramePlan &plan)
     gpu.atlas_density = plan.density;
 }
 
-void draw_help(const WebgpuObjects &gpu, const FramePlan &plan)
+void draw_help(WebgpuObjects &gpu, const FramePlan &plan)
 {
     const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
     const auto &c = plan.text_color;
     const TextUniforms u = {box, {c[0], c[1], c[2], 1.0f}};
-    wgpu_write_buffer(gpu.help_uniforms, 0, &u, sizeof u);
+    write_block(gpu.help_uniforms, u, gpu.help_block);
     wgpu_set_pipeline(gpu.help_pipeline);
     wgpu_set_bind_group(gpu.help_group);
     wgpu_draw(6);
 }
 
-void draw_status(const WebgpuObjects &gpu, const FramePlan &plan)
+void draw_status(WebgpuObjects &gpu, const FramePlan &plan)
 {
     const std::vector<float> quads = status_quads(plan.status);
     if (quads.empty())
@@ -131,7 +126,7 @@ void draw_status(const WebgpuObjects &gpu, const FramePlan &plan)
     const auto &c = plan.text_color;
     const TextUniforms u = {{static_cast<float>(plan.winwide), static_cast<float>(plan.winhigh), 0.0f, 0.0f},
                             {c[0], c[1], c[2], 1.0f}};
-    wgpu_write_buffer(gpu.status_uniforms, 0, &u, sizeof u);
+    write_block(gpu.status_uniforms, u, gpu.status_block);
     wgpu_set_pipeline(gpu.status_pipeline);
     wgpu_set_bind_group(gpu.status_group);
     wgpu_set_vertex_buffer(gpu.status_vbo);
