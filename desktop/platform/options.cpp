@@ -75,6 +75,30 @@ std::string vertex_path_usage()
     return list;
 }
 
+// "opengl, vulkan"
+std::string api_names()
+{
+    std::string list;
+    for (const DesktopApiName &a : kDesktopApis)
+        list += (list.empty() ? "" : ", ") + std::string(a.name);
+    return list;
+}
+
+// "opengl (the default) or vulkan (on Linux)"
+std::string api_usage()
+{
+    std::string list;
+    for (const DesktopApiName &a : kDesktopApis) {
+        list += list.empty() ? "" : " or ";
+        list += a.name;
+        switch (a.api) {
+        case DesktopApi::opengl: list += " (the default)"; break;
+        case DesktopApi::vulkan: list += " (on Linux)"; break;
+        }
+    }
+    return list;
+}
+
 Options usage_error(std::string line)
 {
     Options o;
@@ -96,9 +120,9 @@ Options parse_options(std::span<const char *const> args)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help")
-            return Options{OptionAction::help, o.grid, {}, {}};
+            return Options{OptionAction::help, o.grid, {}, {}, {}};
         if (arg == "--version")
-            return Options{OptionAction::version, o.grid, {}, {}};
+            return Options{OptionAction::version, o.grid, {}, {}, {}};
 
         if (arg == "--grid" || arg.starts_with("--grid=")) {
             const char *value = nullptr;
@@ -128,6 +152,25 @@ Options parse_options(std::span<const char *const> args)
             if (!o.vertices)
                 return usage_error("--vertices takes one of " + vertex_path_names() + ", not '" + std::string(value) +
                                    "'");
+            continue;
+        }
+
+        if (arg == "--api" || arg.starts_with("--api=")) {
+            std::string_view value;
+            if (arg == "--api") {
+                if (i + 1 == args.size())
+                    return usage_error("--api needs one of " + api_names());
+                value = args[++i];
+            } else {
+                value = arg.substr(std::strlen("--api="));
+            }
+            const DesktopApiName *found = nullptr;
+            for (const DesktopApiName &a : kDesktopApis)
+                if (a.name == value)
+                    found = &a;
+            if (!found)
+                return usage_error("--api takes one of " + api_names() + ", not '" + std::string(value) + "'");
+            o.api = found->api;
             continue;
         }
 
@@ -166,6 +209,7 @@ std::string usage_text(WindowSystem system)
                                        std::to_string(kMaxGrid) + " (default " + std::to_string(kDefaultGrid) + ")");
     text += wrapped("  --vertices NAME    ",
                     "make the vertices another way, with its times at the bottom left: " + vertex_path_usage());
+    text += wrapped("  --api NAME         ", "the graphics API to draw with: " + api_usage());
     text += usage_line("--help", "show this text and exit");
     text += usage_line("--version", "show the version and exit");
     text += x11 ? "\nX options, taken by the window system:\n" : "\nOptions taken by the window system:\n";
