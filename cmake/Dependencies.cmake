@@ -31,6 +31,8 @@ find_package(glfw3 3.3 QUIET)
 ondalix_require(glfw3_FOUND "GLFW" "libglfw3-dev")
 find_package(Vulkan QUIET)
 ondalix_require(Vulkan_FOUND "Vulkan" "libvulkan-dev")
+# GLFW's native X11 header, for the window's X handle, includes XRandR's.
+ondalix_require(X11_Xrandr_FOUND "XRandR's headers" "libxrandr-dev")
 
 # What the desktop front end links, under names that the Windows build gives its own.
 add_library(ondalix_desktop_gl INTERFACE)
