@@ -1,5 +1,6 @@
 // The real program's first window: its size and title, the background and the
 // preview square, which stays in place relative to the window when it is resized.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
 
@@ -94,18 +95,23 @@ void start_bare(Program &p)
 
 } // namespace
 
-TEST(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
+class Window : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(Window);
+
+TEST_P(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     // wait_window finds the window by its title, "Ondalix".
     start_bare(p);
     expect_only_preview(p, 800, 600);
     EXPECT_TRUE(p.running());
 }
 
-TEST(Window, ResizeMovesThePreviewWithTheWindow)
+TEST_P(Window, ResizeMovesThePreviewWithTheWindow)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start_bare(p);
     p.resize(1000, 500);
     p.settle();
