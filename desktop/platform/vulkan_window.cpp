@@ -129,10 +129,12 @@ void create_vulkan_window(int argc, char **argv)
     glfwSetCursorPosCallback(window, on_cursor);
     glfwSetFramebufferSizeCallback(window, on_size);
 
+    // None without a driver that offers an X11 surface: the renderer's instance
+    // then says what is missing.
     uint32_t count = 0;
     const char **extensions = glfwGetRequiredInstanceExtensions(&count);
     if (!extensions)
-        fail("Vulkan: no Vulkan loader, or no surface for an X11 window (" + glfw_error + ")");
+        count = 0;
     vulkan_use_window(VulkanWindow{
         .instance_extensions = {extensions, extensions + count},
         .create_surface =

@@ -63,10 +63,15 @@ Span mesh_rows(const ScreenRgb &g, int x = 560)
     return s;
 }
 
+// Presses a few milliseconds apart, as a hand or the server's key repeat makes
+// them: GLFW takes a second press of a key at the same server time as the
+// first for its input method's copy and drops it.
 void keys(Program &p, XKeySym sym, int times)
 {
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
         p.key(sym);
+        p.settle(std::chrono::milliseconds(3));
+    }
 }
 
 // Grabs the window until `ready` holds for its picture, or for some seconds:

@@ -4,12 +4,12 @@
 
 #include "core/anglemap.h"
 #include "core/frame.h"
+#include "core/geometry.h"
 #include "core/matrix.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgl2/gles.h"
 
 #include <cstdio>

@@ -3,11 +3,11 @@
 
 #include "core/cpu_field.h"
 #include "core/frame.h"
+#include "core/geometry.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
 #include "core/state.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgl2/field.h"
 #include "web/renderer/webgl2/gles.h"
 #include "web/renderer/webgl2/timing.h"

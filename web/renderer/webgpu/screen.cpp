@@ -2,11 +2,11 @@
 // depth range and with the window's y upwards, as the WebGL 2 renderer draws them.
 #include "web/renderer/webgpu/screen.h"
 
+#include "core/geometry.h"
 #include "core/grid.h"
 #include "core/help_text.h"
 #include "core/matrix.h"
 #include "core/scene.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/glyphs.h"
 #include "web/renderer/webgpu/field.h"
 #include "web/renderer/webgpu/wgpu.h"

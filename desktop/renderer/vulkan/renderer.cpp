@@ -1,0 +1,434 @@
+// The Vulkan renderer's contract: its objects made in order, two frames in
+// flight, the swapchain made again when the window asks, a lost device made
+// again, and the passes' times from timestamps.
+#include "desktop/renderer/vulkan/renderer.h"
+
+#include "core/state.h"
+#include "desktop/renderer/thread_pool.h"
+#include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/testing.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// The status line's times: taken once it has been shown, a new way's afresh.
+struct Timing {
+    bool on = false;
+    PassTimes times;
+    VertexPath path = VertexPath::readback;
+    uint64_t generation = 0; // a slot's results from before the last fresh start are dropped
+    bool have_last = false;
+    Clock::time_point last;
+};
+Timing timing;
+// Per slot: the generation and whether the mesh was stamped, for its results.
+std::array<uint64_t, kFramesInFlight> slot_generation{};
+std::array<bool, kFramesInFlight> slot_mesh{};
+
+std::array<std::string, kVertexPaths> problems;
+VertexPathSet runnable = path_bit(VertexPath::readback);
+
+// The tests' picture of the window: one buffer, made when they ask.
+bool capturing = false;
+Buffer capture;
+VkExtent2D captured{};
+
+double ms_between(uint64_t a, uint64_t b)
+{
+    return static_cast<double>(b - a) * static_cast<double>(vk.properties.limits.timestampPeriod) * 1e-6;
+}
+
+void collect_times(std::size_t at)
+{
+    Slot &slot = vk.slots[at];
+    if (!slot.timed || slot_generation[at] != timing.generation)
+        return;
+    slot.timed = false;
+    std::array<uint64_t, 2 * kStamps> stamps{};
+    const VkResult r =
+        vkGetQueryPoolResults(vk.device, slot.queries, 0, kStamps, sizeof stamps, stamps.data(), 2 * sizeof(uint64_t),
+                              VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
+    if (r != VK_SUCCESS && r != VK_NOT_READY)
+        return;
+    // A figure not yet available leaves the last median standing.
+    auto value = [&](Stamp s) { return stamps[2 * s]; };
+    auto available = [&](Stamp s) { return stamps[2 * s + 1] != 0; };
+    if (available(field_begin) && available(field_end)) {
+        timing.times.field.add(ms_between(value(field_begin), value(field_end)) + slot.processor_ms);
+        timing.times.per_pass = true;
+    }
+    if (slot_mesh[at] && available(mesh_begin) && available(mesh_end))
+        timing.times.mesh.add(ms_between(value(mesh_begin), value(mesh_end)));
+}
+
+void start_frame_times(const FramePlan &plan)
+{
+    timing.on = timing.on || plan.show_status;
+    if (!timing.on)
+        return;
+    if (plan.field.path != timing.path || timing.generation == 0) {
+        timing.path = plan.field.path;
+        timing.times = PassTimes{};
+        ++timing.generation;
+    }
+    const Clock::time_point now = Clock::now();
+    if (timing.have_last)
+        timing.times.frame.add(std::chrono::duration<double, std::milli>(now - timing.last).count());
+    timing.last = now;
+    timing.have_last = true;
+}
+
+void check_vertex_paths();
+
+bool make_everything(std::string &why)
+{
+    vk.n = demo.fieldsize;
+    if (!make_device(why) || !make_objects_for_field(why) || !make_swapchain(why) || !make_window_pipelines(why))
+        return false;
+    check_vertex_paths();
+    return true;
+}
+
+void destroy_everything()
+{
+    if (vk.device != VK_NULL_HANDLE)
+        vkDeviceWaitIdle(vk.device);
+    destroy_buffer(capture);
+    destroy_swapchain();
+    destroy_objects();
+    destroy_device();
+    vk.frame = 0;
+    vk.image_pending = false;
+}
+
+bool make_objects(std::string &why) { return make_everything(why); }
+
+// Every object again, for the same field; the demo state is the platform's and stays.
+bool remake_objects(std::string &why)
+{
+    destroy_everything();
+    vk.lost = false;
+    timing.have_last = false;
+    ++timing.generation;
+    return make_everything(why);
+}
+
+VertexPathSet runnable_paths() { return runnable; }
+
+// False when there is no image to draw into: a minimised window, a swapchain
+// out of date (made again next frame), a lost device.
+bool ready_swapchain()
+{
+    if (vk.lost || vk.device == VK_NULL_HANDLE)
+        return false;
+    const VkExtent2D extent = window_extent();
+    if (extent.width == 0 || extent.height == 0)
+        return false;
+    Swapchain &s = vk.swapchain;
+    if (s.stale || s.swapchain == VK_NULL_HANDLE || extent.width != s.extent.width ||
+        extent.height != s.extent.height) {
+        if (device_lost(vkDeviceWaitIdle(vk.device)))
+            return false;
+        destroy_swapchain();
+        destroy_buffer(capture);
+        std::string why;
+        if (!make_swapchain(why)) {
+            if (!why.empty())
+                std::puts(why.c_str());
+            return false;
+        }
+    }
+    return s.swapchain != VK_NULL_HANDLE;
+}
+
+// The slot of this frame, once the frame that last used it is done.
+Slot *next_slot(std::size_t &at)
+{
+    at = static_cast<std::size_t>(vk.frame % kFramesInFlight);
+    Slot &slot = vk.slots[at];
+    if (device_lost(vkWaitForFences(vk.device, 1, &slot.done, VK_TRUE, UINT64_MAX)))
+        return nullptr;
+    collect_times(at);
+    return &slot;
+}
+
+bool acquire(Slot &slot, uint32_t &image)
+{
+    const VkResult r =
+        vkAcquireNextImageKHR(vk.device, vk.swapchain.swapchain, UINT64_MAX, slot.acquired, VK_NULL_HANDLE, &image);
+    if (device_lost(r))
+        return false;
+    if (r == VK_ERROR_OUT_OF_DATE_KHR) {
+        vk.swapchain.stale = true;
+        return false;
+    }
+    // A suboptimal image is still drawn and shown; the swapchain is made again after.
+    if (r == VK_SUBOPTIMAL_KHR)
+        vk.swapchain.stale = true;
+    return r == VK_SUCCESS || r == VK_SUBOPTIMAL_KHR;
+}
+
+void record_capture(VkCommandBuffer c, uint32_t image)
+{
+    const VkExtent2D e = vk.swapchain.extent;
+    if (capture.buffer == VK_NULL_HANDLE)
+        capture = make_buffer(VkDeviceSize{e.width} * e.height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+    VkImageMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    b.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    b.oldLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = vk.swapchain.images[image];
+    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &b);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {e.width, e.height, 1};
+    vkCmdCopyImageToBuffer(c, b.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, capture.buffer, 1, &region);
+    b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    b.dstAccessMask = 0;
+    b.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    b.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0, nullptr, 0,
+                         nullptr, 1, &b);
+    captured = e;
+}
+
+bool submit(Slot &slot, uint32_t image)
+{
+    vkEndCommandBuffer(slot.commands);
+    vkResetFences(vk.device, 1, &slot.done);
+    const VkPipelineStageFlags wait = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkSubmitInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    info.waitSemaphoreCount = 1;
+    info.pWaitSemaphores = &slot.acquired;
+    info.pWaitDstStageMask = &wait;
+    info.commandBufferCount = 1;
+    info.pCommandBuffers = &slot.commands;
+    info.signalSemaphoreCount = 1;
+    info.pSignalSemaphores = &vk.swapchain.rendered[image];
+    const VkResult r = vkQueueSubmit(vk.queue, 1, &info, slot.done);
+    if (device_lost(r) || r != VK_SUCCESS)
+        return false;
+    slot.submitted = true;
+    vk.image_index = image;
+    vk.image_pending = true;
+    ++vk.frame;
+    return true;
+}
+
+void draw_frame(const FramePlan &plan)
+{
+    if (!ready_swapchain())
+        return;
+    std::size_t at = 0;
+    Slot *slot = next_slot(at);
+    uint32_t image = 0;
+    if (!slot || !acquire(*slot, image))
+        return;
+    start_frame_times(plan);
+    const bool timed = timing.on && vk.timestamps;
+    slot->processor_ms = 0.0;
+    if (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads) {
+        if (plan.field.path == VertexPath::cpu_threads)
+            start_row_pool();
+        const Clock::time_point start = Clock::now();
+        compute_processor_field(*slot, plan.field);
+        slot->processor_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    record_frame(*slot, plan, image, timed);
+    if (capturing)
+        record_capture(slot->commands, image);
+    slot->timed = timed;
+    slot_generation[at] = timing.generation;
+    slot_mesh[at] = plan.mesh;
+    vk.last_path = plan.field.path;
+    submit(*slot, image);
+}
+
+void draw_pass(FramePass pass, const FramePlan &plan)
+{
+    if (!ready_swapchain())
+        return;
+    std::size_t at = 0;
+    Slot *slot = next_slot(at);
+    uint32_t image = 0;
+    if (!slot || !acquire(*slot, image))
+        return;
+    if (pass == FramePass::field &&
+        (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads)) {
+        if (plan.field.path == VertexPath::cpu_threads)
+            start_row_pool();
+        compute_processor_field(*slot, plan.field);
+    }
+    // The acquired image is presented after any pass, the field's too: it
+    // then shows what the window's pass last left, cleared.
+    record_pass(*slot, pass, plan, image);
+    slot->timed = false;
+    submit(*slot, image);
+    vulkan_present();
+    vkQueueWaitIdle(vk.queue);
+}
+
+const PassTimes &pass_times() { return timing.times; }
+
+void check_vertex_paths()
+{
+    const RendererFacts facts{0, vk.fetch_sampled, false};
+    runnable = 0;
+    for (const VertexWay &way : kVertexWays) {
+        std::string &problem = problems[static_cast<std::size_t>(way.path)];
+        problem = path_problem(way.path, way.vulkan, facts);
+        const bool unmade = (way.path == VertexPath::feedback && vk.feedback == VK_NULL_HANDLE) ||
+                            (way.path == VertexPath::compute && vk.compute == VK_NULL_HANDLE);
+        if (problem.empty() && unmade)
+            problem = path_unmade(way.path, way.vulkan);
+        if (problem.empty())
+            runnable |= path_bit(way.path);
+    }
+}
+
+std::string vertex_path_skips() { return path_skips("renderer", problems); }
+
+} // namespace
+
+void vulkan_present()
+{
+    if (!vk.image_pending || vk.lost)
+        return;
+    vk.image_pending = false;
+    VkPresentInfoKHR info{};
+    info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
+    info.waitSemaphoreCount = 1;
+    info.pWaitSemaphores = &vk.swapchain.rendered[vk.image_index];
+    info.swapchainCount = 1;
+    info.pSwapchains = &vk.swapchain.swapchain;
+    info.pImageIndices = &vk.image_index;
+    const VkResult r = vkQueuePresentKHR(vk.queue, &info);
+    if (device_lost(r))
+        return;
+    if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR)
+        vk.swapchain.stale = true;
+}
+
+bool vulkan_device_lost() { return vk.lost; }
+
+void vulkan_lose_device() { device_lost(VK_ERROR_DEVICE_LOST); }
+
+void vulkan_capture_frames(bool on) { capturing = on; }
+
+std::vector<unsigned char> vulkan_captured_pixels(int &w, int &h)
+{
+    w = h = 0;
+    if (capture.buffer == VK_NULL_HANDLE || vk.device == VK_NULL_HANDLE)
+        return {};
+    vkDeviceWaitIdle(vk.device);
+    w = static_cast<int>(captured.width);
+    h = static_cast<int>(captured.height);
+    const bool bgra = vk.surface_format.format == VK_FORMAT_B8G8R8A8_UNORM;
+    std::vector<unsigned char> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const auto *in = static_cast<const unsigned char *>(capture.mapped);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char *row = in + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        unsigned char *to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char *p = row + 4 * x;
+            to[4 * x + 0] = bgra ? p[2] : p[0];
+            to[4 * x + 1] = p[1];
+            to[4 * x + 2] = bgra ? p[0] : p[2];
+            to[4 * x + 3] = p[3];
+        }
+    }
+    return out;
+}
+
+namespace
+{
+
+// One copy into a host-visible buffer, waited for; the tests' only.
+std::vector<std::array<float, 4>> read_back(bool target)
+{
+    std::vector<std::array<float, 4>> out;
+    if (vk.device == VK_NULL_HANDLE)
+        return out;
+    vkDeviceWaitIdle(vk.device);
+    Buffer host = make_buffer(vk.vbo.size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+    Slot &slot = vk.slots[vk.frame % kFramesInFlight];
+    VkCommandBuffer c = slot.commands;
+    vkResetCommandPool(vk.device, slot.pool, 0);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(c, &begin);
+    VkMemoryBarrier before{};
+    before.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    before.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    before.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &before, 0,
+                         nullptr, 0, nullptr);
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    if (target) {
+        VkImageMemoryBarrier b{};
+        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        b.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        b.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        b.image = vk.target.image;
+        b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
+                             nullptr, 1, &b);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {n, n, 1};
+        vkCmdCopyImageToBuffer(c, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
+        std::swap(b.oldLayout, b.newLayout);
+        b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        b.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0,
+                             nullptr, 1, &b);
+    } else {
+        const VkBufferCopy region{0, 0, vk.vbo.size};
+        vkCmdCopyBuffer(c, vk.vbo.buffer, host.buffer, 1, &region);
+    }
+    VkMemoryBarrier after{};
+    after.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    after.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &after, 0, nullptr, 0,
+                         nullptr);
+    vkEndCommandBuffer(c);
+    VkSubmitInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    info.commandBufferCount = 1;
+    info.pCommandBuffers = &c;
+    vkQueueSubmit(vk.queue, 1, &info, VK_NULL_HANDLE);
+    vkQueueWaitIdle(vk.queue);
+    out.resize(static_cast<std::size_t>(n) * n);
+    std::memcpy(out.data(), host.mapped, out.size() * sizeof out[0]);
+    destroy_buffer(host);
+    return out;
+}
+
+} // namespace
+
+std::vector<std::array<float, 4>> vulkan_read_field() { return read_back(!vertex_way(vk.last_path).fills_vbo); }
+
+std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true); }
+
+const Renderer vulkan_renderer = {
+    "Vulkan", make_objects, remake_objects, runnable_paths, vertex_path_skips, draw_frame, draw_pass, pass_times,
+};

@@ -1,0 +1,42 @@
+// What the in-process tests ask of the Vulkan renderer beyond the contract:
+// the validation layer's messages, the pixels and the field of a frame, the
+// barriers between frames, and a lost device.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Before make_objects: the validation layer with its synchronisation checks,
+// each message of warning or error severity handed to `on_message`. An empty
+// function leaves the layer out again.
+void vulkan_validate(std::function<void(const std::string &message)> on_message);
+
+// While on, each frame's window image is copied out before it is presented.
+void vulkan_capture_frames(bool on);
+// The last captured frame, waited for: w x h pixels of R, G, B, A, bottom row
+// first as the GL's glReadPixels gives them.
+std::vector<unsigned char> vulkan_captured_pixels(int &w, int &h);
+
+// The field the last frame's mesh drew, waited for: the vertex buffer, or the
+// float target for the way whose mesh reads the target itself.
+std::vector<std::array<float, 4>> vulkan_read_field();
+// The float target alone, waited for.
+std::vector<std::array<float, 4>> vulkan_read_target();
+
+// Leaves out the barrier at the start of each frame that keeps its writes
+// behind the frame before's reads (for the test that must notice it).
+void vulkan_skip_frame_barrier(bool skip);
+// The barriers and accesses of the shared objects (the vertex buffer, the
+// float target, the rings' depth) as the last frame recorded them, in order.
+struct VulkanAccess {
+    enum Kind { read, write, barrier } kind;
+    std::string object;            // empty for a barrier over all of them
+    unsigned long long stages = 0; // a read's or write's stage; a barrier's first scope
+    unsigned long long then = 0;   // a barrier's second scope
+};
+std::vector<VulkanAccess> vulkan_frame_accesses();
+
+// Acts as though the device had reported VK_ERROR_DEVICE_LOST.
+void vulkan_lose_device();

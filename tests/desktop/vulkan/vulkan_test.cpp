@@ -1,0 +1,184 @@
+// The Vulkan renderer on lavapipe: its report, every way's field against the
+// model and against readback's, its frames against the GL renderer's, the
+// barrier between frames, a resized, a minimised and a lost window or device;
+// each case also fails on any message of the validation layer.
+#include "core/png_decode.h"
+#include "desktop/renderer/opengl/vertices.h"
+#include "desktop/renderer/vulkan/renderer.h"
+#include "desktop/renderer/vulkan/testing.h"
+#include "tests/desktop/gpu/heightfield_model.h"
+#include "tests/desktop/support/logo_model.h"
+#include "tests/desktop/vulkan/vulkan_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+class Vulkan : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NE(vulkan_startup_output().find("llvmpipe"), std::string::npos) << vulkan_startup_output();
+        ASSERT_EQ(vulkan_startup_output().find("make_objects"), std::string::npos) << vulkan_startup_output();
+        take_validation_messages();
+    }
+    void TearDown() override
+    {
+        for (const std::string &m : take_validation_messages())
+            ADD_FAILURE() << "validation: " << m;
+    }
+};
+
+model::Field used_by_frame()
+{
+    model::Field used;
+    used.freq = demo.ripple_freq;
+    used.scale = demo.ripple_scale;
+    used.logo_scale = demo.logo_scale;
+    used.twirl = demo.twirl_angle;
+    for (size_t i = 0; i < 4; ++i)
+        used.centers[i] = demo.center[i];
+    used.phase = demo.ripple_xlate;
+    return used;
+}
+
+model::Logo shipped_logo()
+{
+    const DecodedImage img = decode_png("logo.png");
+    model::Logo logo;
+    logo.width = static_cast<int>(img.width);
+    logo.height = static_cast<int>(img.height);
+    for (const uint32_t word : img.view())
+        logo.red.push_back(static_cast<float>((word >> 16 & 0xFF) / 255.0));
+    return logo;
+}
+
+// The worst difference of a field from the model, per component.
+std::array<double, 4> worst_from_model(const std::vector<std::array<float, 4>> &field, const model::Field &used)
+{
+    static const model::Logo logo = shipped_logo();
+    std::array<double, 4> worst{};
+    const int n = demo.fieldsize;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const auto m = model::texel(used, c, r, false, logo, n);
+            const auto &t = field[static_cast<size_t>(r * n + c)];
+            for (size_t k = 0; k < 4; ++k) {
+                const double e = std::isfinite(t[k]) ? std::abs(t[k] - m[k]) : 1e9;
+                worst[k] = std::max(worst[k], e);
+            }
+        }
+    return worst;
+}
+
+std::vector<VertexPath> runnable_paths()
+{
+    std::vector<VertexPath> out;
+    for (const VertexWay &way : kVertexWays)
+        if (vulkan_renderer.runnable_paths() & path_bit(way.path))
+            out.push_back(way.path);
+    return out;
+}
+
+TEST_F(Vulkan, ReportsTheDeviceAndEveryNeed)
+{
+    const std::string &out = vulkan_startup_output();
+    EXPECT_NE(out.find("Vulkan 1.3"), std::string::npos) << out;
+    EXPECT_NE(out.find("driver"), std::string::npos) << out;
+    for (const char *row : {"RGBA32F target, transfer source  1", "4 samples                        1",
+                            "timestamps                       1", "feedback: transform feedback     1"})
+        EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+    // lavapipe runs every way.
+    EXPECT_EQ(runnable_paths().size(), kVertexPaths);
+    EXPECT_EQ(vulkan_renderer.vertex_path_skips(), "");
+}
+
+TEST_F(Vulkan, EveryWaysFieldMatchesTheModelAndReadbacks)
+{
+    demo.twirl_angle = 12.0f;
+    demo.center = {0.3f, 0.6f, 0.7f, 0.4f};
+    std::vector<std::array<float, 4>> readback;
+    // The logo is sampled in 8-bit fixed point: good to one level of its red.
+    const double logo_tolerance = demo.logo_scale * 1.5 / 255;
+    for (VertexPath p : runnable_paths()) {
+        SCOPED_TRACE(vertex_path_name(p));
+        const DemoState before = demo;
+        demo.vertices = p;
+        vulkan_frame();
+        const auto field = vulkan_read_field();
+        const auto worst = worst_from_model(field, used_by_frame());
+        EXPECT_LE(worst[0], 1e-5);
+        EXPECT_LE(worst[1], 1e-5);
+        EXPECT_LE(worst[2], 1e-5 + logo_tolerance);
+        EXPECT_EQ(worst[3], 0.0);
+        if (p == VertexPath::readback)
+            readback = field;
+        else
+            for (size_t i = 0; i < field.size(); ++i)
+                for (size_t k = 0; k < 4; ++k)
+                    ASSERT_NEAR(field[i][k], readback[i][k], 1e-5 + (k == 2 ? logo_tolerance : 0.0)) << i;
+        demo = before;
+    }
+}
+
+// Pixels of the two pictures more than 8/255 apart in a channel at the same place.
+double share_apart(const Picture &a, const Picture &b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return 1.0;
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        int most = 0;
+        for (size_t k = 0; k < 3; ++k)
+            most = std::max(most, std::abs(int{a.rgb[i + k]} - int{b.rgb[i + k]}));
+        n += most > 8;
+    }
+    return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
+}
+
+TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
+{
+    struct Case {
+        const char *what;
+        void (*set)(DemoState &);
+    };
+    const Case cases[] = {
+        {"default", [](DemoState &) {}},
+        {"twirled", [](DemoState &s) { s.twirl_angle = 20.0f; }},
+        {"tilted", [](DemoState &s) { s.tilt = -80.0f; }},
+        {"wireframe", [](DemoState &s) { s.wireframe = 1; }},
+        {"rings",
+         [](DemoState &s) {
+             s.rings = 1;
+             s.rot1 = 40.0f;
+             s.rot2 = 75.0f;
+         }},
+        {"mesh off", [](DemoState &s) { s.showmesh = 0; }},
+        {"help off", [](DemoState &s) { s.help = 0; }},
+    };
+    for (const Case &c : cases)
+        for (VertexPath p : runnable_paths()) {
+            const DemoState before = demo;
+            demo.ripple_scale = 0.0f;
+            demo.vertices = p;
+            c.set(demo);
+            const DemoState state = demo;
+            ASSERT_TRUE(setup_vertex_path(p));
+            const Picture gl = run_frame_picture();
+            demo = state;
+            const Picture vulkan = vulkan_frame_picture();
+            const double apart = share_apart(gl, vulkan);
+            std::printf("%-10s %-13s %.3f%% of pixels more than 8/255 apart\n", c.what, vertex_path_name(p),
+                        100.0 * apart);
+            EXPECT_LE(apart, 0.005) << c.what << ", " << vertex_path_name(p);
+            demo = before;
+        }
+}
+
+} // namespace
