@@ -151,16 +151,24 @@ TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
 // lands in the reset ("failed to open display", exit 1). Such a reset is a race,
 // so the program starts many times, on fresh servers and again on each after it
 // has ended.
-TEST(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
+class LoneServer : public OnEachApi
 {
-    constexpr int servers = 8, runs = 5;
+};
+ONDALIX_ON_EACH_API(LoneServer);
+
+TEST_P(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
+{
+    // Fewer on Vulkan, whose start on lavapipe under the validation layers is slower.
+    const int servers = GetParam() == TestApi::vulkan ? 3 : 8, runs = GetParam() == TestApi::vulkan ? 3 : 5;
     int failed = 0;
     std::string first_failure;
     for (int s = 0; s < servers; ++s) {
         const LoneXServer x;
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         for (int r = 0; r < runs; ++r) {
-            Program p({{"DISPLAY", x.display()}});
+            std::vector<std::pair<std::string, std::string>> on_x = env();
+            on_x.emplace_back("DISPLAY", x.display());
+            Program p(on_x, ONDALIX_PROGRAM, "", args());
             // The report's closing line comes once the window and its context are made.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (p.running() && after_report(p.output()) == p.output() && std::chrono::steady_clock::now() < deadline)
