@@ -370,6 +370,31 @@ TEST_P(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
     ASSERT_TRUE(p.running());
 }
 
+// Minimised, the window waits without drawing (on Vulkan it presents nothing
+// while it has no place on the screen); shown again, the ripples move on.
+TEST_P(FullScreen, MinimisedTheProgramWaitsAndShownAgainDrawsOn)
+{
+    Openbox openbox;
+    ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
+    Program p(env(), ONDALIX_PROGRAM, "", args());
+    start(p);
+    p.minimise();
+    for (int i = 0; i < 100 && !p.minimised(); ++i)
+        p.settle(std::chrono::milliseconds(100));
+    ASSERT_TRUE(p.minimised());
+    p.settle(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(p.running()) << p.output();
+    p.show_again();
+    for (int i = 0; i < 100 && p.minimised(); ++i)
+        p.settle(std::chrono::milliseconds(100));
+    ASSERT_FALSE(p.minimised());
+    const ScreenRgb shown = picture_when(p, [](const ScreenRgb &g) { return is_background(g.at(g.width - 2, kSeen)); });
+    EXPECT_TRUE(is_background(shown.at(shown.width - 2, kSeen)));
+    const ScreenRgb later = picture_when(p, [&](const ScreenRgb &g) { return g.rgb != shown.rgb; });
+    EXPECT_NE(later.rgb, shown.rgb) << "the picture stood still";
+    EXPECT_TRUE(p.running());
+}
+
 // The preview lies where the window's size puts it: its green top-left and
 // yellow top-right corners just inside its place, the background just outside.
 bool preview_in_place(const ScreenRgb &g)
