@@ -1,5 +1,6 @@
-// --api on the real program: the last of several is taken, and without a
-// Vulkan driver the program says so in one line and ends with status 1.
+// --api on the real program: the last of several is taken, without a Vulkan
+// driver the program says so in one line and ends with status 1, and either
+// window opens on the display -display names.
 #include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -70,3 +72,23 @@ TEST(VulkanDriver, MissingIsOneLineAndStatusOne)
 } // namespace
 
 #endif
+
+namespace
+{
+
+class DisplayOption : public OnEachApi
+{
+};
+ONDALIX_ON_EACH_API(DisplayOption);
+
+// -display wins over DISPLAY: freeglut takes it, and GLFW, which opens DISPLAY
+// alone, is given it there.
+TEST_P(DisplayOption, TheWindowOpensOnTheDisplayItNames)
+{
+    std::vector<std::pair<std::string, std::string>> wrong = env();
+    wrong.emplace_back("DISPLAY", ":65000");
+    Program p(wrong, ONDALIX_PROGRAM, "", args({"-display", std::getenv("DISPLAY")}));
+    EXPECT_TRUE(p.wait_window()) << p.output();
+}
+
+} // namespace
