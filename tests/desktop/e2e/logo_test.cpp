@@ -2,8 +2,8 @@
 // picture standing out of a flat field, the right way round.
 #include "desktop/renderer/opengl/field.h"
 #include "tests/desktop/support/each_api.h"
-#include "tests/desktop/support/logo_model.h"
 #include "tests/desktop/support/x_session.h"
+#include "tests/model/field.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,7 @@ TEST_P(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
 {
     const DecodedImage img = decode_png(ONDALIX_SOURCE_DIR "/resources/logo.png");
     ASSERT_EQ(img.error, "");
+    const model::Logo red = model::logo_of(img);
 
     Program with_logo(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(with_logo.wait_window());
@@ -90,7 +91,7 @@ TEST_P(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     int letters = 0, background = 0;
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c) {
-            const double want = 0.5 * logo_red_linear(img, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * 255.0;
+            const double want = 0.5 * model::logo_red(red, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * 255.0;
             if (want > 100.0) {
                 ++letters;
                 EXPECT_NEAR(preview_blue(shown, c, r), want, 6.0) << c << ", " << r;
