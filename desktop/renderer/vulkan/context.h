@@ -38,7 +38,7 @@ constexpr uint32_t kBindings = 8;
 struct FrameUniforms {
     std::array<float, 16> field_projection;
     std::array<std::array<float, 16>, 3> ring_mvp;
-    std::array<float, 16> window_projection, mesh_modelview, mesh_projection;
+    std::array<float, 16> window_projection, mesh_modelview, mesh_mvp;
     std::array<float, 4> centers, fog_color;
     std::array<std::array<float, 4>, 4> preview;
     float ripple_freq, ripple_scale, ripple_xlate, logo_scale, twirl_angle, fieldsize, fog_start, fog_end;

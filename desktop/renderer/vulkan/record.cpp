@@ -420,16 +420,29 @@ uint32_t fill_text(Slot &slot, const FramePlan &plan)
 
 void copy_matrix(std::array<float, 16> &to, const Mat4 &m) { to = to_float(m); }
 
+// a * b as the GL's fixed function forms its modelview-projection product:
+// single precision, each element's four products summed in order.
+std::array<float, 16> gl_product(const Mat4 &a, const Mat4 &b)
+{
+    const Mat4f fa = to_float(a), fb = to_float(b);
+    std::array<float, 16> out{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[j * 4 + i] =
+                fa[i] * fb[j * 4] + fa[4 + i] * fb[j * 4 + 1] + fa[8 + i] * fb[j * 4 + 2] + fa[12 + i] * fb[j * 4 + 3];
+    return out;
+}
+
 void fill_uniforms(Slot &slot, const FramePlan &plan)
 {
     FrameUniforms u{};
     const FieldPlan &f = plan.field;
     copy_matrix(u.field_projection, f.field_projection);
     for (std::size_t i = 0; i < 3; ++i)
-        copy_matrix(u.ring_mvp[i], multiply(f.rings_projection, f.ring_modelview[i]));
+        u.ring_mvp[i] = gl_product(f.rings_projection, f.ring_modelview[i]);
     copy_matrix(u.window_projection, plan.window_projection);
     copy_matrix(u.mesh_modelview, plan.mesh_modelview);
-    copy_matrix(u.mesh_projection, plan.mesh_projection);
+    u.mesh_mvp = gl_product(plan.mesh_projection, plan.mesh_modelview);
     u.centers = f.center;
     u.fog_color = plan.clear_color;
     for (std::size_t i = 0; i < 4; ++i)

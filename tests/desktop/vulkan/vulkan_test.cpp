@@ -19,6 +19,40 @@
 namespace
 {
 
+// The GL renderer's frame of the demo state, its 4 samples resolved by a blit:
+// glReadPixels of the window's 4-sample buffer gives one sample on llvmpipe.
+Picture gl_resolved_picture()
+{
+    static FramePlan plan;
+    update_demo(demo);
+    plan_frame(plan, demo, opengl2_renderer.pass_times());
+    opengl2_renderer.draw_frame(plan);
+    const int w = demo.winwide, h = demo.winhigh;
+    GLint bound_rb = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound_rb);
+    GLuint fb = 0, rb = 0;
+    glGenFramebuffers(1, &fb);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound_rb));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb);
+    glDeleteRenderbuffers(1, &rb);
+    return p;
+}
+
 class Vulkan : public testing::Test
 {
   protected:
@@ -127,42 +161,58 @@ TEST_F(Vulkan, EveryWaysFieldMatchesTheModelAndReadbacks)
     }
 }
 
-// Pixels of the two pictures more than 8/255 apart in a channel at the same place.
-double share_apart(const Picture &a, const Picture &b)
+// The share of cells of `cell` x `cell` pixels whose mean colours in the two
+// pictures are more than 8/255 apart in a channel. At one pixel a cell, the
+// share of pixels apart; in 4 x 4 means, a line the two rasterise a pixel
+// apart moves little.
+double share_apart(const Picture &a, const Picture &b, int cell)
 {
     if (a.width != b.width || a.height != b.height)
         return 1.0;
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3) {
-        int most = 0;
-        for (size_t k = 0; k < 3; ++k)
-            most = std::max(most, std::abs(int{a.rgb[i + k]} - int{b.rgb[i + k]}));
-        n += most > 8;
-    }
-    return static_cast<double>(n) / (static_cast<double>(a.width) * a.height);
+    size_t apart = 0, cells = 0;
+    for (int y = 0; y + cell <= a.height; y += cell)
+        for (int x = 0; x + cell <= a.width; x += cell) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) {
+                int sum = 0;
+                for (int dy = 0; dy < cell; ++dy)
+                    for (int dx = 0; dx < cell; ++dx)
+                        sum += int{a.at(x + dx, y + dy)[k]} - int{b.at(x + dx, y + dy)[k]};
+                most = std::max(most, std::abs(sum));
+            }
+            apart += most > 8 * cell * cell;
+            ++cells;
+        }
+    return static_cast<double>(apart) / static_cast<double>(cells);
 }
 
+struct Scripted {
+    const char *what;
+    void (*set)(DemoState &);
+    bool lines; // compared in 4 x 4 means at any samples
+};
+const Scripted kScripted[] = {
+    {"default", [](DemoState &) {}, false},
+    {"twirled", [](DemoState &s) { s.twirl_angle = 20.0f; }, false},
+    {"tilted", [](DemoState &s) { s.tilt = -80.0f; }, false},
+    {"wireframe", [](DemoState &s) { s.wireframe = 1; }, true},
+    {"rings",
+     [](DemoState &s) {
+         s.rings = 1;
+         s.rot1 = 40.0f;
+         s.rot2 = 75.0f;
+     },
+     false},
+    {"mesh off", [](DemoState &s) { s.showmesh = 0; }, false},
+    {"help off", [](DemoState &s) { s.help = 0; }, false},
+};
+
+// Every scripted frame on every way, the ripples at 0, on both renderers, the
+// GL's 4 samples resolved as the Vulkan window pass resolves its own; the
+// figures printed.
 TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
 {
-    struct Case {
-        const char *what;
-        void (*set)(DemoState &);
-    };
-    const Case cases[] = {
-        {"default", [](DemoState &) {}},
-        {"twirled", [](DemoState &s) { s.twirl_angle = 20.0f; }},
-        {"tilted", [](DemoState &s) { s.tilt = -80.0f; }},
-        {"wireframe", [](DemoState &s) { s.wireframe = 1; }},
-        {"rings",
-         [](DemoState &s) {
-             s.rings = 1;
-             s.rot1 = 40.0f;
-             s.rot2 = 75.0f;
-         }},
-        {"mesh off", [](DemoState &s) { s.showmesh = 0; }},
-        {"help off", [](DemoState &s) { s.help = 0; }},
-    };
-    for (const Case &c : cases)
+    for (const Scripted &c : kScripted)
         for (VertexPath p : runnable_paths()) {
             const DemoState before = demo;
             demo.ripple_scale = 0.0f;
@@ -170,14 +220,15 @@ TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
             c.set(demo);
             const DemoState state = demo;
             ASSERT_TRUE(setup_vertex_path(p));
-            const Picture gl = run_frame_picture();
+            const Picture gl = gl_resolved_picture();
             demo = state;
             const Picture vulkan = vulkan_frame_picture();
-            const double apart = share_apart(gl, vulkan);
-            std::printf("%-10s %-13s %.3f%% of pixels more than 8/255 apart\n", c.what, vertex_path_name(p),
-                        100.0 * apart);
-            EXPECT_LE(apart, 0.005) << c.what << ", " << vertex_path_name(p);
             demo = before;
+            const int cell = c.lines ? 4 : 1;
+            const double apart = share_apart(gl, vulkan, cell);
+            std::printf("%-10s %-13s %.3f%% of %s more than 8/255 apart\n", c.what, vertex_path_name(p), 100.0 * apart,
+                        cell == 1 ? "pixels" : "4 x 4 means");
+            EXPECT_LE(apart, 0.005) << c.what << ", " << vertex_path_name(p);
         }
 }
 

@@ -8,7 +8,7 @@ layout(std140, set = 0, binding = 0) uniform FrameUniforms
     mat4 ring_mvp[3];
     mat4 window_projection;
     mat4 mesh_modelview;
-    mat4 mesh_projection;
+    mat4 mesh_mvp; // the projection times the modelview, as the GL's fixed function multiplies them
     vec4 centers;
     vec4 fog_color;
     vec4 preview[4]; // x, y, s, t of each corner

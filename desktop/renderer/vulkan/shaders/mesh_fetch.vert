@@ -11,7 +11,7 @@ void main()
 {
     vec4 point = texelFetch(target, ivec2(grid), 0);
     vec4 eye = mesh_modelview * point;
-    gl_Position = vulkan_clip(mesh_projection * eye);
+    gl_Position = vulkan_clip(mesh_mvp * point);
     height = point.z;
     fog_depth = abs(eye.z);
 }
