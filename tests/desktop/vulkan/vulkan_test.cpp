@@ -6,8 +6,7 @@
 #include "desktop/renderer/opengl/vertices.h"
 #include "desktop/renderer/vulkan/renderer.h"
 #include "desktop/renderer/vulkan/testing.h"
-#include "tests/desktop/gpu/heightfield_model.h"
-#include "tests/desktop/support/logo_model.h"
+#include "tests/model/field.h"
 #include "tests/desktop/vulkan/vulkan_window.h"
 
 #include <gtest/gtest.h>
