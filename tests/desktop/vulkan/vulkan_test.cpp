@@ -6,8 +6,8 @@
 #include "desktop/renderer/opengl/vertices.h"
 #include "desktop/renderer/vulkan/renderer.h"
 #include "desktop/renderer/vulkan/testing.h"
-#include "tests/model/field.h"
 #include "tests/desktop/vulkan/vulkan_window.h"
+#include "tests/model/field.h"
 
 #include <gtest/gtest.h>
 
