@@ -121,6 +121,15 @@ TEST_P(Window, ResizeMovesThePreviewWithTheWindow)
     expect_only_preview(p, 640, 800);
 }
 
+TEST_P(Window, ClosedItEndsTheProgramWithStatusZero)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
+    ASSERT_TRUE(p.wait_window()) << p.output();
+    p.settle();
+    p.close_window();
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(20)), 0) << p.output();
+}
+
 TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
 {
     namespace fs = std::filesystem;

@@ -294,6 +294,19 @@ void Program::release(int button)
     XSync(dpy_, False);
 }
 
+void Program::close_window()
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+    XSync(dpy_, False);
+}
+
 void Program::minimise()
 {
     XIconifyWindow(dpy_, window_, DefaultScreen(dpy_));

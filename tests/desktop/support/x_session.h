@@ -60,6 +60,9 @@ class Program
     void resize(int w, int h);
     // Asks the window manager to minimise the window, as the button on its frame
     // does, and to show it again; whether the window is minimised (WM_STATE).
+    // Asks the window to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW).
+    void close_window();
     void minimise();
     void show_again();
     bool minimised();
