@@ -114,6 +114,19 @@ bool start_vertex_path(VertexPath p)
     return true;
 }
 
+std::string skipped_path_line(const std::string &skips, VertexPath p)
+{
+    const std::string own = std::string(vertex_path_name(p)) + " ";
+    size_t from = skips.find(": " + own);
+    if (from == std::string::npos)
+        from = skips.find("; " + own);
+    if (from == std::string::npos)
+        return skips;
+    from += 2;
+    const size_t to = skips.find("; ", from);
+    return skips.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
 void run_frame(void (*present)())
 {
     update_demo(demo);

@@ -89,13 +89,13 @@ void remake_lost_objects()
         fail(why);
 }
 
-// Key V: a way is made with the renderer's objects, so it runs when it is
-// among those the renderer runs.
+// The renderer makes every way's objects with its own, so a way is set up when
+// it runs; else its own line of V's skips, as the GL renderer prints it.
 bool setup_vulkan_path(VertexPath p)
 {
     if (vulkan_renderer.runnable_paths() & path_bit(p))
         return true;
-    std::puts(vulkan_renderer.vertex_path_skips().c_str());
+    std::puts(skipped_path_line(vulkan_renderer.vertex_path_skips(), p).c_str());
     return false;
 }
 
