@@ -1,5 +1,6 @@
 // The GLUT glue of the keys and the pointer: what freeglut hands the callbacks
-// beyond the key or the position, and the keys it has that the demo has not.
+// beyond the key or the position, and the keys it has that the demo has not;
+// and the platform's line of a way out of V's skips.
 #include "core/state.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/program.h"
