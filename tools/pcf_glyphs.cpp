@@ -42,6 +42,13 @@ struct Reader {
     size_t at;
     bool msb = false;
 
+    void skip(size_t n)
+    {
+        if (at + n > data.size())
+            throw std::runtime_error("the font file ends inside a table");
+        at += n;
+    }
+    // n of at most 4 bytes as one integer.
     std::uint32_t bytes(int n)
     {
         if (at + static_cast<size_t>(n) > data.size())
@@ -113,7 +120,7 @@ int main(int argc, char **argv)
         // The font's ascent and descent: the cell's height and its baseline.
         const bool bdf = tables[8].found;
         Reader acc = table(bdf ? kBdfAccelerators : kAccelerators);
-        acc.bytes(8); // flags
+        acc.skip(8); // flags
         const int font_ascent = acc.i32(), font_descent = acc.i32();
 
         Reader met = table(kMetrics);
@@ -139,7 +146,7 @@ int main(int argc, char **argv)
         std::vector<std::uint32_t> offsets(static_cast<size_t>(glyphs));
         for (std::uint32_t &o : offsets)
             o = static_cast<std::uint32_t>(bits.i32());
-        bits.bytes(16); // the four padded sizes
+        bits.skip(16); // the four padded sizes
         const size_t bitmap_start = bits.at;
         if ((bitmap_format >> 4 & 3) != 0 && (bitmap_format & kMsbByte) != (bitmap_format & kMsbBit))
             throw std::runtime_error("the font's bitmaps use a scan unit this tool does not read");
