@@ -72,32 +72,35 @@ VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAcce
 
 // The frame before may still be reading the vertex buffer (the mesh's vertex
 // input), the target (the preview, vertex-fetch's vertex stage, a copy out of
-// it) and the rings' depth (compute, feedback) while this frame's field pass
-// is about to write them: its writes wait for those reads, and for its writes.
+// it) and the rings' depth (compute, feedback), or writing them, while this
+// frame's field pass is about to write them: its writes wait for those.
 // The target's old texels are not kept: it starts in the layout this frame's
 // way first writes it in.
 void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags target_access,
                    VkPipelineStageFlags target_stage)
 {
-    if (skip_frame_barrier)
+    const std::array<VkImageMemoryBarrier, 1> target = {
+        target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
+    // Left out, the target still changes layout, but nothing waits for the frame before.
+    if (skip_frame_barrier) {
+        barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
         return;
+    }
     const VkPipelineStageFlags before = VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT |
                                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                         VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                                        feedback_stage();
+                                        kFragmentTests | feedback_stage();
     const VkPipelineStageFlags writers = VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                          VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests |
                                          feedback_stage();
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
     memory.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
                            (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
     memory.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
                            (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
-    const std::array<VkImageMemoryBarrier, 1> target = {
-        target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     barrier(c, before, writers | target_stage, {}, target, &memory);
 }
 

@@ -25,8 +25,9 @@ std::vector<std::array<float, 4>> vulkan_read_field();
 // The float target alone, waited for.
 std::vector<std::array<float, 4>> vulkan_read_target();
 
-// Leaves out the barrier at the start of each frame that keeps its writes
-// behind the frame before's reads (for the test that must notice it).
+// Leaves out the wait at the start of each frame that keeps its writes behind
+// the frame before's reads and writes (for the test that must notice it); the
+// target's change of layout stays.
 void vulkan_skip_frame_barrier(bool skip);
 // The barriers and accesses of the shared objects (the vertex buffer, the
 // float target, the rings' depth) as the last frame recorded them, in order.

@@ -232,4 +232,70 @@ TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
         }
 }
 
+// The hazards between two frames' accesses to the objects they share: an
+// access of `now` after one of `before` to the same object, one of them a
+// write, with no barrier of `now` ahead of it whose first scope holds the
+// earlier access's stage and whose second scope holds its own. Once `now`
+// has written an object, its later accesses follow that write.
+std::vector<std::string> hazards(const std::vector<VulkanAccess> &before, const std::vector<VulkanAccess> &now)
+{
+    std::vector<std::string> found, written;
+    for (size_t j = 0; j < now.size(); ++j) {
+        const VulkanAccess &y = now[j];
+        if (y.kind == VulkanAccess::barrier || std::find(written.begin(), written.end(), y.object) != written.end())
+            continue;
+        if (y.kind == VulkanAccess::write)
+            written.push_back(y.object);
+        for (const VulkanAccess &x : before) {
+            if (x.kind == VulkanAccess::barrier || x.object != y.object ||
+                (x.kind == VulkanAccess::read && y.kind == VulkanAccess::read))
+                continue;
+            bool covered = false;
+            for (size_t k = 0; k < j && !covered; ++k) {
+                const VulkanAccess &b = now[k];
+                covered = b.kind == VulkanAccess::barrier && (b.object.empty() || b.object == y.object) &&
+                          (b.stages & x.stages) && (b.then & y.stages);
+            }
+            if (!covered)
+                found.push_back(y.object + (y.kind == VulkanAccess::write ? " written" : " read") + " after the " +
+                                (x.kind == VulkanAccess::write ? "write" : "read") + " of the frame before");
+        }
+    }
+    return found;
+}
+
+// Every way after every way: no access waits on nothing; and without the
+// barrier at the frame's start the check sees the frame overwrite what the one
+// before still reads, which the validation layer does not tell.
+TEST_F(Vulkan, EachFrameWaitsForTheSharedObjectsOfTheFrameBefore)
+{
+    const DemoState start = demo;
+    demo.rings = 1;
+    for (bool skip : {false, true}) {
+        vulkan_skip_frame_barrier(skip);
+        size_t found = 0;
+        for (VertexPath a : runnable_paths())
+            for (VertexPath b : runnable_paths()) {
+                demo.vertices = a;
+                vulkan_frame();
+                const std::vector<VulkanAccess> before = vulkan_frame_accesses();
+                demo.vertices = b;
+                vulkan_frame();
+                const std::vector<std::string> h = hazards(before, vulkan_frame_accesses());
+                found += h.size();
+                for (const std::string &what : h) {
+                    if (!skip) {
+                        ADD_FAILURE() << vertex_path_name(b) << " after " << vertex_path_name(a) << ": " << what;
+                    }
+                }
+            }
+        EXPECT_EQ(found > 0, skip);
+    }
+    vulkan_skip_frame_barrier(false);
+    // What the layer says of the frames without the barrier is not this test's.
+    vulkan_read_field();
+    std::printf("validation messages over the frames without the barrier: %zu\n", take_validation_messages().size());
+    demo = start;
+}
+
 } // namespace
