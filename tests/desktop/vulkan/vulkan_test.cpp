@@ -298,4 +298,93 @@ TEST_F(Vulkan, EachFrameWaitsForTheSharedObjectsOfTheFrameBefore)
     demo = start;
 }
 
+// A new size makes the swapchain again at the next frame, which draws at it;
+// the old size again after.
+TEST_F(Vulkan, ResizedWindowIsDrawnAtItsNewSize)
+{
+    const int w = demo.winwide, h = demo.winhigh;
+    for (const auto &[nw, nh] : {std::pair{640, 480}, std::pair{1024, 700}, std::pair{w, h}}) {
+        resize_vulkan_window(nw, nh);
+        demo.winwide = nw;
+        demo.winhigh = nh;
+        const Picture p = vulkan_frame_picture();
+        EXPECT_EQ(p.width, nw);
+        EXPECT_EQ(p.height, nh);
+        // The clear colour fills the top-right corner, clear of the key list and the mesh.
+        ASSERT_FALSE(p.rgb.empty());
+        const unsigned char *corner = p.at(nw - 2, nh - 2);
+        EXPECT_NEAR(corner[0], 76, 1);
+        EXPECT_NEAR(corner[1], 102, 1);
+        EXPECT_NEAR(corner[2], 128, 1);
+    }
+    demo.winwide = w;
+    demo.winhigh = h;
+}
+
+// While the window is 0 x 0 a frame draws nothing and presents nothing, and
+// does not wait; drawing goes on when it has a size again.
+TEST_F(Vulkan, MinimisedWindowWaits)
+{
+    vulkan_frame();
+    vulkan_read_field();
+    report_window_size(0, 0);
+    for (int i = 0; i < 5; ++i)
+        vulkan_frame();
+    report_window_size(-1, -1);
+    const Picture p = vulkan_frame_picture();
+    EXPECT_EQ(p.width, demo.winwide);
+    EXPECT_FALSE(vulkan_device_lost());
+}
+
+// A lost device is told in words; every object is made again for the same
+// field and state, and the field is right again after.
+TEST_F(Vulkan, LostDeviceIsMadeAgainKeepingTheState)
+{
+    demo.twirl_angle = 7.0f;
+    demo.vertices = VertexPath::compute;
+    vulkan_frame();
+    testing::internal::CaptureStdout();
+    vulkan_lose_device();
+    vulkan_frame(); // nothing is drawn on a lost device
+    const std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_NE(told.find("The Vulkan device was lost"), std::string::npos) << told;
+    ASSERT_TRUE(vulkan_device_lost());
+    std::string why;
+    testing::internal::CaptureStdout();
+    const bool remade = vulkan_renderer.remake_objects(why);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(remade) << why;
+    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_EQ(demo.twirl_angle, 7.0f);
+    EXPECT_EQ(demo.vertices, VertexPath::compute);
+    vulkan_frame();
+    const auto worst = worst_from_model(vulkan_read_field(), used_by_frame());
+    EXPECT_LE(worst[0], 1e-5);
+    EXPECT_LE(worst[1], 1e-5);
+    EXPECT_LE(worst[2], 1e-5 + demo.logo_scale * 1.5 / 255);
+}
+
+// With the status line shown, the passes are timed by timestamps: positive,
+// finite figures, a frame at least the two passes; a way's own afresh.
+TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
+{
+    demo.status = 1;
+    for (VertexPath p : {VertexPath::readback, VertexPath::cpu}) {
+        demo.vertices = p;
+        for (int i = 0; i < 12; ++i)
+            vulkan_frame();
+        const PassTimes &t = vulkan_renderer.pass_times();
+        EXPECT_TRUE(t.per_pass);
+        EXPECT_GT(t.field.count(), 0u);
+        EXPECT_GT(t.mesh.count(), 0u);
+        EXPECT_LE(t.field.count(), 11u) << "the way's medians start afresh";
+        EXPECT_GT(t.field.median(), 0.0);
+        EXPECT_GT(t.mesh.median(), 0.0);
+        EXPECT_TRUE(std::isfinite(t.frame.median()));
+        EXPECT_GE(t.frame.median(), 0.5 * (t.field.median() + t.mesh.median()));
+        const std::string line = status_line(p, t);
+        EXPECT_EQ(line.find("0.00 ms"), std::string::npos) << line;
+    }
+}
+
 } // namespace
