@@ -7,18 +7,17 @@ against each other, a lost device, and the page without WebGPU.
 """
 import os
 import sys
-import threading
 import time
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys as Key
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import page_test  # noqa: E402
-from page_test import PROBE, Page, PageTest, Served, green_in, model_texel, pixels_over  # noqa: E402
+import harness  # noqa: E402
+from harness import PROBE, Page, PageTest, Served, green_in, pixels_over  # noqa: E402
+from model import model_texel, worst_differences  # noqa: E402
 
-WEBGPU = page_test.browser.WEBGPU_ARGS
+WEBGPU = harness.browser.WEBGPU_ARGS
 
 # Frames drawn only when the test steps them: requestAnimationFrame's callbacks
 # wait in a queue while the page is held, so that two pages can be brought to
@@ -119,13 +118,7 @@ class WebGPUPage(PageTest):
     def assert_model_field(self, field, state, z_tol=5e-4):
         n = int(state["fieldsize"])
         self.assertEqual(len(field), n * n * 4)
-        worst = [0.0] * 4
-        for r in range(n):
-            for c in range(n):
-                want = model_texel(state, c, r)
-                got = field[4 * (r * n + c):4 * (r * n + c) + 4]
-                for k in range(4):
-                    worst[k] = max(worst[k], abs(got[k] - want[k]))
+        worst = worst_differences(field, state)
         self.assertLess(worst[0], 5e-4, "x")
         self.assertLess(worst[1], 5e-4, "y")
         self.assertLess(worst[2], z_tol, "z")
@@ -180,10 +173,10 @@ class WebGPUStatusLine(WebGPUPage):
         self.assertEqual((v["api"], v["per_pass"]), ("WebGPU", 1))
         text = v["status_text"]
         self.assertRegex(text, r"^WebGPU compute: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
-        for name, ms in page_test.status_figures(text).items():
+        for name, ms in harness.status_figures(text).items():
             self.assertGreater(ms, 0, (name, text))
         self.assertGreater(green_in(self.page.pixels(), (0, 575, 600, 600)), 200)
-        page_test.assert_status_drawn(self, self.page, "webgpu")
+        harness.assert_status_drawn(self, self.page, "webgpu")
         self.assert_webgpu_healthy()
 
 
@@ -304,11 +297,11 @@ class PanelChoices(Served):
                     page.frames(1)
                     v = page.state()
                     self.assertEqual(v["status"], 1, name)
-                    self.assertEqual(page.status_text().split(":")[0], page_test.API_NAMES[api] + " " + name)
+                    self.assertEqual(page.status_text().split(":")[0], harness.API_NAMES[api] + " " + name)
                     self.assertTrue(status.is_selected(), "the status toggle follows")
                 self.assertGreater(green_in(page.pixels(), (0, 575, 600, 600)), 200, "the status line shows")
-                self.assertEqual(page.state()["api"], page_test.API_NAMES[api])
-                page_test.assert_status_drawn(self, page, api)
+                self.assertEqual(page.state()["api"], harness.API_NAMES[api])
+                harness.assert_status_drawn(self, page, api)
                 status.click()
                 page.frames()
                 self.assertEqual(page.state()["status"], 0)
@@ -396,5 +389,4 @@ class BadApi(PageTest):
 
 
 if __name__ == "__main__":
-    page_test.BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    harness.main()

@@ -1,8 +1,8 @@
 // The real program's logo as a person sees it on the preview: the shipped
 // picture standing out of a flat field, the right way round.
 #include "desktop/renderer/opengl/field.h"
-#include "tests/desktop/support/logo_model.h"
 #include "tests/desktop/support/x_session.h"
+#include "tests/model/field.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,7 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
 {
     const DecodedImage img = decode_png(ONDALIX_SOURCE_DIR "/resources/logo.png");
     ASSERT_EQ(img.error, "");
+    const model::Logo red = model::logo_of(img);
 
     Program with_logo;
     ASSERT_TRUE(with_logo.wait_window());
@@ -84,7 +85,7 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     int letters = 0, background = 0;
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c) {
-            const double want = 0.5 * logo_red_linear(img, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * 255.0;
+            const double want = 0.5 * model::logo_red(red, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * 255.0;
             if (want > 100.0) {
                 ++letters;
                 EXPECT_NEAR(preview_blue(shown, c, r), want, 6.0) << c << ", " << r;

@@ -6,8 +6,8 @@
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "tests/desktop/gpu/heightfield_model.h"
 #include "tests/desktop/support/gl_helpers.h"
+#include "tests/model/field.h"
 
 #include <array>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/renderer.h"
 #include "tests/desktop/support/gl_helpers.h"
-#include "tests/desktop/support/logo_model.h"
+#include "tests/model/field.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,7 @@ TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
     const std::string path = GetParam();
     const DecodedImage img = decode_png(path.c_str());
     ASSERT_EQ(img.error, "");
+    const model::Logo red = model::logo_of(img);
     logo = load_texture(path.c_str());
     ASSERT_NE(logo, 0u);
     demo.ripple_scale = 0.0f;
@@ -127,7 +128,7 @@ TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
         int worst_c = 0, worst_r = 0;
         for (int r = 0; r < 128; ++r)
             for (int c = 0; c < 128; ++c) {
-                const double want = logo_red_linear(img, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * scale;
+                const double want = model::logo_red(red, (c + 0.5) / 128.0, (r + 0.5) / 128.0) * scale;
                 const double err = std::fabs(z_at(f, c, r) - want);
                 if (err > worst) {
                     worst = err;

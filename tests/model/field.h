@@ -1,6 +1,8 @@
-// An independent model of the height field, in double precision, written from
-// the formulas the ripple program implements, to compare GPU read-backs with.
+// The tests' one model of the height field in C++, in double precision, written
+// from the formulas the ripple program implements, to compare read-backs with.
 #pragma once
+
+#include "core/png_decode.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,18 @@ inline double angle_fraction(int c, int r, bool eight_bit, int n = 128)
     const double mid = n / 2;
     const double v = static_cast<float>((std::atan2(c - mid, r - mid) + kPi) / (2.0 * kPi));
     return eight_bit ? std::nearbyint(v * 255.0) / 255.0 : v;
+}
+
+// The red channel of a decoded picture, top row first, as its texture holds it.
+inline Logo logo_of(const DecodedImage &img)
+{
+    Logo out;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.red.reserve(img.view().size());
+    for (const auto px : img.view())
+        out.red.push_back(static_cast<float>((px >> 16 & 0xFF) / 255.0));
+    return out;
 }
 
 // Bilinear lookup with clamping to the edge, as GL_LINEAR samples a 2-D texture.
