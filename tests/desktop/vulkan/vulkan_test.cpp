@@ -6,9 +6,8 @@
 #include "desktop/renderer/opengl/vertices.h"
 #include "desktop/renderer/vulkan/renderer.h"
 #include "desktop/renderer/vulkan/testing.h"
-#include "tests/desktop/gpu/heightfield_model.h"
-#include "tests/desktop/support/logo_model.h"
 #include "tests/desktop/vulkan/vulkan_window.h"
+#include "tests/model/field.h"
 
 #include <gtest/gtest.h>
 
@@ -82,21 +81,10 @@ model::Field used_by_frame()
     return used;
 }
 
-model::Logo shipped_logo()
-{
-    const DecodedImage img = decode_png("logo.png");
-    model::Logo logo;
-    logo.width = static_cast<int>(img.width);
-    logo.height = static_cast<int>(img.height);
-    for (const uint32_t word : img.view())
-        logo.red.push_back(static_cast<float>((word >> 16 & 0xFF) / 255.0));
-    return logo;
-}
-
 // The worst difference of a field from the model, per component.
 std::array<double, 4> worst_from_model(const std::vector<std::array<float, 4>> &field, const model::Field &used)
 {
-    static const model::Logo logo = shipped_logo();
+    static const model::Logo logo = model::logo_of(decode_png("logo.png"));
     std::array<double, 4> worst{};
     const int n = demo.fieldsize;
     for (int r = 0; r < n; ++r)
