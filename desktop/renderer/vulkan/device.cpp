@@ -14,6 +14,7 @@ namespace
 {
 
 std::function<void(const std::string &)> on_validation;
+std::string withheld; // a need's row that reads as unmet on every device, for the tests
 
 VKAPI_ATTR VkBool32 VKAPI_CALL validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                   VkDebugUtilsMessageTypeFlagsEXT,
@@ -161,7 +162,7 @@ std::string report(VkPhysicalDevice gpu, uint32_t family, std::array<bool, kNeed
     std::string out = std::string(plain.deviceName) + " Vulkan " + version_text(plain.apiVersion) + ", driver " +
                       driver_text + "\n" + kReportSeparator + "\n";
     for (std::size_t i = 0; i < kNeeds.size(); ++i) {
-        met[i] = kNeeds[i].met(gpu, family);
+        met[i] = kNeeds[i].name != withheld && kNeeds[i].met(gpu, family);
         out += row_line(kNeeds[i].name, met[i] ? 1 : 0) + "\n";
     }
     return out + kReportSeparator + "\n";
@@ -224,6 +225,8 @@ bool make_instance(std::string &why)
 } // namespace
 
 void vulkan_validate(std::function<void(const std::string &)> on_message) { on_validation = std::move(on_message); }
+
+void vulkan_withhold_need(const std::string &row) { withheld = row; }
 
 void vulkan_use_window(VulkanWindow window)
 {

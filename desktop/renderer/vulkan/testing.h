@@ -13,6 +13,10 @@
 // function leaves the layer out again.
 void vulkan_validate(std::function<void(const std::string &message)> on_message);
 
+// From the next make_objects or remake_objects on, the report's row `row`
+// reads as unmet on every device; an empty row withholds none.
+void vulkan_withhold_need(const std::string &row);
+
 // While on, each frame's window image is copied out before it is presented.
 void vulkan_capture_frames(bool on);
 // The last captured frame, waited for: w x h pixels of R, G, B, A, bottom row

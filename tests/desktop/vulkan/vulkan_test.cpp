@@ -375,4 +375,35 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
     }
 }
 
+// A device without a need the renderer cannot do without: its report shows the
+// row at 0, and make_objects is false with the line naming it. Without one
+// that adds a way, the objects are made and V skips the way with its line.
+TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
+{
+    std::string why;
+    vulkan_withhold_need("4 samples");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(vulkan_renderer.remake_objects(why));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("4 samples                        0"), std::string::npos) << out;
+    EXPECT_NE(why.find("lacks a need: 4 samples"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+
+    vulkan_withhold_need("feedback: transform feedback");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("feedback: transform feedback     0"), std::string::npos) << out;
+    EXPECT_FALSE(vulkan_renderer.runnable_paths() & path_bit(VertexPath::feedback));
+    EXPECT_EQ(vulkan_renderer.vertex_path_skips(),
+              std::string("V skips what this renderer cannot run: ") + vertex_way(VertexPath::feedback).vulkan.unmade);
+    vulkan_frame();
+
+    vulkan_withhold_need("");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(runnable_paths().size(), kVertexPaths);
+}
+
 } // namespace
