@@ -10,6 +10,8 @@
 
 VulkanState vk;
 
+const char *const kVulkanDeviceLost = "The Vulkan device was lost: every object is made again";
+
 namespace
 {
 
@@ -238,8 +240,6 @@ bool device_lost(VkResult result)
 {
     if (result != VK_ERROR_DEVICE_LOST)
         return false;
-    if (!vk.lost)
-        std::puts("The Vulkan device was lost: every object is made again");
     vk.lost = true;
     return true;
 }
@@ -290,6 +290,7 @@ bool make_device(std::string &why)
         vk.gpu = gpu;
         vk.family = family;
         vk.timestamps = met[kTimestamps];
+        vk.timestamp_bits = static_cast<int>(family_of(gpu, family).timestampValidBits);
         vk.fetch_sampled = met[kFetchSampled];
         vk.transform_feedback = met[kTransformFeedback];
         vk.compute_queue = met[kComputeQueue];

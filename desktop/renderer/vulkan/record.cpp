@@ -360,14 +360,14 @@ void draw_mesh(VkCommandBuffer c, const FramePlan &plan)
         log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_VERTEX_INPUT_BIT);
 }
 
-void draw_text(VkCommandBuffer c, const Slot &slot)
+void draw_text(VkCommandBuffer c, const FramePlan &plan, const Slot &slot)
 {
     if (slot.text_cells == 0)
         return;
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.text);
     PushConstants p;
     p.glyph_high = kGlyphHigh;
-    p.text_color = {kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
+    p.text_color = plan.text_color;
     push(c, p);
     const VkDeviceSize offset = 0;
     vkCmdBindVertexBuffers(c, 0, 1, &slot.text.buffer, &offset);
@@ -399,7 +399,7 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
         stamp(c, slot, timed, mesh_end);
     }
     if (!only || *only == FramePass::text)
-        draw_text(c, slot);
+        draw_text(c, plan, slot);
     vkCmdEndRenderPass(c);
 }
 
@@ -442,12 +442,12 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     const FieldPlan &f = plan.field;
     copy_matrix(u.field_projection, f.field_projection);
     for (std::size_t i = 0; i < 3; ++i)
-        u.ring_mvp[i] = gl_product(f.rings_projection, f.ring_modelview[i]);
+        u.ring_mvp[i] = f.ring_mvp[i];
     copy_matrix(u.window_projection, plan.window_projection);
     copy_matrix(u.mesh_modelview, plan.mesh_modelview);
     u.mesh_mvp = gl_product(plan.mesh_projection, plan.mesh_modelview);
     u.centers = f.center;
-    u.fog_color = plan.clear_color;
+    u.fog_color = plan.fog_color;
     for (std::size_t i = 0; i < 4; ++i)
         u.preview[i] = {plan.preview[i].x, plan.preview[i].y, plan.preview[i].s, plan.preview[i].t};
     u.ripple_freq = f.ripple_freq;
@@ -522,11 +522,15 @@ void setup_processor_field()
         return;
     // The Vulkan renderer's logo is 8-bit and filtered as llvmpipe's GL filters it.
     cpu_field.logo_fixed_point = true;
-    const DecodedImage image = decode_png("logo.png");
+    const DecodedImage *image = vk.logo_image;
+    const bool held =
+        image && image->error.empty() &&
+        texture_size_problem(image->width, image->height, static_cast<int>(vk.properties.limits.maxImageDimension2D))
+            .empty();
     RingTriangles rings;
     for (std::size_t i = 0; i < kTori.size(); ++i)
         rings[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
-    setup_cpu_field(cpu_field, vk.n, image.error.empty() ? &image : nullptr, rings);
+    setup_cpu_field(cpu_field, vk.n, held ? image : nullptr, rings);
     cpu_ready = true;
 }
 

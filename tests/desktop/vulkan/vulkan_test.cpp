@@ -207,7 +207,9 @@ TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
             demo.vertices = p;
             c.set(demo);
             const DemoState state = demo;
-            ASSERT_TRUE(setup_vertex_path(p));
+            std::string why;
+            ASSERT_TRUE(setup_vertex_path(p, why)) << why;
+            ASSERT_TRUE(vulkan_renderer.prepare_path(p, why)) << why;
             const Picture gl = gl_resolved_picture();
             demo = state;
             const Picture vulkan = vulkan_frame_picture();
@@ -324,18 +326,15 @@ TEST_F(Vulkan, MinimisedWindowWaits)
     EXPECT_FALSE(vulkan_device_lost());
 }
 
-// A lost device is told in words; every object is made again for the same
-// field and state, and the field is right again after.
+// A lost device draws nothing until every object is made again for the same
+// field and state; the field is right again after.
 TEST_F(Vulkan, LostDeviceIsMadeAgainKeepingTheState)
 {
     demo.twirl_angle = 7.0f;
     demo.vertices = VertexPath::compute;
     vulkan_frame();
-    testing::internal::CaptureStdout();
     vulkan_lose_device();
     vulkan_frame(); // nothing is drawn on a lost device
-    const std::string told = testing::internal::GetCapturedStdout();
-    EXPECT_NE(told.find("The Vulkan device was lost"), std::string::npos) << told;
     ASSERT_TRUE(vulkan_device_lost());
     std::string why;
     testing::internal::CaptureStdout();
@@ -370,7 +369,7 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
         EXPECT_GT(t.mesh.median(), 0.0);
         EXPECT_TRUE(std::isfinite(t.frame.median()));
         EXPECT_GE(t.frame.median(), 0.5 * (t.field.median() + t.mesh.median()));
-        const std::string line = status_line(p, t);
+        const std::string line = status_line(vulkan_renderer.api, p, t);
         EXPECT_EQ(line.find("0.00 ms"), std::string::npos) << line;
     }
 }
