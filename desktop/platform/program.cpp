@@ -4,6 +4,7 @@
 
 #include "core/frame.h"
 #include "core/keys.h"
+#include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
@@ -16,7 +17,9 @@ namespace
 {
 
 const Renderer *renderer = nullptr;
-bool (*setup_path)(VertexPath) = nullptr;
+
+// The logo, decoded once for the renderer's objects, which keep it in use.
+DecodedImage logo_image;
 
 // The frame plan, kept from frame to frame so that planning allocates nothing.
 FramePlan frame_plan;
@@ -78,27 +81,26 @@ void next_vertex_path()
     const VertexPath from = demo.vertices;
     for (size_t tries = 0; tries < kVertexPaths; ++tries) {
         apply_vertex_key(demo, renderer->runnable_paths());
-        // A path that cannot be made has said so and left the runnable set.
-        if (setup_path(demo.vertices))
+        // A path that cannot be made says so and leaves the runnable set.
+        std::string why;
+        if (renderer->prepare_path(demo.vertices, why))
             return;
+        std::puts(why.c_str());
         demo.vertices = from;
     }
 }
 
 } // namespace
 
-void use_renderer(const Renderer &r, bool (*setup_vertex_path)(VertexPath))
-{
-    renderer = &r;
-    setup_path = setup_vertex_path;
-}
+void use_renderer(const Renderer &r) { renderer = &r; }
 
 const Renderer &renderer_in_use() { return *renderer; }
 
 void make_objects_or_exit()
 {
+    logo_image = decode_png(kLogoFile);
     std::string why;
-    if (renderer->make_objects(why))
+    if (renderer->make_objects(demo.fieldsize, logo_image, why))
         return;
     std::puts(why.c_str());
     std::fflush(stdout);
@@ -107,30 +109,20 @@ void make_objects_or_exit()
 
 bool start_vertex_path(VertexPath p)
 {
-    if (!setup_path(p))
+    std::string why;
+    if (!renderer->prepare_path(p, why)) {
+        std::puts(why.c_str());
         return false;
+    }
     demo.vertices = p;
     demo.status = 1;
     return true;
 }
 
-std::string skipped_path_line(const std::string &skips, VertexPath p)
-{
-    const std::string own = std::string(vertex_path_name(p)) + " ";
-    size_t from = skips.find(": " + own);
-    if (from == std::string::npos)
-        from = skips.find("; " + own);
-    if (from == std::string::npos)
-        return skips;
-    from += 2;
-    const size_t to = skips.find("; ", from);
-    return skips.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
-
 void run_frame(void (*present)())
 {
     update_demo(demo);
-    plan_frame(frame_plan, demo, renderer->pass_times());
+    plan_frame(frame_plan, demo, renderer->pass_times(), {.api = renderer->api});
     renderer->draw_frame(frame_plan);
     present();
 }

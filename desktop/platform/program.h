@@ -6,25 +6,18 @@
 #include "core/renderer.h"
 #include "core/vertices.h"
 
-#include <string>
-
-// The renderer the program draws with, and how it makes a way's objects the
-// first time the way is asked for (false after the line that says why).
-void use_renderer(const Renderer &renderer, bool (*setup_vertex_path)(VertexPath));
+// The renderer the program draws with.
+void use_renderer(const Renderer &renderer);
 const Renderer &renderer_in_use();
 
-// The renderer's objects for demo.fieldsize, after its report; when they cannot
-// be made, the line that says why and the end of the process with a failure status.
+// The logo decoded once from the resource directory, and the renderer's objects
+// for it and demo.fieldsize, after its report; when they cannot be made, the
+// line that says why and the end of the process with a failure status.
 void make_objects_or_exit();
 
 // --vertices: the way's objects and the status line shown from the start;
 // false after the way's own line when it cannot run.
 bool start_vertex_path(VertexPath p);
-
-// The line of way p in the renderer's V skips line (core's path_skips), for a
-// renderer that says why a way cannot run only there; the whole line when p's
-// is not in it.
-std::string skipped_path_line(const std::string &skips, VertexPath p);
 
 // One frame in the loop's order: the demo state's step, the plan of its frame,
 // the renderer's drawing of it, then `present` (the swap or the present).

@@ -7,13 +7,12 @@
 #include "desktop/platform/program.h"
 #include "desktop/platform/window_manager.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "desktop/renderer/opengl/vertices.h"
 
 #include <GL/freeglut.h>
 
 void make_renderer_objects()
 {
-    use_renderer(opengl2_renderer, setup_vertex_path);
+    use_renderer(opengl2_renderer);
     make_objects_or_exit();
 }
 

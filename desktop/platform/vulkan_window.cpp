@@ -81,22 +81,13 @@ void on_size(GLFWwindow *, int w, int h)
         window_resized(w, h);
 }
 
-// The renderer's objects the device lost, made again from the demo state.
+// The renderer's objects the device lost, made again for the same field and logo.
 void remake_lost_objects()
 {
+    std::puts(kVulkanDeviceLost);
     std::string why;
     if (!vulkan_renderer.remake_objects(why))
         fail(why);
-}
-
-// The renderer makes every way's objects with its own, so a way is set up when
-// it runs; else its own line of V's skips, as the GL renderer prints it.
-bool setup_vulkan_path(VertexPath p)
-{
-    if (vulkan_renderer.runnable_paths() & path_bit(p))
-        return true;
-    std::puts(skipped_path_line(vulkan_renderer.vertex_path_skips(), p).c_str());
-    return false;
 }
 
 } // namespace
@@ -143,7 +134,7 @@ void create_vulkan_window(int argc, char **argv)
             },
         .framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); },
     });
-    use_renderer(vulkan_renderer, setup_vulkan_path);
+    use_renderer(vulkan_renderer);
     glfwShowWindow(window);
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/frame.h"
+#include "core/png_decode.h"
 #include "desktop/renderer/vulkan/renderer.h"
 
 #include <vulkan/vulkan.h>
@@ -117,10 +118,12 @@ struct VulkanState {
     VkPhysicalDeviceMemoryProperties memory{};
     // The needs that add a figure or a way, as the report found them.
     bool timestamps = false, fetch_sampled = false, transform_feedback = false, compute_queue = false;
+    int timestamp_bits = 64; // of the queue's timestamps
     VkSurfaceFormatKHR surface_format{};
     Swapchain swapchain;
 
-    int n = 0; // the field is n x n
+    int n = 0;                                // the field is n x n
+    const DecodedImage *logo_image = nullptr; // as the platform decoded it, kept by it
     Image target, field_depth, ring_depth, logo, angle_map, ramp;
     VkSampler linear = VK_NULL_HANDLE, nearest = VK_NULL_HANDLE;
     Buffer vbo, ibo, grid, torus_vertices, torus_indices, glyphs;
@@ -159,7 +162,7 @@ void destroy_swapchain();
 void destroy_device();
 // The window's framebuffer size; 0 x 0 while minimised.
 VkExtent2D window_extent();
-// Tells a lost device once; true when `result` is VK_ERROR_DEVICE_LOST.
+// True when `result` is VK_ERROR_DEVICE_LOST, and from then on vulkan_device_lost().
 bool device_lost(VkResult result);
 
 // objects.cpp: memory, buffers, images and every object of the field and the window.

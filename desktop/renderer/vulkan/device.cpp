@@ -10,10 +10,13 @@
 
 VulkanState vk;
 
+const char *const kVulkanDeviceLost = "The Vulkan device was lost: every object is made again";
+
 namespace
 {
 
 std::function<void(const std::string &)> on_validation;
+std::string withheld; // a need's row that reads as unmet on every device, for the tests
 
 VKAPI_ATTR VkBool32 VKAPI_CALL validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                   VkDebugUtilsMessageTypeFlagsEXT,
@@ -161,7 +164,7 @@ std::string report(VkPhysicalDevice gpu, uint32_t family, std::array<bool, kNeed
     std::string out = std::string(plain.deviceName) + " Vulkan " + version_text(plain.apiVersion) + ", driver " +
                       driver_text + "\n" + kReportSeparator + "\n";
     for (std::size_t i = 0; i < kNeeds.size(); ++i) {
-        met[i] = kNeeds[i].met(gpu, family);
+        met[i] = kNeeds[i].name != withheld && kNeeds[i].met(gpu, family);
         out += row_line(kNeeds[i].name, met[i] ? 1 : 0) + "\n";
     }
     return out + kReportSeparator + "\n";
@@ -225,6 +228,8 @@ bool make_instance(std::string &why)
 
 void vulkan_validate(std::function<void(const std::string &)> on_message) { on_validation = std::move(on_message); }
 
+void vulkan_withhold_need(const std::string &row) { withheld = row; }
+
 void vulkan_use_window(VulkanWindow window)
 {
     vk.window = std::move(window);
@@ -235,8 +240,6 @@ bool device_lost(VkResult result)
 {
     if (result != VK_ERROR_DEVICE_LOST)
         return false;
-    if (!vk.lost)
-        std::puts("The Vulkan device was lost: every object is made again");
     vk.lost = true;
     return true;
 }
@@ -287,6 +290,7 @@ bool make_device(std::string &why)
         vk.gpu = gpu;
         vk.family = family;
         vk.timestamps = met[kTimestamps];
+        vk.timestamp_bits = static_cast<int>(family_of(gpu, family).timestampValidBits);
         vk.fetch_sampled = met[kFetchSampled];
         vk.transform_feedback = met[kTransformFeedback];
         vk.compute_queue = met[kComputeQueue];

@@ -149,24 +149,24 @@ Image sampled_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, c
     return out;
 }
 
-// The logo as the GL renderer loads it: a line naming the file when it cannot,
-// and then a black texel in its place, which samples as the GL's missing texture does.
+// The logo as the platform decoded it: a line naming the file when it cannot
+// be held, and then a black texel in its place, which samples as the GL's
+// missing texture does.
 Image make_logo()
 {
-    const char *path = "logo.png";
-    const DecodedImage img = decode_png(path);
-    std::string problem = img.error;
+    const DecodedImage *img = vk.logo_image;
+    std::string problem = img ? img->error : "no picture was given";
     if (problem.empty())
         problem =
-            texture_size_problem(img.width, img.height, static_cast<int>(vk.properties.limits.maxImageDimension2D));
+            texture_size_problem(img->width, img->height, static_cast<int>(vk.properties.limits.maxImageDimension2D));
     if (!problem.empty()) {
-        std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
+        std::printf("Cannot load logo %s: %s\n", kLogoFile, problem.c_str());
         const uint32_t black = 0;
         return sampled_image(VK_IMAGE_TYPE_2D, 1, 1, VK_FORMAT_B8G8R8A8_UNORM, &black, sizeof black);
     }
     // Each host-order word is alpha on top and red, green, blue below it: B, G, R, A in memory.
-    return sampled_image(VK_IMAGE_TYPE_2D, img.width, img.height, VK_FORMAT_B8G8R8A8_UNORM, img.pixels.get(),
-                         VkDeviceSize{img.width} * img.height * 4);
+    return sampled_image(VK_IMAGE_TYPE_2D, img->width, img->height, VK_FORMAT_B8G8R8A8_UNORM, img->pixels.get(),
+                         VkDeviceSize{img->width} * img->height * 4);
 }
 
 VkSampler make_sampler(VkFilter filter)

@@ -72,32 +72,35 @@ VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAcce
 
 // The frame before may still be reading the vertex buffer (the mesh's vertex
 // input), the target (the preview, vertex-fetch's vertex stage, a copy out of
-// it) and the rings' depth (compute, feedback) while this frame's field pass
-// is about to write them: its writes wait for those reads, and for its writes.
+// it) and the rings' depth (compute, feedback), or writing them, while this
+// frame's field pass is about to write them: its writes wait for those.
 // The target's old texels are not kept: it starts in the layout this frame's
 // way first writes it in.
 void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags target_access,
                    VkPipelineStageFlags target_stage)
 {
-    if (skip_frame_barrier)
+    const std::array<VkImageMemoryBarrier, 1> target = {
+        target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
+    // Left out, the target still changes layout, but nothing waits for the frame before.
+    if (skip_frame_barrier) {
+        barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
         return;
+    }
     const VkPipelineStageFlags before = VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT |
                                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                         VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                                        feedback_stage();
+                                        kFragmentTests | feedback_stage();
     const VkPipelineStageFlags writers = VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                          VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests |
                                          feedback_stage();
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
     memory.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
                            (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
     memory.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
                            (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
-    const std::array<VkImageMemoryBarrier, 1> target = {
-        target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     barrier(c, before, writers | target_stage, {}, target, &memory);
 }
 
@@ -357,14 +360,14 @@ void draw_mesh(VkCommandBuffer c, const FramePlan &plan)
         log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_VERTEX_INPUT_BIT);
 }
 
-void draw_text(VkCommandBuffer c, const Slot &slot)
+void draw_text(VkCommandBuffer c, const FramePlan &plan, const Slot &slot)
 {
     if (slot.text_cells == 0)
         return;
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.text);
     PushConstants p;
     p.glyph_high = kGlyphHigh;
-    p.text_color = {kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
+    p.text_color = plan.text_color;
     push(c, p);
     const VkDeviceSize offset = 0;
     vkCmdBindVertexBuffers(c, 0, 1, &slot.text.buffer, &offset);
@@ -396,7 +399,7 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
         stamp(c, slot, timed, mesh_end);
     }
     if (!only || *only == FramePass::text)
-        draw_text(c, slot);
+        draw_text(c, plan, slot);
     vkCmdEndRenderPass(c);
 }
 
@@ -439,12 +442,12 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     const FieldPlan &f = plan.field;
     copy_matrix(u.field_projection, f.field_projection);
     for (std::size_t i = 0; i < 3; ++i)
-        u.ring_mvp[i] = gl_product(f.rings_projection, f.ring_modelview[i]);
+        u.ring_mvp[i] = f.ring_mvp[i];
     copy_matrix(u.window_projection, plan.window_projection);
     copy_matrix(u.mesh_modelview, plan.mesh_modelview);
     u.mesh_mvp = gl_product(plan.mesh_projection, plan.mesh_modelview);
     u.centers = f.center;
-    u.fog_color = plan.clear_color;
+    u.fog_color = plan.fog_color;
     for (std::size_t i = 0; i < 4; ++i)
         u.preview[i] = {plan.preview[i].x, plan.preview[i].y, plan.preview[i].s, plan.preview[i].t};
     u.ripple_freq = f.ripple_freq;
@@ -519,11 +522,15 @@ void setup_processor_field()
         return;
     // The Vulkan renderer's logo is 8-bit and filtered as llvmpipe's GL filters it.
     cpu_field.logo_fixed_point = true;
-    const DecodedImage image = decode_png("logo.png");
+    const DecodedImage *image = vk.logo_image;
+    const bool held =
+        image && image->error.empty() &&
+        texture_size_problem(image->width, image->height, static_cast<int>(vk.properties.limits.maxImageDimension2D))
+            .empty();
     RingTriangles rings;
     for (std::size_t i = 0; i < kTori.size(); ++i)
         rings[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
-    setup_cpu_field(cpu_field, vk.n, image.error.empty() ? &image : nullptr, rings);
+    setup_cpu_field(cpu_field, vk.n, held ? image : nullptr, rings);
     cpu_ready = true;
 }
 

@@ -3,7 +3,6 @@
 // again, and the passes' times from timestamps.
 #include "desktop/renderer/vulkan/renderer.h"
 
-#include "core/state.h"
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
 #include "desktop/renderer/vulkan/testing.h"
@@ -17,78 +16,66 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The status line's times: taken once it has been shown, a new way's afresh.
-struct Timing {
-    bool on = false;
-    PassTimes times;
-    VertexPath path = VertexPath::readback;
-    uint64_t generation = 0; // a slot's results from before the last fresh start are dropped
-    bool have_last = false;
-    Clock::time_point last;
+// The status line's times by the core's rules. A timestamp is written once
+// the work recorded before it is done, so a pair brackets its pass: no check
+// frames against a wait are needed.
+PassTimer timer(false);
+// Per slot: each pass's generation when it was stamped, and whether it was.
+struct SlotStamps {
+    std::array<unsigned, kTimedPasses> generation{};
+    std::array<bool, kTimedPasses> stamped{};
 };
-Timing timing;
-// Per slot: the generation and whether the mesh was stamped, for its results.
-std::array<uint64_t, kFramesInFlight> slot_generation{};
-std::array<bool, kFramesInFlight> slot_mesh{};
+std::array<SlotStamps, kFramesInFlight> slot_stamps{};
 
 std::array<std::string, kVertexPaths> problems;
 VertexPathSet runnable = path_bit(VertexPath::readback);
+
+// The field's size and logo of the last make_objects, for remake_objects.
+int field_n = 0;
+const DecodedImage *field_logo = nullptr;
 
 // The tests' picture of the window: one buffer, made when they ask.
 bool capturing = false;
 Buffer capture;
 VkExtent2D captured{};
 
-double ms_between(uint64_t a, uint64_t b)
-{
-    return static_cast<double>(b - a) * static_cast<double>(vk.properties.limits.timestampPeriod) * 1e-6;
-}
+double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 
+// The slot's readings, back with its fence: each pass's pair of timestamps.
 void collect_times(std::size_t at)
 {
     Slot &slot = vk.slots[at];
-    if (!slot.timed || slot_generation[at] != timing.generation)
+    if (!slot.timed)
         return;
     slot.timed = false;
     std::array<uint64_t, 2 * kStamps> stamps{};
     const VkResult r =
         vkGetQueryPoolResults(vk.device, slot.queries, 0, kStamps, sizeof stamps, stamps.data(), 2 * sizeof(uint64_t),
                               VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
-    if (r != VK_SUCCESS && r != VK_NOT_READY)
-        return;
-    // A figure not yet available leaves the last median standing.
-    auto value = [&](Stamp s) { return stamps[2 * s]; };
-    auto available = [&](Stamp s) { return stamps[2 * s + 1] != 0; };
-    if (available(field_begin) && available(field_end)) {
-        timing.times.field.add(ms_between(value(field_begin), value(field_end)) + slot.processor_ms);
-        timing.times.per_pass = true;
+    const double period = static_cast<double>(vk.properties.limits.timestampPeriod);
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+        const std::size_t i = static_cast<std::size_t>(pass);
+        if (!slot_stamps[at].stamped[i])
+            continue;
+        const Stamp begin = pass == TimedPass::field ? field_begin : mesh_begin;
+        const Stamp end = pass == TimedPass::field ? field_end : mesh_end;
+        PassReading reading;
+        reading.available = (r == VK_SUCCESS || r == VK_NOT_READY) && stamps[2 * begin + 1] && stamps[2 * end + 1];
+        // Ticks into nanoseconds; the counter's width is that of the queue's timestamps.
+        reading.start_ns = static_cast<uint64_t>(static_cast<double>(stamps[2 * begin]) * period);
+        reading.end_ns = static_cast<uint64_t>(static_cast<double>(stamps[2 * end]) * period);
+        reading.counter_bits = vk.timestamp_bits;
+        timer.add_reading(pass, slot_stamps[at].generation[i], reading,
+                          pass == TimedPass::field ? slot.processor_ms : 0.0);
     }
-    if (slot_mesh[at] && available(mesh_begin) && available(mesh_end))
-        timing.times.mesh.add(ms_between(value(mesh_begin), value(mesh_end)));
-}
-
-void start_frame_times(const FramePlan &plan)
-{
-    timing.on = timing.on || plan.show_status;
-    if (!timing.on)
-        return;
-    if (plan.field.path != timing.path || timing.generation == 0) {
-        timing.path = plan.field.path;
-        timing.times = PassTimes{};
-        ++timing.generation;
-    }
-    const Clock::time_point now = Clock::now();
-    if (timing.have_last)
-        timing.times.frame.add(std::chrono::duration<double, std::milli>(now - timing.last).count());
-    timing.last = now;
-    timing.have_last = true;
 }
 
 void check_vertex_paths();
 
 bool make_everything(std::string &why)
 {
-    vk.n = demo.fieldsize;
+    vk.n = field_n;
+    vk.logo_image = field_logo;
     if (!make_device(why) || !make_objects_for_field(why) || !make_swapchain(why) || !make_window_pipelines(why))
         return false;
     check_vertex_paths();
@@ -107,16 +94,31 @@ void destroy_everything()
     vk.image_pending = false;
 }
 
-bool make_objects(std::string &why) { return make_everything(why); }
+bool make_objects(int n, const DecodedImage &logo, std::string &why)
+{
+    field_n = n;
+    field_logo = &logo;
+    return make_everything(why);
+}
 
-// Every object again, for the same field; the demo state is the platform's and stays.
+// Every object again, for the same field and logo; the demo state is the
+// platform's and stays. The ways need nothing beyond the objects made here
+// but cpu-threads' workers, which stay.
 bool remake_objects(std::string &why)
 {
     destroy_everything();
     vk.lost = false;
-    timing.have_last = false;
-    ++timing.generation;
     return make_everything(why);
+}
+
+bool prepare_path(VertexPath p, std::string &why)
+{
+    why = problems[static_cast<std::size_t>(p)];
+    if (!why.empty())
+        return false;
+    if (p == VertexPath::cpu_threads)
+        start_row_pool();
+    return true;
 }
 
 VertexPathSet runnable_paths() { return runnable; }
@@ -237,12 +239,10 @@ void draw_frame(const FramePlan &plan)
     uint32_t image = 0;
     if (!slot || !acquire(*slot, image))
         return;
-    start_frame_times(plan);
-    const bool timed = timing.on && vk.timestamps;
+    timer.begin_frame(plan.field.path, plan.show_status, plan.mesh, vk.timestamps, now_ms());
+    const bool timed = timer.timing() && vk.timestamps;
     slot->processor_ms = 0.0;
     if (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads) {
-        if (plan.field.path == VertexPath::cpu_threads)
-            start_row_pool();
         const Clock::time_point start = Clock::now();
         compute_processor_field(*slot, plan.field);
         slot->processor_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -251,8 +251,11 @@ void draw_frame(const FramePlan &plan)
     if (capturing)
         record_capture(slot->commands, image);
     slot->timed = timed;
-    slot_generation[at] = timing.generation;
-    slot_mesh[at] = plan.mesh;
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+        const std::size_t i = static_cast<std::size_t>(pass);
+        slot_stamps[at].generation[i] = timer.generation(pass);
+        slot_stamps[at].stamped[i] = timed && (pass == TimedPass::field || plan.mesh);
+    }
     vk.last_path = plan.field.path;
     submit(*slot, image);
 }
@@ -266,12 +269,8 @@ void draw_pass(FramePass pass, const FramePlan &plan)
     uint32_t image = 0;
     if (!slot || !acquire(*slot, image))
         return;
-    if (pass == FramePass::field &&
-        (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads)) {
-        if (plan.field.path == VertexPath::cpu_threads)
-            start_row_pool();
+    if (pass == FramePass::field && (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads))
         compute_processor_field(*slot, plan.field);
-    }
     // The acquired image is presented after any pass, the field's too: it
     // then shows what the window's pass last left, cleared.
     record_pass(*slot, pass, plan, image);
@@ -281,7 +280,7 @@ void draw_pass(FramePass pass, const FramePlan &plan)
     vkQueueWaitIdle(vk.queue);
 }
 
-const PassTimes &pass_times() { return timing.times; }
+const PassTimes &pass_times() { return timer.times(); }
 
 void check_vertex_paths()
 {
@@ -430,5 +429,6 @@ std::vector<std::array<float, 4>> vulkan_read_field() { return read_back(!vertex
 std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true); }
 
 const Renderer vulkan_renderer = {
-    "Vulkan", make_objects, remake_objects, runnable_paths, vertex_path_skips, draw_frame, draw_pass, pass_times,
+    "Vulkan",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
+    prepare_path, draw_frame,   draw_pass,      pass_times,
 };

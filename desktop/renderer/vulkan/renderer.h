@@ -25,11 +25,12 @@ void vulkan_use_window(VulkanWindow window);
 // and vulkan_present do nothing, and the platform waits for events.
 void vulkan_present();
 
-// True once draw_frame or vulkan_present has met VK_ERROR_DEVICE_LOST (and told
-// it in words on standard output): the platform then calls
-// vulkan_renderer.remake_objects, which makes every object again from the demo
-// state, and on false prints its line and ends with a failure status, as for
-// make_objects.
+// True once draw_frame or vulkan_present has met VK_ERROR_DEVICE_LOST: the
+// platform then tells it in words (kVulkanDeviceLost) and calls
+// vulkan_renderer.remake_objects, which makes every object again for the same
+// field and logo, and on false prints its line and ends with a failure status,
+// as for make_objects. Until then frames draw nothing.
 bool vulkan_device_lost();
+extern const char *const kVulkanDeviceLost;
 
 extern const Renderer vulkan_renderer;

@@ -13,6 +13,10 @@
 // function leaves the layer out again.
 void vulkan_validate(std::function<void(const std::string &message)> on_message);
 
+// From the next make_objects or remake_objects on, the report's row `row`
+// reads as unmet on every device; an empty row withholds none.
+void vulkan_withhold_need(const std::string &row);
+
 // While on, each frame's window image is copied out before it is presented.
 void vulkan_capture_frames(bool on);
 // The last captured frame, waited for: w x h pixels of R, G, B, A, bottom row
@@ -25,8 +29,9 @@ std::vector<std::array<float, 4>> vulkan_read_field();
 // The float target alone, waited for.
 std::vector<std::array<float, 4>> vulkan_read_target();
 
-// Leaves out the barrier at the start of each frame that keeps its writes
-// behind the frame before's reads (for the test that must notice it).
+// Leaves out the wait at the start of each frame that keeps its writes behind
+// the frame before's reads and writes (for the test that must notice it); the
+// target's change of layout stays.
 void vulkan_skip_frame_barrier(bool skip);
 // The barriers and accesses of the shared objects (the vertex buffer, the
 // float target, the rings' depth) as the last frame recorded them, in order.

@@ -1,15 +1,10 @@
 // The GLUT glue of the keys and the pointer: what freeglut hands the callbacks
-// beyond the key or the position, and the keys it has that the demo has not;
-// and the platform's line of a way out of V's skips.
+// beyond the key or the position, and the keys it has that the demo has not.
 #include "core/state.h"
 #include "desktop/platform/input.h"
-#include "desktop/platform/program.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
-
-#include <array>
-#include <string>
 
 namespace
 {
@@ -65,20 +60,3 @@ TEST_F(Glue, AnyButtonPicksAndAnyReleaseEndsTheDrag)
 }
 
 } // namespace
-
-// A way's own line out of V's skips, for --vertices on a renderer that says why
-// only there: the first, a middle and the last of the joined lines.
-TEST(SkippedPathLine, IsTheWaysOwnLineOfTheSkips)
-{
-    std::array<std::string, kVertexPaths> problems{};
-    problems[static_cast<size_t>(VertexPath::cpu)] = "cpu needs a thing";
-    problems[static_cast<size_t>(VertexPath::feedback)] = "feedback needs transform feedback";
-    problems[static_cast<size_t>(VertexPath::compute)] = "compute needs a compute queue";
-    const std::string skips = path_skips("renderer", problems);
-    EXPECT_EQ(skipped_path_line(skips, VertexPath::cpu), "cpu needs a thing");
-    EXPECT_EQ(skipped_path_line(skips, VertexPath::feedback), "feedback needs transform feedback");
-    EXPECT_EQ(skipped_path_line(skips, VertexPath::compute), "compute needs a compute queue");
-    // cpu-threads is not cpu's line, though its name starts with cpu.
-    EXPECT_EQ(skipped_path_line(skips, VertexPath::cpu_threads), skips);
-    EXPECT_EQ(skipped_path_line("", VertexPath::feedback), "");
-}

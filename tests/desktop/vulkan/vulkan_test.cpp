@@ -81,21 +81,10 @@ model::Field used_by_frame()
     return used;
 }
 
-model::Logo shipped_logo()
-{
-    const DecodedImage img = decode_png("logo.png");
-    model::Logo logo;
-    logo.width = static_cast<int>(img.width);
-    logo.height = static_cast<int>(img.height);
-    for (const uint32_t word : img.view())
-        logo.red.push_back(static_cast<float>((word >> 16 & 0xFF) / 255.0));
-    return logo;
-}
-
 // The worst difference of a field from the model, per component.
 std::array<double, 4> worst_from_model(const std::vector<std::array<float, 4>> &field, const model::Field &used)
 {
-    static const model::Logo logo = shipped_logo();
+    static const model::Logo logo = model::logo_of(decode_png("logo.png"));
     std::array<double, 4> worst{};
     const int n = demo.fieldsize;
     for (int r = 0; r < n; ++r)
@@ -218,7 +207,9 @@ TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
             demo.vertices = p;
             c.set(demo);
             const DemoState state = demo;
-            ASSERT_TRUE(setup_vertex_path(p));
+            std::string why;
+            ASSERT_TRUE(setup_vertex_path(p, why)) << why;
+            ASSERT_TRUE(vulkan_renderer.prepare_path(p, why)) << why;
             const Picture gl = gl_resolved_picture();
             demo = state;
             const Picture vulkan = vulkan_frame_picture();
@@ -229,6 +220,189 @@ TEST_F(Vulkan, FramesMatchTheOpenGLRenderersWithTheRipplesAtZero)
                         cell == 1 ? "pixels" : "4 x 4 means");
             EXPECT_LE(apart, 0.005) << c.what << ", " << vertex_path_name(p);
         }
+}
+
+// The hazards between two frames' accesses to the objects they share: an
+// access of `now` after one of `before` to the same object, one of them a
+// write, with no barrier of `now` ahead of it whose first scope holds the
+// earlier access's stage and whose second scope holds its own. Once `now`
+// has written an object, its later accesses follow that write.
+std::vector<std::string> hazards(const std::vector<VulkanAccess> &before, const std::vector<VulkanAccess> &now)
+{
+    std::vector<std::string> found, written;
+    for (size_t j = 0; j < now.size(); ++j) {
+        const VulkanAccess &y = now[j];
+        if (y.kind == VulkanAccess::barrier || std::find(written.begin(), written.end(), y.object) != written.end())
+            continue;
+        if (y.kind == VulkanAccess::write)
+            written.push_back(y.object);
+        for (const VulkanAccess &x : before) {
+            if (x.kind == VulkanAccess::barrier || x.object != y.object ||
+                (x.kind == VulkanAccess::read && y.kind == VulkanAccess::read))
+                continue;
+            bool covered = false;
+            for (size_t k = 0; k < j && !covered; ++k) {
+                const VulkanAccess &b = now[k];
+                covered = b.kind == VulkanAccess::barrier && (b.object.empty() || b.object == y.object) &&
+                          (b.stages & x.stages) && (b.then & y.stages);
+            }
+            if (!covered)
+                found.push_back(y.object + (y.kind == VulkanAccess::write ? " written" : " read") + " after the " +
+                                (x.kind == VulkanAccess::write ? "write" : "read") + " of the frame before");
+        }
+    }
+    return found;
+}
+
+// Every way after every way: no access waits on nothing; and without the
+// barrier at the frame's start the check sees the frame overwrite what the one
+// before still reads, which the validation layer does not tell.
+TEST_F(Vulkan, EachFrameWaitsForTheSharedObjectsOfTheFrameBefore)
+{
+    const DemoState start = demo;
+    demo.rings = 1;
+    for (bool skip : {false, true}) {
+        vulkan_skip_frame_barrier(skip);
+        size_t found = 0;
+        for (VertexPath a : runnable_paths())
+            for (VertexPath b : runnable_paths()) {
+                demo.vertices = a;
+                vulkan_frame();
+                const std::vector<VulkanAccess> before = vulkan_frame_accesses();
+                demo.vertices = b;
+                vulkan_frame();
+                const std::vector<std::string> h = hazards(before, vulkan_frame_accesses());
+                found += h.size();
+                for (const std::string &what : h) {
+                    if (!skip) {
+                        ADD_FAILURE() << vertex_path_name(b) << " after " << vertex_path_name(a) << ": " << what;
+                    }
+                }
+            }
+        EXPECT_EQ(found > 0, skip);
+    }
+    vulkan_skip_frame_barrier(false);
+    // What the layer says of the frames without the barrier is not this test's.
+    vulkan_read_field();
+    std::printf("validation messages over the frames without the barrier: %zu\n", take_validation_messages().size());
+    demo = start;
+}
+
+// A new size makes the swapchain again at the next frame, which draws at it;
+// the old size again after.
+TEST_F(Vulkan, ResizedWindowIsDrawnAtItsNewSize)
+{
+    const int w = demo.winwide, h = demo.winhigh;
+    for (const auto &[nw, nh] : {std::pair{640, 480}, std::pair{1024, 700}, std::pair{w, h}}) {
+        resize_vulkan_window(nw, nh);
+        demo.winwide = nw;
+        demo.winhigh = nh;
+        const Picture p = vulkan_frame_picture();
+        EXPECT_EQ(p.width, nw);
+        EXPECT_EQ(p.height, nh);
+        // The clear colour fills the top-right corner, clear of the key list and the mesh.
+        ASSERT_FALSE(p.rgb.empty());
+        const unsigned char *corner = p.at(nw - 2, nh - 2);
+        EXPECT_NEAR(corner[0], 76, 1);
+        EXPECT_NEAR(corner[1], 102, 1);
+        EXPECT_NEAR(corner[2], 128, 1);
+    }
+    demo.winwide = w;
+    demo.winhigh = h;
+}
+
+// While the window is 0 x 0 a frame draws nothing and presents nothing, and
+// does not wait; drawing goes on when it has a size again.
+TEST_F(Vulkan, MinimisedWindowWaits)
+{
+    vulkan_frame();
+    vulkan_read_field();
+    report_window_size(0, 0);
+    for (int i = 0; i < 5; ++i)
+        vulkan_frame();
+    report_window_size(-1, -1);
+    const Picture p = vulkan_frame_picture();
+    EXPECT_EQ(p.width, demo.winwide);
+    EXPECT_FALSE(vulkan_device_lost());
+}
+
+// A lost device draws nothing until every object is made again for the same
+// field and state; the field is right again after.
+TEST_F(Vulkan, LostDeviceIsMadeAgainKeepingTheState)
+{
+    demo.twirl_angle = 7.0f;
+    demo.vertices = VertexPath::compute;
+    vulkan_frame();
+    vulkan_lose_device();
+    vulkan_frame(); // nothing is drawn on a lost device
+    ASSERT_TRUE(vulkan_device_lost());
+    std::string why;
+    testing::internal::CaptureStdout();
+    const bool remade = vulkan_renderer.remake_objects(why);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(remade) << why;
+    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_EQ(demo.twirl_angle, 7.0f);
+    EXPECT_EQ(demo.vertices, VertexPath::compute);
+    vulkan_frame();
+    const auto worst = worst_from_model(vulkan_read_field(), used_by_frame());
+    EXPECT_LE(worst[0], 1e-5);
+    EXPECT_LE(worst[1], 1e-5);
+    EXPECT_LE(worst[2], 1e-5 + demo.logo_scale * 1.5 / 255);
+}
+
+// With the status line shown, the passes are timed by timestamps: positive,
+// finite figures, a frame at least the two passes; a way's own afresh.
+TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
+{
+    demo.status = 1;
+    for (VertexPath p : {VertexPath::readback, VertexPath::cpu}) {
+        demo.vertices = p;
+        for (int i = 0; i < 12; ++i)
+            vulkan_frame();
+        const PassTimes &t = vulkan_renderer.pass_times();
+        EXPECT_TRUE(t.per_pass);
+        EXPECT_GT(t.field.count(), 0u);
+        EXPECT_GT(t.mesh.count(), 0u);
+        EXPECT_LE(t.field.count(), 11u) << "the way's medians start afresh";
+        EXPECT_GT(t.field.median(), 0.0);
+        EXPECT_GT(t.mesh.median(), 0.0);
+        EXPECT_TRUE(std::isfinite(t.frame.median()));
+        EXPECT_GE(t.frame.median(), 0.5 * (t.field.median() + t.mesh.median()));
+        const std::string line = status_line(vulkan_renderer.api, p, t);
+        EXPECT_EQ(line.find("0.00 ms"), std::string::npos) << line;
+    }
+}
+
+// A device without a need the renderer cannot do without: its report shows the
+// row at 0, and make_objects is false with the line naming it. Without one
+// that adds a way, the objects are made and V skips the way with its line.
+TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
+{
+    std::string why;
+    vulkan_withhold_need("4 samples");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(vulkan_renderer.remake_objects(why));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("4 samples                        0"), std::string::npos) << out;
+    EXPECT_NE(why.find("lacks a need: 4 samples"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+
+    vulkan_withhold_need("feedback: transform feedback");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("feedback: transform feedback     0"), std::string::npos) << out;
+    EXPECT_FALSE(vulkan_renderer.runnable_paths() & path_bit(VertexPath::feedback));
+    EXPECT_EQ(vulkan_renderer.vertex_path_skips(),
+              std::string("V skips what this renderer cannot run: ") + vertex_way(VertexPath::feedback).vulkan.unmade);
+    vulkan_frame();
+
+    vulkan_withhold_need("");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(runnable_paths().size(), kVertexPaths);
 }
 
 } // namespace

@@ -47,7 +47,8 @@ void open_window()
     vulkan_validate([](const std::string &m) { messages.push_back(m); });
     testing::internal::CaptureStdout();
     std::string why;
-    const bool made = vulkan_renderer.make_objects(why);
+    static const DecodedImage logo = decode_png(kLogoFile);
+    const bool made = vulkan_renderer.make_objects(demo.fieldsize, logo, why);
     std::fflush(stdout);
     startup = testing::internal::GetCapturedStdout();
     if (!made)
@@ -74,7 +75,7 @@ void vulkan_frame()
 {
     open_window();
     update_demo(demo);
-    plan_frame(plan, demo, vulkan_renderer.pass_times());
+    plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
     vulkan_renderer.draw_frame(plan);
     vulkan_present();
     glfwPollEvents();
