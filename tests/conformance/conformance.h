@@ -1,0 +1,77 @@
+// The renderer contract's conformance suite: cases written once against the
+// promises of core/renderer.h and run on every renderer through a small
+// adapter. A renderer added later passes these before anything else is asked
+// of it.
+//
+// To run them on a new renderer, write its ConformanceAdapter:
+//
+//   renderer        its Renderer, the only way the cases draw.
+//   width, height   the drawing buffer the window passes draw into, in pixels
+//                   (its density is 1); layout, the screen's rules for it.
+//   logo_path       the logo.png the renderer's objects were made with, for the
+//                   cases' own model of the field (tests/model/field.h).
+//   read_window     asks for the drawing buffer's pixels as the calls so far
+//                   left them: RGB, 3 bytes a pixel, bottom row first. It may
+//                   land later (pending); the case's next step sees it.
+//   read_field      asks for the field the mesh reads for `path` (vbo, or the
+//                   field texture for vertex-fetch): n x n x 4 floats, row by
+//                   row, k / 255 on an 8-bit target; `float_target` says which.
+//   pending         how many reads have not landed yet; 0 for an API that reads
+//                   at the call.
+//   bound_state     what is bound or enabled beyond the API's defaults, in
+//                   words ("" for nothing): what a pass could leave for a later
+//                   one to rely on. An API without such state returns "".
+//   clear_bindings  puts every binding and switch back to the API's defaults,
+//                   as a caller outside the renderer may leave them.
+//   prepare_path    makes a path's objects before its first frame, false when
+//                   they cannot be made (null: the renderer needs nothing).
+//
+// Each case is a script of steps. A runner starts a case (conformance_start)
+// and calls conformance_step until it says the case is over: once per frame on
+// the page, where reads land between tasks, in a loop on the desktop. Every
+// step that draws and reads does both in the same call, since a page's drawing
+// buffer lasts until its task ends. The cases' failures are lines of words.
+#pragma once
+
+#include "core/renderer.h"
+#include "core/state.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ConformanceImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb; // bottom row first, 3 bytes a pixel
+    const unsigned char *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+struct ConformanceField {
+    int n = 0;
+    bool float_target = true;
+    std::vector<float> xyzw; // n x n x 4, row r = 0 first
+};
+
+struct ConformanceAdapter {
+    const Renderer *renderer = nullptr;
+    int width = 0, height = 0;
+    ScreenLayout layout = ScreenLayout::window;
+    const char *logo_path = "logo.png";
+    void (*read_window)(ConformanceImage &out) = nullptr;
+    void (*read_field)(VertexPath path, int n, ConformanceField &out) = nullptr;
+    int (*pending)() = nullptr;
+    std::string (*bound_state)() = nullptr;
+    void (*clear_bindings)() = nullptr;
+    bool (*prepare_path)(VertexPath path) = nullptr;
+};
+
+// The cases by name, in the order a whole run takes them.
+std::vector<std::string> conformance_cases();
+
+// Starts case `name` on `adapter`'s renderer, whose objects are made for the
+// default field size.
+void conformance_start(const ConformanceAdapter &adapter, const std::string &name);
+// One step of the started case; true once it is over.
+bool conformance_step();
+// The started case's failures so far, one line each.
+const std::vector<std::string> &conformance_failures();
