@@ -531,83 +531,102 @@ Script failure_is_false_and_one_line()
 }
 
 // The times: none per pass before the status line is first shown; with the
-// plan's mesh off, no mesh time; a field pass drawn alone, no mesh and no frame time.
+// plan's mesh off, no mesh time; a field pass drawn alone, no mesh time; a
+// change of path starts them again, dropping what came before it. The counts
+// stop at kStatusFrames, so each check starts from a count of 0.
 Script times_meaning()
 {
     struct S {
         FramePlan plan;
-        size_t field0 = 0, mesh0 = 0, frame0 = 0;
         int frames = 0;
+        size_t frame0 = 0;
+        VertexPath other = VertexPath::readback;
+        bool over = false; // a count went past what the frames since the change can give
     };
     auto s = shared<S>();
-    const auto counts = [](size_t &f, size_t &m, size_t &fr) {
+    const auto counts = [] {
         const PassTimes &t = renderer().pass_times();
-        f = t.field.count(), m = t.mesh.count(), fr = t.frame.count();
+        return say("%d field, %d mesh and %d frame times", static_cast<int>(t.field.count()),
+                   static_cast<int>(t.mesh.count()), static_cast<int>(t.frame.count()));
     };
     return {
         [s, counts] {
             prepare_path(VertexPath::readback);
             s->plan = plan_of(standard_state());
             s->plan.show_status = false;
-            counts(s->field0, s->mesh0, s->frame0);
-            renderer().draw_frame(s->plan);
-            return ++s->frames >= 10;
-        },
-        [s] {
             const PassTimes &t = renderer().pass_times();
-            if (t.field.count() != s->field0 || t.mesh.count() != s->mesh0)
-                fail(say("before the status line was shown: %d field and %d mesh times taken",
-                         static_cast<int>(t.field.count() - s->field0), static_cast<int>(t.mesh.count() - s->mesh0)));
+            if (s->frames == 0 && (t.field.count() != 0 || t.mesh.count() != 0))
+                fail("before the status line was ever shown: " + counts());
+            renderer().draw_frame(s->plan);
+            if (++s->frames < 10)
+                return false;
+            if (t.field.count() != 0 || t.mesh.count() != 0)
+                fail("after 10 frames without the status line: " + counts());
             s->frames = 0;
             return true;
         },
         // The status line shown, the mesh off: the field's times come (where
         // the renderer times passes), the mesh's do not.
-        [s, counts] {
+        [s] {
             s->plan.show_status = true;
             s->plan.mesh = false;
-            if (s->frames == 0)
-                counts(s->field0, s->mesh0, s->frame0);
             renderer().draw_frame(s->plan);
             ++s->frames;
             const PassTimes &t = renderer().pass_times();
-            return !t.per_pass || t.field.count() >= 4 || s->frames >= kMostAgain;
-        },
-        [s, counts] {
-            // Results of frames from before the mesh went off may still come in.
-            counts(s->field0, s->mesh0, s->frame0);
-            s->frames = 0;
-            return true;
-        },
-        [s] {
-            renderer().draw_frame(s->plan);
-            ++s->frames;
-            const PassTimes &t = renderer().pass_times();
-            return !t.per_pass || t.field.count() >= s->field0 + 4 || s->frames >= kMostAgain;
+            return (!t.per_pass && s->frames >= 10) || t.field.count() >= 4 || s->frames >= kMostAgain;
         },
         [s, counts] {
             const PassTimes &t = renderer().pass_times();
-            if (t.per_pass && t.field.count() < s->field0 + 4)
-                fail(say("with the status line shown: %d field times in %d frames", static_cast<int>(t.field.count()),
-                         s->frames));
-            if (t.mesh.count() > s->mesh0)
-                fail(say("with the plan's mesh off: %d mesh times taken in %d frames",
-                         static_cast<int>(t.mesh.count() - s->mesh0), s->frames));
-            counts(s->field0, s->mesh0, s->frame0);
+            if (t.per_pass && t.field.count() < 4)
+                fail(say("with the status line shown, in %d frames: ", s->frames) + counts());
+            if (t.mesh.count() != 0)
+                fail(say("with the plan's mesh off, in %d frames: ", s->frames) + counts());
             s->frames = 0;
+            s->frame0 = t.frame.count();
             return true;
         },
-        // The field pass alone, while the times are being taken.
+        // The field pass alone, while the times are being taken: no mesh time,
+        // and no frame.
         [s] {
             renderer().draw_pass(FramePass::field, s->plan);
             return ++s->frames >= 10;
         },
-        [s] {
+        [s, counts] {
             const PassTimes &t = renderer().pass_times();
-            if (t.mesh.count() != s->mesh0)
-                fail(say("the field pass alone: %d mesh times taken", static_cast<int>(t.mesh.count() - s->mesh0)));
-            if (t.frame.count() != s->frame0)
-                fail(say("the field pass alone: %d frame times taken", static_cast<int>(t.frame.count() - s->frame0)));
+            if (t.mesh.count() != 0)
+                fail("after the field pass alone: " + counts());
+            if (s->frame0 < kStatusFrames && t.frame.count() != s->frame0)
+                fail(say("the field pass alone took %d frame times",
+                         static_cast<int>(t.frame.count()) - static_cast<int>(s->frame0)));
+            // Another path, the mesh on: the times start again with it.
+            const VertexPathSet runs = renderer().runnable_paths();
+            for (size_t i = 1; i < kVertexPaths && s->other == VertexPath::readback; ++i)
+                if (runs & path_bit(static_cast<VertexPath>(i)))
+                    s->other = static_cast<VertexPath>(i);
+            if (!prepare_path(s->other))
+                fail(std::string("path ") + vertex_path_name(s->other) + ": runnable, but not prepared");
+            s->plan.field.path = s->other;
+            s->plan.mesh = true;
+            s->frames = 0;
+            return true;
+        },
+        [s, counts] {
+            renderer().draw_frame(s->plan);
+            ++s->frames;
+            const PassTimes &t = renderer().pass_times();
+            const size_t most = static_cast<size_t>(s->frames);
+            if (!s->over && (t.field.count() > most || t.mesh.count() > most || t.frame.count() > most)) {
+                fail(say("%d frames after a change of path: ", s->frames) + counts());
+                s->over = true;
+            }
+            return (!t.per_pass && s->frames >= 10) || (t.field.count() >= 4 && t.mesh.count() >= 4) ||
+                   s->frames >= kMostAgain;
+        },
+        [s, counts] {
+            const PassTimes &t = renderer().pass_times();
+            if (t.per_pass && (t.field.count() < 4 || t.mesh.count() < 4))
+                fail(say("with the mesh on, in %d frames: ", s->frames) + counts());
+            prepare_path(VertexPath::readback);
             return true;
         },
     };

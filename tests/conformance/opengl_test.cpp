@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -160,31 +161,36 @@ ConformanceAdapter opengl_adapter()
     return a;
 }
 
-class Conformance : public testing::TestWithParam<std::string>
+// One case of the suite, on the renderer this binary's window draws with.
+class Case : public testing::Test
 {
-};
-
-TEST_P(Conformance, OnOpenGL)
-{
-    const ConformanceAdapter adapter = opengl_adapter();
-    const DemoState kept = demo;
-    conformance_start(adapter, GetParam());
-    while (!conformance_step()) {
+  public:
+    explicit Case(std::string name) : name_(std::move(name)) {}
+    void TestBody() override
+    {
+        const ConformanceAdapter adapter = opengl_adapter();
+        const DemoState kept = demo;
+        conformance_start(adapter, name_);
+        while (!conformance_step()) {
+        }
+        for (const std::string &line : conformance_failures())
+            ADD_FAILURE() << line;
+        demo = kept;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    for (const std::string &line : conformance_failures())
-        ADD_FAILURE() << line;
-    demo = kept;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
 
-INSTANTIATE_TEST_SUITE_P(Cases, Conformance, testing::ValuesIn(conformance_cases()),
-                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
+  private:
+    std::string name_;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    for (const std::string &name : conformance_cases())
+        testing::RegisterTest("OpenGL", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                              [name]() -> testing::Test * { return new Case(name); });
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
             return RUN_ALL_TESTS();
