@@ -32,7 +32,7 @@ size_t at = 0;
 int again = 0;
 // A step that waits for the device (timestamps, a frame's worth of results)
 // asks again at most this many times.
-constexpr int kMostAgain = 400;
+constexpr int kMostAgain = 2000;
 
 void fail(const std::string &line) { failures.push_back(line); }
 
@@ -687,7 +687,8 @@ Script path_preparation()
     };
 }
 
-// Objects made again keep the frame: the same plan draws the same pixels.
+// Objects made again keep the frame: the same plan draws the same pixels, after
+// the API lost them where it can.
 Script remake_keeps_the_frame()
 {
     struct S {
@@ -702,16 +703,26 @@ Script remake_keeps_the_frame()
             s->plan.field.rings = true;
             renderer().draw_frame(s->plan);
             adapter->read_window(s->before);
+            return true;
+        },
+        [] {
+            if (adapter->lose_objects) {
+                adapter->lose_objects();
+                return true;
+            }
             std::string why;
             if (!renderer().remake_objects(why))
                 fail("remake_objects: false: " + why);
-            prepare_path(VertexPath::readback);
+            return true;
+        },
+        [] { return adapter->objects_back == nullptr || adapter->objects_back(); },
+        [s] {
             renderer().draw_frame(s->plan);
             adapter->read_window(s->after);
             return true;
         },
         [s] {
-            expect_same(s->before, s->after, 0, "the frame after remake_objects");
+            expect_same(s->before, s->after, 0, "the frame after its objects were made again");
             return true;
         },
     };

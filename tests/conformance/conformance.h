@@ -25,6 +25,10 @@
 //                   as a caller outside the renderer may leave them.
 //   prepare_path    makes a path's objects before its first frame, false when
 //                   they cannot be made (null: the renderer needs nothing).
+//   lose_objects    takes the API's objects away as the API may (a lost context
+//                   or device); objects_back, true once the platform has had
+//                   them made again by remake_objects. Null for an API that never
+//                   loses them: the case calls remake_objects itself.
 //
 // Each case is a script of steps. A runner starts a case (conformance_start)
 // and calls conformance_step until it says the case is over: once per frame on
@@ -63,6 +67,8 @@ struct ConformanceAdapter {
     std::string (*bound_state)() = nullptr;
     void (*clear_bindings)() = nullptr;
     bool (*prepare_path)(VertexPath path) = nullptr;
+    void (*lose_objects)() = nullptr;
+    bool (*objects_back)() = nullptr;
 };
 
 // The cases by name, in the order a whole run takes them.

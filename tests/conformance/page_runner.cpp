@@ -16,11 +16,15 @@
 
 extern "C" {
 int ondalix_read_field(float *out);
-// tests/conformance/webgpu_reads.js: reads that land when the device has them.
+// tests/conformance/page_reads.js: reads that land when the device has them, and losses.
 void conformance_wgpu_begin();
 void conformance_wgpu_read_canvas(unsigned char *rgb, int width, int height);
 void conformance_wgpu_read_field(int kind, int id, int n, int stride, float *out);
 int conformance_wgpu_pending();
+void conformance_webgl2_lose();
+int conformance_webgl2_back();
+void conformance_wgpu_lose();
+int conformance_wgpu_back();
 }
 
 namespace
@@ -164,6 +168,16 @@ void webgpu_read_field(VertexPath path, int n, ConformanceField &out)
                                 out.xyzw.data());
 }
 
+bool webgl2_back() { return conformance_webgl2_back() != 0; }
+
+bool webgpu_back()
+{
+    if (conformance_wgpu_back() == 0)
+        return false;
+    conformance_wgpu_begin(); // the new device's canvas, copyable again
+    return true;
+}
+
 std::string nothing_bound() { return {}; }
 void no_bindings() {}
 
@@ -200,12 +214,16 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
         adapter.pending = conformance_wgpu_pending;
         adapter.bound_state = nothing_bound;
         adapter.clear_bindings = no_bindings;
+        adapter.lose_objects = conformance_wgpu_lose;
+        adapter.objects_back = webgpu_back;
     } else {
         adapter.read_window = webgl2_read_window;
         adapter.read_field = webgl2_read_field;
         adapter.pending = no_reads_pending;
         adapter.bound_state = webgl2_bound_state;
         adapter.clear_bindings = webgl2_clear_bindings;
+        adapter.lose_objects = conformance_webgl2_lose;
+        adapter.objects_back = webgl2_back;
     }
     conformance_start(adapter, name);
 }

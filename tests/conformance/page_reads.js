@@ -1,8 +1,42 @@
-// The WebGPU adapter's reads for the conformance cases, linked only into the
-// tests' page: the canvas and the field, copied at the call and landing in the
-// wasm memory once the device has them.
+// The page adapters' calls into the browser for the conformance cases, linked
+// only into the tests' page: WebGPU's reads of the canvas and the field, copied
+// at the call and landing in the wasm memory once the device has them; and on
+// both renderers, the API's objects lost and made again.
 mergeInto(LibraryManager.library, {
-  $CONFORMANCE: {pending: 0},
+  $CONFORMANCE: {pending: 0, loss: null, losses: 0},
+
+  // The context lost by the browser's own extension, given back once the page
+  // has seen it go; back when the page has made the objects again.
+  conformance_webgl2_lose__deps: ['$CONFORMANCE'],
+  conformance_webgl2_lose: function() {
+    var ext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    CONFORMANCE.loss = {ext: ext, restoring: false};
+    ext.loseContext();
+  },
+  conformance_webgl2_back__deps: ['$CONFORMANCE'],
+  conformance_webgl2_back: function() {
+    var loss = CONFORMANCE.loss;
+    if (!loss.restoring) {
+      if (window.ondalixContextLost) {
+        loss.restoring = true;
+        loss.ext.restoreContext();
+      }
+      return 0;
+    }
+    return window.ondalixContextLost ? 0 : 1;
+  },
+
+  // The device destroyed; back once the page has a new one and its objects.
+  conformance_wgpu_lose__deps: ['$CONFORMANCE'],
+  conformance_wgpu_lose: function() {
+    CONFORMANCE.losses = window.ondalixDeviceLosses || 0;
+    Module.webgpuDevice().destroy();
+  },
+  conformance_wgpu_back__deps: ['$CONFORMANCE'],
+  conformance_wgpu_back: function() {
+    return (window.ondalixDeviceLosses || 0) > CONFORMANCE.losses && !window.ondalixDeviceLost &&
+        !!Module.webgpuDevice() ? 1 : 0;
+  },
 
   // The canvas's textures copyable from here on, for the window's reads.
   conformance_wgpu_begin__deps: ['$WGPU', '$CONFORMANCE'],
