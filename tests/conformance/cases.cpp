@@ -212,15 +212,15 @@ std::array<int, 4> preview_box(const FramePlan &plan)
 }
 
 // The model's colour of the preview at pixel (x, y): the field's x, y and z as
-// red, green and blue at the texel under the pixel's centre.
+// red, green and blue at the texel under the pixel's centre, the square
+// showing the whole field, its first row along the square's bottom.
 std::array<int, 3> preview_model(const FramePlan &plan, int x, int y)
 {
-    const PreviewCorner &lo = plan.preview[0], &hi = plan.preview[2];
-    const double u = (x + 0.5 - lo.x) / (hi.x - lo.x), v = (y + 0.5 - lo.y) / (hi.y - lo.y);
-    const double s = lo.s + u * (hi.s - lo.s), t = lo.t + v * (hi.t - lo.t);
+    const std::array<int, 4> box = preview_box(plan);
+    const double u = (x + 0.5 - box[0]) / (box[2] - box[0]), v = (y + 0.5 - box[1]) / (box[3] - box[1]);
     const int n = plan.field.n;
-    const int c = std::clamp(static_cast<int>(std::floor(s)), 0, n - 1);
-    const int r = std::clamp(static_cast<int>(std::floor(t)), 0, n - 1);
+    const int c = std::clamp(static_cast<int>(std::floor(u * n)), 0, n - 1);
+    const int r = std::clamp(static_cast<int>(std::floor(v * n)), 0, n - 1);
     const std::array<double, 4> f = model::texel(model_of(plan.field), c, r, false, logo(), n);
     return {channel(static_cast<float>(f[0])), channel(static_cast<float>(f[1])), channel(static_cast<float>(f[2]))};
 }
