@@ -21,8 +21,8 @@ namespace
 
 void read_window(ConformanceImage &out)
 {
-    out.width = demo.winwide;
-    out.height = demo.winhigh;
+    out.width = glutGet(GLUT_WINDOW_WIDTH);
+    out.height = glutGet(GLUT_WINDOW_HEIGHT);
     out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGB, GL_UNSIGNED_BYTE, out.rgb.data());
@@ -148,8 +148,8 @@ ConformanceAdapter opengl_adapter()
 {
     ConformanceAdapter a;
     a.renderer = &opengl2_renderer;
-    a.width = demo.winwide;
-    a.height = demo.winhigh;
+    a.width = glutGet(GLUT_WINDOW_WIDTH);
+    a.height = glutGet(GLUT_WINDOW_HEIGHT);
     a.layout = ScreenLayout::window;
     a.logo_path = "logo.png";
     a.read_window = read_window;
