@@ -35,6 +35,17 @@
 // the page, where reads land between tasks, in a loop on the desktop. Every
 // step that draws and reads does both in the same call, since a page's drawing
 // buffer lasts until its task ends. The cases' failures are lines of words.
+//
+// The runners: opengl_test.cpp, a test binary with the window's renderer on
+// the private Xvfb, one gtest per case (conformance.OpenGL.<Case>) and all of
+// them in one process (whole.ondalix_conformance_tests); page_runner.cpp, in
+// the tests' page, driven by tests/web/conformance_test.py for each page
+// renderer (web.conformance.WebGL2, web.conformance.WebGPU). A desktop
+// renderer on another API (Vulkan) copies opengl_test.cpp: its window, its
+// objects made through its Renderer, its adapter, the same registration of the
+// cases, and its binary beside ondalix_conformance_tests in
+// tests/desktop/CMakeLists.txt. An API whose reads complete later keeps a count
+// for `pending` and fills the image or field when they land.
 #pragma once
 
 #include "core/renderer.h"
