@@ -32,6 +32,8 @@ FieldPlan plan_field(const DemoState &state)
     f.field_projection = reshape_projection(state.fieldsize, state.fieldsize, true);
     f.rings_projection = reshape_projection(state.fieldsize, state.fieldsize, false);
     f.ring_modelview = ring_modelviews(state.rot1, state.rot2);
+    for (size_t i = 0; i < f.ring_modelview.size(); ++i)
+        f.ring_mvp[i] = to_float(multiply(f.rings_projection, f.ring_modelview[i]));
     return f;
 }
 
@@ -44,27 +46,30 @@ std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &f)
              {"twirl_angle", f.twirl_angle}}};
 }
 
-FramePlan plan_frame(const DemoState &state, const PassTimes &times)
+FramePlan plan_frame(const DemoState &state, const PassTimes &times, const FrameSurface &surface)
 {
     FramePlan p;
-    plan_frame(p, state, times);
+    plan_frame(p, state, times, surface);
     return p;
 }
 
-void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times)
+void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times, const FrameSurface &surface)
 {
     p.field = plan_field(state);
     p.winwide = state.winwide;
     p.winhigh = state.winhigh;
-    p.buffer_wide = state.winwide;
-    p.buffer_high = state.winhigh;
-    p.density = 1.0f;
+    const bool own_buffer = surface.buffer_wide > 0 && surface.buffer_high > 0;
+    p.buffer_wide = own_buffer ? surface.buffer_wide : state.winwide;
+    p.buffer_high = own_buffer ? surface.buffer_high : state.winhigh;
+    p.density = surface.density;
     p.layout = state.layout;
     p.clear_color = kClearColor;
     p.fog_start = kFogStart;
     p.fog_end = kFogEnd;
+    p.fog_color = kClearColor;
+    p.text_color = {kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
     p.window_projection = reshape_projection(state.winwide, state.winhigh, true);
-    p.preview = preview_corners(state.winwide, state.winhigh, state.fieldsize, state.layout);
+    p.preview = preview_corners(state.winwide, state.winhigh, state.layout);
     p.mesh = state.showmesh != 0;
     p.wireframe = state.wireframe != 0;
     p.mesh_modelview = mesh_modelview(state.tilt);
@@ -77,11 +82,15 @@ void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times)
         line.y = help_line_y(state.winhigh, static_cast<int>(i) + 1);
         line.text.assign(kHelpLines[i]);
     }
+    if (state.help)
+        p.help_box = {kHelpLeft, state.winhigh - kHelpBottom, kHelpCellWidth * kHelpBoxCells, kHelpBottom};
+    else
+        p.help_box = {};
     p.show_status = state.status != 0;
     p.status.x = kHelpLeft;
     p.status.y = kStatusBaseline;
     if (p.show_status)
-        p.status.text = status_line(state.vertices, times);
+        p.status.text = status_line(surface.api, state.vertices, times);
     else
         p.status.text.clear();
 }

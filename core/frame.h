@@ -6,6 +6,7 @@
 #include "core/preview.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "core/timing.h"
 #include "core/vertices.h"
 
 #include <array>
@@ -40,9 +41,12 @@ struct FieldPlan {
     bool rings = false;
     // One unit a texel over the n x n target: the ripple quad's projection.
     Mat4 field_projection{};
-    // The rings' perspective over the n x n target, and each ring's modelview.
+    // The rings' perspective over the n x n target, each ring's modelview, and
+    // the two multiplied once here, in single precision as a shader takes them
+    // (the product in double, then rounded).
     Mat4 rings_projection{};
     std::array<Mat4, 3> ring_modelview{};
+    std::array<Mat4f, 3> ring_mvp{};
 };
 
 // A line of text and its baseline's start, in window pixels from the bottom-left corner.
@@ -51,17 +55,36 @@ struct TextLine {
     std::string text;
 };
 
+// A box in window pixels: its bottom-left corner from the window's, and its size.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// What the platform knows of where the frame goes, beside the demo state.
+struct FrameSurface {
+    // The renderer's API (Renderer::api), which leads the status line; none in
+    // a test's plan that names no renderer.
+    const char *api = nullptr;
+    // The drawing buffer behind the window, `density` of its pixels a window
+    // pixel; 0 x 0 for the window's own size at density 1.
+    int buffer_wide = 0, buffer_high = 0;
+    float density = 1.0f;
+};
+
 struct FramePlan {
     FieldPlan field;
     int winwide = kWindowWidth, winhigh = kWindowHeight;
     // The drawing buffer behind the window, `density` of its pixels a window
-    // pixel: winwide x winhigh at 1, unless the platform draws finer (the page
-    // on a dense screen sets them after plan_frame).
+    // pixel: winwide x winhigh at 1, unless the platform draws finer.
     int buffer_wide = kWindowWidth, buffer_high = kWindowHeight;
     float density = 1.0f;
     ScreenLayout layout = ScreenLayout::window;
+    // The background the preview pass clears to; the mesh's linear fog over the
+    // eye distance, into its colour; the key list's and the status line's colour.
     std::array<float, 4> clear_color = kClearColor;
     float fog_start = kFogStart, fog_end = kFogEnd;
+    std::array<float, 4> fog_color = kClearColor;
+    std::array<float, 4> text_color = {kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f};
     // One unit a pixel over the window (the identity for an empty one): the
     // preview's and the text's projection.
     Mat4 window_projection{};
@@ -69,8 +92,11 @@ struct FramePlan {
     bool mesh = true;
     bool wireframe = false;
     Mat4 mesh_modelview{}, mesh_projection{};
-    // The key list, empty while the help is off; the status line, empty while it is off.
+    // The key list, empty while the help is off, and the box a renderer that
+    // rasters it as one picture puts it in (empty while off); the status line
+    // as shown, led by the renderer's API, empty while it is off.
     std::vector<TextLine> help;
+    PixelBox help_box;
     TextLine status;
     bool show_status = false;
 };
@@ -83,11 +109,11 @@ struct UniformValue {
 };
 std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &field);
 
-// The plan of the frame the state shows; `times` are the renderer's medians
-// for the status line.
-FramePlan plan_frame(const DemoState &state, const PassTimes &times);
+// The plan of the frame the state shows on `surface`; `times` are the
+// renderer's medians for the status line.
+FramePlan plan_frame(const DemoState &state, const PassTimes &times, const FrameSurface &surface = {});
 // The same into `plan`, reusing its storage: a frame loop that keeps one plan
-// allocates nothing for it while the key list stays as it is.
-void plan_frame(FramePlan &plan, const DemoState &state, const PassTimes &times);
+// allocates nothing for it while the key list and the status line's length stay as they are.
+void plan_frame(FramePlan &plan, const DemoState &state, const PassTimes &times, const FrameSurface &surface = {});
 // The field pass's part of it alone.
 FieldPlan plan_field(const DemoState &state);

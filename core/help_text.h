@@ -23,3 +23,7 @@ int help_line_y(int winhigh, int n);
 constexpr int kHelpCellWidth = 8;
 constexpr int kHelpBottom = kHelpLineHeight * static_cast<int>(kHelpLines.size()) + 3;
 int help_right();
+// The key list as one picture (a renderer that rasters it so): kHelpBoxCells
+// cells wide from kHelpLeft, a cell more than its widest line for a font whose
+// glyphs overhang their cells, and kHelpBottom tall from the window's top.
+constexpr int kHelpBoxCells = 28;

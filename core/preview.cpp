@@ -27,15 +27,14 @@ PreviewPlace preview_place(int w, int h, ScreenLayout layout)
     return {at.x, h - (top + half), side};
 }
 
-std::array<PreviewCorner, 4> preview_corners(int w, int h, int n, ScreenLayout layout)
+std::array<PreviewCorner, 4> preview_corners(int w, int h, ScreenLayout layout)
 {
     const PreviewPlace at = preview_place(w, h, layout);
-    const float side = static_cast<float>(n);
     const double half = at.side / 2.0;
     const float left = static_cast<float>(at.x - half);
     const float right = static_cast<float>(at.x + half);
     const float bottom = static_cast<float>(at.y - half);
     const float top = static_cast<float>(at.y + half);
     return {
-        {{0.0f, 0.0f, left, bottom}, {side, 0.0f, right, bottom}, {side, side, right, top}, {0.0f, side, left, top}}};
+        {{0.0f, 0.0f, left, bottom}, {1.0f, 0.0f, right, bottom}, {1.0f, 1.0f, right, top}, {0.0f, 1.0f, left, top}}};
 }

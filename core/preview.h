@@ -25,11 +25,10 @@ constexpr double kLayoutGap = 10.0;
 constexpr double kPageButtonBand = 48.0;
 
 struct PreviewCorner {
-    float s, t; // texel coordinates of the n x n target
+    float s, t; // the field's unit square, (0, 0) its first point and (1, 1) its last's far corner
     float x, y; // window pixels from the bottom-left corner
 };
 
 // The four corners in drawing order: bottom-left, bottom-right, top-right, top-left.
 // The square shows the whole field, at any size: it is preview_place's square.
-std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh, int n,
-                                             ScreenLayout layout = ScreenLayout::window);
+std::array<PreviewCorner, 4> preview_corners(int winwide, int winhigh, ScreenLayout layout = ScreenLayout::window);

@@ -7,6 +7,9 @@
 
 #include <array>
 
+// The logo's file in the resource directory.
+constexpr const char *kLogoFile = "logo.png";
+
 // The window at start, and after full screen.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;

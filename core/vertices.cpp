@@ -1,5 +1,5 @@
 // The table of the ways to make the vertices, what renderers say of those they
-// cannot run, the cycle of key V and the status line's text.
+// cannot run and the cycle of key V.
 #include "core/vertices.h"
 
 #include <algorithm>
@@ -18,14 +18,6 @@ constexpr bool ways_in_enum_order()
 static_assert(ways_in_enum_order(), "kVertexWays lists the paths in V's order, one row each");
 
 std::string gl_version_text(int version) { return std::to_string(version / 10) + "." + std::to_string(version % 10); }
-
-// Two decimals below a millisecond, one above: "0.32", "8.5", "11.5".
-std::string milliseconds(double ms)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, ms < 1.0 ? "%.2f ms" : "%.1f ms", ms);
-    return text;
-}
 
 } // namespace
 
@@ -88,39 +80,4 @@ VertexPath next_vertex_path(VertexPath current, VertexPathSet runnable)
             return p;
     }
     return current;
-}
-
-bool query_brackets_pass(double query_ms, double finished_ms)
-{
-    return finished_ms < 1.0 || query_ms >= 0.25 * finished_ms;
-}
-
-void FrameTimes::add(double ms)
-{
-    samples_[next_] = ms;
-    next_ = (next_ + 1) % kStatusFrames;
-    count_ = std::min(count_ + 1, kStatusFrames);
-}
-
-double FrameTimes::median() const
-{
-    if (count_ == 0)
-        return 0.0;
-    std::array<double, kStatusFrames> sorted = samples_;
-    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count_);
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
-    std::nth_element(sorted.begin(), middle, end);
-    if (count_ % 2)
-        return *middle;
-    return (*middle + *std::max_element(sorted.begin(), middle)) / 2.0;
-}
-
-std::string status_line(VertexPath p, const PassTimes &times)
-{
-    std::string line = std::string(vertex_path_name(p)) + ": ";
-    if (times.per_pass)
-        line += "field " + (times.field_measured ? milliseconds(times.field.median()) : "n/a") + "  mesh " +
-                (times.mesh_measured ? milliseconds(times.mesh.median()) : "n/a") + "  ";
-    line += "frame " + milliseconds(times.frame.median()) + "  (V next, T hide)";
-    return line;
 }

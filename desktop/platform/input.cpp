@@ -7,11 +7,11 @@
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "desktop/renderer/opengl/vertices.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -71,9 +71,11 @@ void next_vertex_path()
     const VertexPath from = demo.vertices;
     for (size_t tries = 0; tries < kVertexPaths; ++tries) {
         apply_vertex_key(demo, opengl2_renderer.runnable_paths());
-        // A path that cannot be made has said so and left the runnable set.
-        if (setup_vertex_path(demo.vertices))
+        // A path that cannot be made says so and leaves the runnable set.
+        std::string why;
+        if (opengl2_renderer.prepare_path(demo.vertices, why))
             return;
+        std::puts(why.c_str());
         demo.vertices = from;
     }
 }

@@ -3,12 +3,13 @@
 #include "core/state.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/opengl/vertices.h"
+#include "desktop/renderer/opengl/renderer.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -28,9 +29,11 @@ int main(int argc, char **argv)
     setcwd(argv[0]);
     make_renderer_objects();
     if (options.vertices) {
-        // The path's own line says why it cannot run here.
-        if (!setup_vertex_path(*options.vertices))
+        std::string why;
+        if (!opengl2_renderer.prepare_path(*options.vertices, why)) {
+            std::puts(why.c_str());
             return EXIT_FAILURE;
+        }
         demo.vertices = *options.vertices;
         demo.status = 1;
     }

@@ -3,6 +3,7 @@
 #include "desktop/platform/startup.h"
 
 #include "core/frame.h"
+#include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/platform/input.h"
@@ -15,10 +16,19 @@
 #include <cstdlib>
 #include <string>
 
+namespace
+{
+
+// The logo, decoded once for the renderer's objects, which keep it in use.
+DecodedImage logo_image;
+
+} // namespace
+
 void make_renderer_objects()
 {
+    logo_image = decode_png(kLogoFile);
     std::string why;
-    if (opengl2_renderer.make_objects(why))
+    if (opengl2_renderer.make_objects(demo.fieldsize, logo_image, why))
         return;
     std::puts(why.c_str());
     std::fflush(stdout);
@@ -36,7 +46,7 @@ FramePlan frame_plan;
 void display()
 {
     update_demo(demo);
-    plan_frame(frame_plan, demo, opengl2_renderer.pass_times());
+    plan_frame(frame_plan, demo, opengl2_renderer.pass_times(), {.api = opengl2_renderer.api});
     opengl2_renderer.draw_frame(frame_plan);
     glutSwapBuffers();
     glutPostRedisplay();

@@ -16,8 +16,9 @@ void report_line_by_line();
 // glutInit with the command line, then the 800 by 600 window; its rendering
 // context is current afterwards.
 void create_window(int *argc, char **argv);
-// The renderer's objects for demo.fieldsize, after its report; when they cannot
-// be made, the line that says why and the end of the process with a failure status.
+// The logo decoded from the resource directory, and the renderer's objects for
+// it and demo.fieldsize, after its report; when they cannot be made, the line
+// that says why and the end of the process with a failure status.
 void make_renderer_objects();
 
 // The six callbacks, registered once the renderer has made every graphics object.

@@ -45,17 +45,23 @@ template <typename... Args> std::string say(const char *format, Args... args)
 
 const Renderer &renderer() { return *adapter->renderer; }
 
-// The contract's calls the cases make, in one place.
-bool make_objects(int n, std::string &why)
+// The logo the cases make objects with, decoded once and kept as long as they may be.
+const DecodedImage &logo_image()
 {
-    demo.fieldsize = n;
-    return renderer().make_objects(why);
+    static const DecodedImage image = decode_png(adapter->logo_path);
+    return image;
 }
+
+// The contract's calls the cases make beside the passes, in one place.
+bool make_objects(int n, std::string &why) { return renderer().make_objects(n, logo_image(), why); }
 
 bool prepare_path(VertexPath path)
 {
-    demo.vertices = path;
-    return adapter->prepare_path == nullptr || adapter->prepare_path(path);
+    std::string why;
+    if (renderer().prepare_path(path, why))
+        return true;
+    fail(std::string("prepare_path(") + vertex_path_name(path) + "): false: " + why);
+    return false;
 }
 
 // The default state at the adapter's size, as a frame's plan.
@@ -71,10 +77,10 @@ DemoState standard_state()
 FramePlan plan_of(const DemoState &s)
 {
     static const PassTimes none;
-    FramePlan plan = plan_frame(s, none);
-    plan.buffer_wide = adapter->width;
-    plan.buffer_high = adapter->height;
-    return plan;
+    FrameSurface surface;
+    surface.buffer_wide = adapter->width;
+    surface.buffer_high = adapter->height;
+    return plan_frame(s, none, surface);
 }
 
 // Ripples up, centres apart, a twirl: a field with every term in it.
@@ -91,10 +97,7 @@ DemoState busy_state()
 
 const model::Logo &logo()
 {
-    static const model::Logo red = [] {
-        const DecodedImage img = decode_png(adapter->logo_path);
-        return img.error.empty() ? model::logo_of(img) : model::Logo{};
-    }();
+    static const model::Logo red = logo_image().error.empty() ? model::logo_of(logo_image()) : model::Logo{};
     return red;
 }
 
@@ -268,6 +271,9 @@ bool in_text(const FramePlan &plan, int x, int y)
                y >= line.y - 5 && y <= line.y + 12;
     };
     if (plan.show_status && in_line(plan.status))
+        return true;
+    const PixelBox &b = plan.help_box;
+    if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h)
         return true;
     return std::any_of(plan.help.begin(), plan.help.end(), in_line);
 }

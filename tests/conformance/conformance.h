@@ -8,8 +8,9 @@
 //   renderer        its Renderer, the only way the cases draw.
 //   width, height   the drawing buffer the window passes draw into, in pixels
 //                   (its density is 1); layout, the screen's rules for it.
-//   logo_path       the logo.png the renderer's objects were made with, for the
-//                   cases' own model of the field (tests/model/field.h).
+//   logo_path       the logo.png the renderer's objects were made with: the
+//                   cases decode it once for the objects they make and for their
+//                   own model of the field (tests/model/field.h).
 //   read_window     asks for the drawing buffer's pixels as the calls so far
 //                   left them: RGB, 3 bytes a pixel, bottom row first. It may
 //                   land later (pending); the case's next step sees it.
@@ -23,8 +24,6 @@
 //                   one to rely on. An API without such state returns "".
 //   clear_bindings  puts every binding and switch back to the API's defaults,
 //                   as a caller outside the renderer may leave them.
-//   prepare_path    makes a path's objects before its first frame, false when
-//                   they cannot be made (null: the renderer needs nothing).
 //   lose_objects    takes the API's objects away as the API may (a lost context
 //                   or device); objects_back, true once the platform has had
 //                   them made again by remake_objects. Null for an API that never
@@ -77,7 +76,6 @@ struct ConformanceAdapter {
     int (*pending)() = nullptr;
     std::string (*bound_state)() = nullptr;
     void (*clear_bindings)() = nullptr;
-    bool (*prepare_path)(VertexPath path) = nullptr;
     void (*lose_objects)() = nullptr;
     bool (*objects_back)() = nullptr;
 };
@@ -86,7 +84,7 @@ struct ConformanceAdapter {
 std::vector<std::string> conformance_cases();
 
 // Starts case `name` on `adapter`'s renderer, whose objects are made for the
-// default field size.
+// default field size with the adapter's logo.
 void conformance_start(const ConformanceAdapter &adapter, const std::string &name);
 // One step of the started case; true once it is over.
 bool conformance_step();

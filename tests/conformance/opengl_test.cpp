@@ -1,10 +1,10 @@
 // The conformance cases on the desktop's OpenGL renderer, in process on the
 // test's own window (a private Xvfb): its adapter, and a test for each case.
+#include "core/png_decode.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "desktop/renderer/opengl/vertices.h"
 #include "tests/conformance/conformance.h"
 
 #include <GL/freeglut.h>
@@ -35,11 +35,11 @@ void read_field(VertexPath path, int n, ConformanceField &out)
     out.float_target = float_formats();
     out.xyzw.assign(static_cast<size_t>(n) * n * 4, 0.0f);
     if (path == VertexPath::vertex_fetch) {
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
         glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, GL_FLOAT, out.xyzw.data());
         glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     } else {
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
         glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(out.xyzw.size() * sizeof(float)),
                            out.xyzw.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -157,7 +157,6 @@ ConformanceAdapter opengl_adapter()
     a.pending = pending;
     a.bound_state = bound_state;
     a.clear_bindings = clear_bindings;
-    a.prepare_path = setup_vertex_path;
     return a;
 }
 
@@ -199,8 +198,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
         return 1;
     }
+    static const DecodedImage logo = decode_png("logo.png");
     std::string why;
-    if (!opengl2_renderer.make_objects(why)) {
+    if (!opengl2_renderer.make_objects(kFieldSize, logo, why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }

@@ -100,7 +100,7 @@ TEST(PageLayout, SmallScreensShrinkAndMoveTheSquareOnScreen)
         EXPECT_EQ(at.x, c.x);
         EXPECT_EQ(c.h - (at.y + at.side / 2), c.top);
         EXPECT_EQ(at.side, c.side);
-        const auto k = preview_corners(c.w, c.h, 128, ScreenLayout::page);
+        const auto k = preview_corners(c.w, c.h, ScreenLayout::page);
         EXPECT_EQ(k[2].x - k[0].x, static_cast<float>(c.side));
         EXPECT_EQ(k[2].y - k[0].y, static_cast<float>(c.side));
         EXPECT_GE(k[0].x, kLayoutGap);
@@ -120,7 +120,7 @@ TEST(PageLayout, ThePointerFollowsTheShrunkSquare)
         d.layout = ScreenLayout::page;
         d.winwide = s.w;
         d.winhigh = s.h;
-        const auto k = preview_corners(s.w, s.h, 128, ScreenLayout::page);
+        const auto k = preview_corners(s.w, s.h, ScreenLayout::page);
         const int left = static_cast<int>(k[0].x), right = static_cast<int>(k[2].x);
         const int top = s.h - static_cast<int>(k[2].y), bottom = s.h - static_cast<int>(k[0].y);
         const int mx = (left + right) / 2, my = (top + bottom) / 2;
@@ -176,7 +176,7 @@ TEST(PageLayout, APortraitPhoneMovesThePreviewBelowTheKeyListAndThePointerFollow
     const PreviewPlace at = preview_place(390, 844, ScreenLayout::page);
     EXPECT_EQ(at.x, 195.0);
     EXPECT_EQ(844 - (at.y + 128), kHelpBottom + 10.0);
-    const auto c = preview_corners(390, 844, 128, ScreenLayout::page);
+    const auto c = preview_corners(390, 844, ScreenLayout::page);
     EXPECT_EQ(c[0].x, 67.0f);
     EXPECT_EQ(c[2].y, static_cast<float>(844 - 182));
 

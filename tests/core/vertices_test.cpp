@@ -1,4 +1,4 @@
-// The vertex paths' names, key V's cycle over what a renderer runs, and the status line.
+// The vertex paths' names and key V's cycle over what a renderer runs.
 #include "core/keys.h"
 #include "core/vertices.h"
 
@@ -128,59 +128,6 @@ TEST(VertexPaths, EachPathHasABenchKindOfItsOwn)
         EXPECT_EQ(label.find(','), std::string::npos) << label;
         kinds += kind;
     }
-}
-
-TEST(VertexPaths, MedianOfTheLastSixtyFrames)
-{
-    FrameTimes times;
-    EXPECT_EQ(times.median(), 0.0);
-    times.add(3.0);
-    EXPECT_EQ(times.median(), 3.0);
-    times.add(1.0);
-    EXPECT_EQ(times.median(), 2.0);
-    times.add(10.0);
-    EXPECT_EQ(times.median(), 3.0);
-    // Sixty slow frames push the first three out.
-    for (std::size_t i = 0; i < kStatusFrames; ++i)
-        times.add(20.0 + static_cast<double>(i % 2));
-    EXPECT_EQ(times.count(), kStatusFrames);
-    EXPECT_EQ(times.median(), 20.5);
-}
-
-TEST(VertexPaths, StatusLineWithAndWithoutPassTimes)
-{
-    PassTimes times;
-    times.field.add(0.321);
-    times.mesh.add(8.5);
-    times.frame.add(11.46);
-    times.per_pass = true;
-    EXPECT_EQ(status_line(VertexPath::readback, times),
-              "readback: field 0.32 ms  mesh 8.5 ms  frame 11.5 ms  (V next, T hide)");
-    times.mesh_measured = false;
-    EXPECT_EQ(status_line(VertexPath::readback, times),
-              "readback: field 0.32 ms  mesh n/a  frame 11.5 ms  (V next, T hide)");
-    times.field_measured = false;
-    EXPECT_EQ(status_line(VertexPath::vertex_fetch, times),
-              "vertex-fetch: field n/a  mesh n/a  frame 11.5 ms  (V next, T hide)");
-    times.per_pass = false;
-    EXPECT_EQ(status_line(VertexPath::cpu_threads, times), "cpu-threads: frame 11.5 ms  (V next, T hide)");
-}
-
-// A query is believed when it saw a fair part of the pass's time to its
-// glFinish, or when that time is too short to tell the two apart.
-TEST(VertexPaths, QueryBracketsThePassUnlessItSawASmallPartOfALongOne)
-{
-    const struct {
-        double query_ms, finished_ms;
-        bool believed;
-    } cases[] = {
-        {0.0, 29.4, false},                     // llvmpipe on one core: the mesh rasterised at the flush
-        {0.9, 29.4, false}, {20.5, 15.5, true}, // a query may see more than one glFinish bracket
-        {4.0, 16.0, true},  {3.9, 16.0, false}, {0.0, 0.9, true}, // under a millisecond: cannot tell
-        {0.02, 0.05, true}, {0.0, 1.0, false},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(query_brackets_pass(c.query_ms, c.finished_ms), c.believed) << c.query_ms << " of " << c.finished_ms;
 }
 
 } // namespace

@@ -25,12 +25,12 @@ TEST(PerspectiveAspect, ZeroHeightGivesOne)
 
 TEST(PreviewCorners, StartWindow)
 {
-    const auto c = preview_corners(800, 600, 128);
+    const auto c = preview_corners(800, 600);
     const float expected[4][4] = {
-        {0, 0, 272, 292},     // bottom-left
-        {128, 0, 528, 292},   // bottom-right
-        {128, 128, 528, 548}, // top-right
-        {0, 128, 272, 548},   // top-left
+        {0, 0, 272, 292}, // bottom-left
+        {1, 0, 528, 292}, // bottom-right
+        {1, 1, 528, 548}, // top-right
+        {0, 1, 272, 548}, // top-left
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(c[i].s, expected[i][0]) << "corner " << i;
@@ -43,26 +43,9 @@ TEST(PreviewCorners, StartWindow)
     EXPECT_EQ(600 - c[0].y, 308.0f);
 }
 
-// Any field fills the same 256-pixel square: only its texel coordinates change.
-TEST(PreviewCorners, EveryFieldSizeFillsTheSameSquare)
-{
-    for (const int n : {16, 200, 2048}) {
-        const auto c = preview_corners(800, 600, n);
-        const auto d = preview_corners(800, 600, 128);
-        const float side = static_cast<float>(n);
-        const float st[4][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
-        for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(c[i].s, st[i][0]) << n << ", corner " << i;
-            EXPECT_EQ(c[i].t, st[i][1]) << n << ", corner " << i;
-            EXPECT_EQ(c[i].x, d[i].x) << n << ", corner " << i;
-            EXPECT_EQ(c[i].y, d[i].y) << n << ", corner " << i;
-        }
-    }
-}
-
 TEST(PreviewCorners, OddSizesKeepTheirFractions)
 {
-    const auto c = preview_corners(801, 601, 128);
+    const auto c = preview_corners(801, 601);
     EXPECT_EQ(c[0].x, 272.5f);
     EXPECT_EQ(c[1].x, 528.5f);
     EXPECT_EQ(c[0].y, static_cast<float>(601 * 0.7 - 128));

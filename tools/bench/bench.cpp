@@ -365,12 +365,12 @@ void time_start_up_parts(StartUp &s)
         s.logo_ms.push_back(seconds_since(t) * 1e3);
 
         // The tori again, into new lists; the program keeps drawing its own.
-        const std::array<GLuint, 3> own = dlist;
+        const std::array<GLuint, 3> own = gl2().dlist;
         t = Clock::now();
         setup_ring_lists();
         glFinish();
         s.lists_ms.push_back(seconds_since(t) * 1e3);
-        dlist = own;
+        gl2().dlist = own;
     }
 }
 
@@ -469,7 +469,7 @@ PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
         if (i == 0 || fills_vbo(v)) {
             std::vector<float> &into = i == 0 ? field : other;
             into.resize(static_cast<size_t>(bytes) / sizeof(float));
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
             glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, into.data());
             glBindBuffer(GL_ARRAY_BUFFER, 0);
         }

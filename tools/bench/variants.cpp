@@ -48,7 +48,7 @@ FramePlan plan_of(const Variant &v)
 {
     DemoState state = demo;
     state.vertices = v.path;
-    return plan_frame(state, opengl2_renderer.pass_times());
+    return plan_frame(state, opengl2_renderer.pass_times(), {.api = opengl2_renderer.api});
 }
 
 void draw_variant(const Variant &v)
@@ -76,9 +76,14 @@ bool setup_variants()
 {
     for (size_t i = 0; i < kVariants; ++i) {
         const VertexPath p = kVariantTable[i].path;
-        skipped[i] = vertex_path_problem(p);
-        if (skipped[i].empty() && !setup_vertex_path(p))
-            return false;
+        // A path the renderer does not run is skipped with its line; one it runs must be made.
+        const bool runs = (opengl2_renderer.runnable_paths() & path_bit(p)) != 0;
+        std::string why;
+        if (!opengl2_renderer.prepare_path(p, why)) {
+            if (runs)
+                return false;
+            skipped[i] = why;
+        }
     }
     return true;
 }

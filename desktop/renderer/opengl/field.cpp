@@ -7,7 +7,6 @@
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
-#include "core/state.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/screen.h"
 #include "desktop/renderer/opengl/shader.h"
@@ -68,7 +67,7 @@ std::string field_limits_problem()
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &limits.max_rectangle_texture);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &limits.max_renderbuffer);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limits.max_viewport);
-    return field_limit_message(demo.fieldsize, limits);
+    return field_limit_message(gl2().n, limits);
 }
 
 std::string field_memory_problem()
@@ -81,7 +80,7 @@ std::string field_memory_problem()
             break;
         out_of_memory = out_of_memory || error == GL_OUT_OF_MEMORY;
     }
-    return out_of_memory_message(demo.fieldsize, out_of_memory);
+    return out_of_memory_message(gl2().n, out_of_memory);
 }
 
 bool setup_heightfield_target(std::string &why)
@@ -89,16 +88,16 @@ bool setup_heightfield_target(std::string &why)
     const GLint internal_format = float_formats() ? GL_RGBA32F_ARB : GL_RGBA8;
     const GLenum pixel_type = float_formats() ? GL_FLOAT : GL_UNSIGNED_BYTE;
 
-    glGenFramebuffersEXT(1, &fb);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glGenFramebuffersEXT(1, &gl2().fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
 
-    glGenRenderbuffersEXT(1, &rb);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, demo.fieldsize, demo.fieldsize);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, rb);
+    glGenRenderbuffersEXT(1, &gl2().rb);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, gl2().rb);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, gl2().n, gl2().n);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, gl2().rb);
 
-    glGenTextures(1, &tx);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glGenTextures(1, &gl2().tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -106,9 +105,8 @@ bool setup_heightfield_target(std::string &why)
 
     // The pixel type stays that of the float flag after a fall-back: no data is passed.
     const TargetFormat format = complete_target(internal_format, [&](GLint candidate) {
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, demo.fieldsize, demo.fieldsize, 0, GL_RGBA, pixel_type,
-                     nullptr);
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, tx, 0);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, candidate, gl2().n, gl2().n, 0, GL_RGBA, pixel_type, nullptr);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_RECTANGLE_ARB, gl2().tx, 0);
         return glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     });
     if (!format.complete) {
@@ -118,18 +116,22 @@ bool setup_heightfield_target(std::string &why)
         if (why.empty())
             why = format.message;
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
         return false;
     }
 
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     return true;
 }
 
 void setup_transfer_buffer()
 {
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, field_bytes(demo.fieldsize), nullptr, GL_STREAM_COPY);
+    glGenBuffers(1, &gl2().vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
+    glBufferData(GL_ARRAY_BUFFER, field_bytes(gl2().n), nullptr, GL_STREAM_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -164,27 +166,27 @@ void main()
 
 void setup_ripple_program()
 {
-    ripple_vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
-    ripple_fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
-    ripple_pr = glCreateProgramObjectARB();
-    glAttachObjectARB(ripple_pr, ripple_vs);
-    glAttachObjectARB(ripple_pr, ripple_fs);
-    link_program(ripple_pr);
+    gl2().ripple_vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
+    gl2().ripple_fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
+    gl2().ripple_pr = glCreateProgramObjectARB();
+    glAttachObjectARB(gl2().ripple_pr, gl2().ripple_vs);
+    glAttachObjectARB(gl2().ripple_pr, gl2().ripple_fs);
+    link_program(gl2().ripple_pr);
 
-    glUseProgramObjectARB(ripple_pr);
-    glUniform1iARB(get_location(ripple_pr, "unit0"), 0);
-    glUniform1iARB(get_location(ripple_pr, "unit1"), 1);
-    glUniform1fARB(get_location(ripple_pr, "fieldsize"), static_cast<float>(demo.fieldsize));
+    glUseProgramObjectARB(gl2().ripple_pr);
+    glUniform1iARB(get_location(gl2().ripple_pr, "unit0"), 0);
+    glUniform1iARB(get_location(gl2().ripple_pr, "unit1"), 1);
+    glUniform1fARB(get_location(gl2().ripple_pr, "fieldsize"), static_cast<float>(gl2().n));
     glUseProgramObjectARB(0);
 }
 
 void draw_ripples(const FieldPlan &field)
 {
-    glBindTexture(GL_TEXTURE_2D, logo);
-    glUseProgramObjectARB(ripple_pr);
-    glUniform4fvARB(get_location(ripple_pr, "centers"), 1, field.center.data());
+    bind_field_textures(true);
+    glUseProgramObjectARB(gl2().ripple_pr);
+    glUniform4fvARB(get_location(gl2().ripple_pr, "centers"), 1, field.center.data());
     for (const UniformValue &u : ripple_uniforms(field))
-        glUniform1fARB(get_location(ripple_pr, u.name), u.value);
+        glUniform1fARB(get_location(gl2().ripple_pr, u.name), u.value);
 
     const float n = static_cast<float>(field.n);
     glBegin(GL_QUADS);
@@ -199,6 +201,7 @@ void draw_ripples(const FieldPlan &field)
     glEnd();
 
     glUseProgramObjectARB(0);
+    bind_field_textures(false);
 }
 
 const std::string bluefs = std::string(ring_stamp_glsl) + R"(
@@ -211,8 +214,8 @@ void main()
 void setup_ring_lists()
 {
     for (size_t i = 0; i < kTori.size(); ++i) {
-        dlist[i] = glGenLists(1);
-        glNewList(dlist[i], GL_COMPILE);
+        gl2().dlist[i] = glGenLists(1);
+        glNewList(gl2().dlist[i], GL_COMPILE);
         glutSolidTorus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
         glEndList();
     }
@@ -220,10 +223,10 @@ void setup_ring_lists()
 
 void setup_rings_program()
 {
-    blue_fs = load_shader(GL_FRAGMENT_SHADER_ARB, bluefs.c_str());
-    blue_pr = glCreateProgramObjectARB();
-    glAttachObjectARB(blue_pr, blue_fs);
-    link_program(blue_pr);
+    gl2().blue_fs = load_shader(GL_FRAGMENT_SHADER_ARB, bluefs.c_str());
+    gl2().blue_pr = glCreateProgramObjectARB();
+    glAttachObjectARB(gl2().blue_pr, gl2().blue_fs);
+    link_program(gl2().blue_pr);
 }
 
 void draw_rings(const FieldPlan &field)
@@ -231,13 +234,13 @@ void draw_rings(const FieldPlan &field)
     set_view(field.n, field.n, field.rings_projection);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glUseProgramObjectARB(blue_pr);
+    glUseProgramObjectARB(gl2().blue_pr);
     glColorMask(GL_FALSE, GL_FALSE, GL_TRUE, GL_FALSE);
 
     // Each ring's modelview holds the turns of the rings before it.
-    for (size_t i = 0; i < dlist.size(); ++i) {
+    for (size_t i = 0; i < gl2().dlist.size(); ++i) {
         glLoadMatrixd(field.ring_modelview[i].data());
-        glCallList(dlist[i]);
+        glCallList(gl2().dlist[i]);
     }
     glLoadIdentity();
 
@@ -248,24 +251,32 @@ void draw_rings(const FieldPlan &field)
 
 void setup_angle_map()
 {
-    std::vector<float> scratch(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
-    compute_angle_map(demo.fieldsize, scratch);
+    std::vector<float> scratch(static_cast<size_t>(gl2().n) * static_cast<size_t>(gl2().n));
+    compute_angle_map(gl2().n, scratch);
 
-    glGenTextures(1, &atanmap);
+    glGenTextures(1, &gl2().atanmap);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, atanmap);
-    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, float_formats() ? GL_RGBA32F_ARB : GL_LUMINANCE8, demo.fieldsize,
-                 demo.fieldsize, 0, GL_LUMINANCE, GL_FLOAT, scratch.data());
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().atanmap);
+    glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, float_formats() ? GL_RGBA32F_ARB : GL_LUMINANCE8, gl2().n, gl2().n, 0,
+                 GL_LUMINANCE, GL_FLOAT, scratch.data());
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     glActiveTexture(GL_TEXTURE0);
 }
 
-GLuint load_texture(const char *path)
+void bind_field_textures(bool on)
 {
-    const DecodedImage img = decode_png(path);
+    glBindTexture(GL_TEXTURE_2D, on ? gl2().logo : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, on ? gl2().atanmap : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GLuint load_texture(const DecodedImage &img, const char *path)
+{
     std::string problem = img.error;
     if (problem.empty()) {
         GLint max_side = 0;
@@ -295,6 +306,7 @@ GLuint load_texture(const char *path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return name;
 }
 
@@ -315,7 +327,7 @@ void read_target(const FieldPlan &field)
 {
     // The pixels go straight into the vertex buffer: the read is queued on the
     // GL's command stream, ahead of the mesh draw that fetches from it.
-    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, vbo);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, gl2().vbo);
     glReadPixels(0, 0, field.n, field.n, GL_RGBA, GL_FLOAT, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
 }
@@ -324,21 +336,21 @@ void read_target(const FieldPlan &field)
 
 void draw_heightfield(const FieldPlan &field)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     draw_target(field);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
 void read_heightfield(const FieldPlan &field)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     read_target(field);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
 void renderheightfield(const FieldPlan &field)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     draw_target(field);
     read_target(field);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/frame.h"
+#include "core/png_decode.h"
 
 #include <epoxy/gl.h>
 
@@ -54,7 +55,7 @@ template <typename StatusQuery> TargetFormat complete_target(GLint internal_form
     return {true, internal_format, {}};
 }
 
-// Empty when the renderer can hold the field of demo.fieldsize, else the line
+// Empty when the renderer can hold the field of gl2().n, else the line
 // that says why not.
 std::string field_limits_problem();
 
@@ -79,11 +80,15 @@ void setup_ripple_program();
 // The three torus display lists, and the program that stamps them.
 void setup_ring_lists();
 void setup_rings_program();
-// atanmap on texture unit 1; unit 0 is active again afterwards.
+// atanmap, made on texture unit 1 and left unbound; unit 0 is active again afterwards.
 void setup_angle_map();
-// The 2-D texture of the image in `path`, bound on the active unit. On failure
-// prints one line naming the file and returns 0, making no texture.
-GLuint load_texture(const char *path);
+// The textures every field program samples, bound (or back to none): the logo
+// on unit 0, the angle map on unit 1; unit 0 is active after.
+void bind_field_textures(bool on);
+// The 2-D texture of `img`, decoded from the file `path`, left unbound. When
+// the image has an error or the renderer cannot hold it, prints one line
+// naming the file and returns 0, making no texture.
+GLuint load_texture(const DecodedImage &img, const char *path);
 
 // The ripple quad into the bound target, with the plan's uniforms.
 void draw_ripples(const FieldPlan &field);

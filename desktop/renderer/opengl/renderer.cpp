@@ -15,8 +15,10 @@
 namespace
 {
 
-bool make_objects(std::string &why)
+bool make_objects(int n, const DecodedImage &image, std::string &why)
 {
+    gl2().n = n;
+    gl2().logo_image = &image;
     // The capability check, and the field's size against the renderer's limits.
     if (!check_renderer()) {
         why = kRequiredMissing;
@@ -25,11 +27,8 @@ bool make_objects(std::string &why)
     why = field_limits_problem();
     if (!why.empty())
         return false;
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    setup_mesh_state(); // fog, and the height as the ramp's coordinate
-    // Rows are read tightly packed: the ramp's row of two RGB texels is six
-    // bytes, not a multiple of the default alignment of four.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Every object is made with nothing left bound: each pass binds and sets
+    // what it draws with, from the plan.
     if (!setup_heightfield_target(why))
         return false;
     setup_transfer_buffer();
@@ -43,7 +42,7 @@ bool make_objects(std::string &why)
     setup_rings_program();
     setup_angle_map();
     setup_color_ramp();
-    logo = load_texture("logo.png");
+    gl2().logo = load_texture(image, kLogoFile);
     check_vertex_paths();
     return true;
 }
@@ -67,7 +66,7 @@ void field_pass(const FramePasses &passes, const FieldPlan &field)
 
 void draw_frame(const FramePlan &plan)
 {
-    begin_timed_frame(plan.field.path, plan.show_status);
+    begin_timed_frame(plan.field.path, plan.show_status, plan.mesh);
     const FramePasses passes = vertex_path_passes(plan.field.path);
     field_pass(passes, plan.field);
     draw_preview(plan);
@@ -90,15 +89,21 @@ void draw_pass(FramePass pass, const FramePlan &plan)
         passes.field(plan.field);
         break;
     case FramePass::preview: draw_preview(plan); break;
-    case FramePass::mesh: passes.mesh(plan); break;
+    case FramePass::mesh:
+        if (plan.mesh)
+            passes.mesh(plan);
+        break;
     case FramePass::text: draw_text(plan); break;
     }
 }
+
+bool prepare_path(VertexPath p, std::string &why) { return setup_vertex_path(p, why); }
 
 const PassTimes &pass_times() { return timed_pass_times(); }
 
 } // namespace
 
 const Renderer opengl2_renderer = {
-    "OpenGL 2", make_objects, remake_objects, runnable_paths, vertex_path_skips, draw_frame, draw_pass, pass_times,
+    "OpenGL 2",   make_objects, remake_objects, runnable_paths, vertex_path_skips,
+    prepare_path, draw_frame,   draw_pass,      pass_times,
 };

@@ -62,8 +62,8 @@ RingTriangles capture_ring_triangles()
     glPushMatrix();
     glLoadIdentity();
     RingTriangles rings;
-    for (size_t i = 0; i < dlist.size(); ++i)
-        rings[i] = capture_triangles(dlist[i]);
+    for (size_t i = 0; i < gl2().dlist.size(); ++i)
+        rings[i] = capture_triangles(gl2().dlist[i]);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -3,7 +3,6 @@
 
 #include "core/grid.h"
 #include "core/scene.h"
-#include "core/state.h"
 #include "desktop/renderer/opengl/objects.h"
 
 #include <GL/freeglut.h>
@@ -18,23 +17,12 @@ void set_view(int w, int h, const Mat4 &projection)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void setup_mesh_state()
-{
-    static const GLfloat height_plane[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_LINEAR);
-    glFogf(GL_FOG_START, kFogStart);
-    glFogf(GL_FOG_END, kFogEnd);
-    glFogfv(GL_FOG_COLOR, kClearColor.data());
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
-    glTexGenfv(GL_S, GL_OBJECT_PLANE, height_plane);
-}
-
 void setup_index_buffer()
 {
-    std::vector<uint32_t> scratch(grid_index_count(demo.fieldsize));
-    fill_grid_indices(demo.fieldsize, scratch);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    std::vector<uint32_t> scratch(grid_index_count(gl2().n));
+    fill_grid_indices(gl2().n, scratch);
+    glGenBuffers(1, &gl2().ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl2().ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(uint32_t)), scratch.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -42,22 +30,33 @@ void setup_index_buffer()
 
 void setup_color_ramp()
 {
-    glGenTextures(1, &hmap);
-    glBindTexture(GL_TEXTURE_1D, hmap);
+    glGenTextures(1, &gl2().hmap);
+    glBindTexture(GL_TEXTURE_1D, gl2().hmap);
+    // Read tightly packed: the row of two RGB texels is six bytes, not a
+    // multiple of the default alignment of four.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB8, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, kRampTexels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_1D, 0);
 }
 
 void mesh_state_on(const FramePlan &plan)
 {
+    // The height as the ramp's coordinate: s = z in the object's space.
+    static const GLfloat height_plane[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     set_view(plan.winwide, plan.winhigh, plan.mesh_projection);
     glLoadMatrixd(plan.mesh_modelview.data());
+    glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogf(GL_FOG_START, plan.fog_start);
     glFogf(GL_FOG_END, plan.fog_end);
-    glFogfv(GL_FOG_COLOR, plan.clear_color.data());
+    glFogfv(GL_FOG_COLOR, plan.fog_color.data());
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, height_plane);
 
+    glBindTexture(GL_TEXTURE_1D, gl2().hmap);
     glEnable(GL_TEXTURE_1D);
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_DEPTH_TEST);
@@ -73,13 +72,14 @@ void mesh_state_off()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_1D);
+    glBindTexture(GL_TEXTURE_1D, 0);
 }
 
 void draw_grid(GLuint buffer, GLint components, int n)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl2().ibo);
     glVertexPointer(components, GL_FLOAT, 0, nullptr);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grid_index_count(n)), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -94,26 +94,29 @@ void draw_preview(const FramePlan &plan)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
+    // A rectangle texture is addressed in texels, not in the unit square.
+    const float n = static_cast<float>(plan.field.n);
     glBegin(GL_QUADS);
     for (const PreviewCorner &c : plan.preview) {
-        glTexCoord2f(c.s, c.t);
+        glTexCoord2f(c.s * n, c.t * n);
         glVertex2f(c.x, c.y);
     }
     glEnd();
     glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
 }
 
 void draw_mesh(const FramePlan &plan)
 {
     mesh_state_on(plan);
     // vbo was filled by this frame's readback; it is drawn without leaving the GL.
-    draw_grid(vbo, 4, plan.field.n);
+    draw_grid(gl2().vbo, 4, plan.field.n);
     mesh_state_off();
 }
 
-void drawString(const TextLine &line, const Mat4 &projection)
+void drawString(const TextLine &line, const Mat4 &projection, const std::array<float, 4> &color)
 {
     // The current colour must come back: the preview and the mesh are drawn
     // with white modulating their textures.
@@ -125,7 +128,7 @@ void drawString(const TextLine &line, const Mat4 &projection)
     glPushMatrix();
     glLoadIdentity();
     // The raster position takes the colour current when it is set.
-    glColor3f(kHelpColor[0], kHelpColor[1], kHelpColor[2]);
+    glColor4fv(color.data());
     glRasterPos2i(line.x, line.y);
     for (const char c : line.text)
         glutBitmapCharacter(GLUT_BITMAP_8_BY_13, static_cast<unsigned char>(c));
@@ -138,7 +141,7 @@ void drawString(const TextLine &line, const Mat4 &projection)
 void draw_text(const FramePlan &plan)
 {
     for (const TextLine &line : plan.help)
-        drawString(line, plan.window_projection);
+        drawString(line, plan.window_projection, plan.text_color);
     if (plan.show_status)
-        drawString(plan.status, plan.window_projection);
+        drawString(plan.status, plan.window_projection, plan.text_color);
 }

@@ -12,9 +12,6 @@
 // after. Every pass starts from it.
 void set_view(int w, int h, const Mat4 &projection);
 
-// Fog and the height as the ramp's texture coordinate, set once; each frame's
-// mesh pass sets the plan's fog again.
-void setup_mesh_state();
 void setup_index_buffer();
 void setup_color_ramp();
 
@@ -23,15 +20,16 @@ void draw_preview(const FramePlan &plan);
 
 void draw_mesh(const FramePlan &plan);
 // draw_mesh's state around its one draw: the perspective, the mesh transform,
-// ramp, height coordinate, depth test, fog and polygon mode; and back.
+// ramp, height coordinate, depth test, fog and polygon mode; and back to
+// nothing bound or enabled.
 void mesh_state_on(const FramePlan &plan);
 void mesh_state_off();
 // The one indexed draw of the n x n grid through ibo, from `buffer` as the
 // vertex array of `components` floats a vertex.
 void draw_grid(GLuint buffer, GLint components, int n);
 
-// One line of text, its baseline starting at (x, y), over a window of w x h
-// pixels whose projection is `projection`.
-void drawString(const TextLine &line, const Mat4 &projection);
+// One line of text in `color`, its baseline starting at (x, y), over a window
+// whose projection is `projection`.
+void drawString(const TextLine &line, const Mat4 &projection, const std::array<float, 4> &color);
 // The key list while the help is on, and the status line while it is shown.
 void draw_text(const FramePlan &plan);

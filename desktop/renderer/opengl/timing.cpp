@@ -1,5 +1,6 @@
-// One query object a pass a frame in a ring, read kQueryFrames frames later at
-// the earliest, so that no frame waits for the GL.
+// Two timestamp queries a pass a frame in a ring, read kQueryFrames frames
+// later at the latest, so that no frame waits for the GL; a check frame waits
+// for it around the pass, to learn whether the timestamps see the pass's work.
 #include "desktop/renderer/opengl/timing.h"
 
 #include <epoxy/gl.h>
@@ -11,142 +12,130 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 
 constexpr size_t kQueryFrames = 4;
-constexpr size_t kTimedPasses = 2;
-// The first frames of a path time each pass to a glFinish as well, once, to
-// learn whether its queries see its work (query_brackets_pass).
-constexpr int kCheckedFrames = 3;
 
 struct QuerySlot {
-    std::array<GLuint, kTimedPasses> query{};
+    // Each pass's start and end timestamp.
+    std::array<std::array<GLuint, 2>, kTimedPasses> query{};
     std::array<bool, kTimedPasses> pending{};
-    // The pass to its glFinish on the processor's clock in a checked frame, else negative.
+    std::array<unsigned, kTimedPasses> generation{};
+    // The pass to its glFinish on the processor's clock in a check frame, else negative.
     std::array<double, kTimedPasses> finished_ms{-1.0, -1.0};
     double cpu_ms = 0.0; // the processor's part of the field pass, added to its GL time
 };
 
-// Of the checked frames whose queries came back, how many saw their pass's work.
-struct Checks {
-    int done = 0, bracketed = 0;
-    bool measured() const { return 2 * bracketed >= done; }
-};
-
-bool timing = false;
+PassTimer timer;
+bool started = false;
 bool timer_queries = false;
+int counter_bits = 64;
 std::array<QuerySlot, kQueryFrames> slots;
 size_t slot_at = 0;
-PassTimes times;
-std::array<Checks, kTimedPasses> checks;
-VertexPath timed_path = VertexPath::readback;
-int frames_of_path = 0;
-Clock::time_point last_frame, pass_start;
-bool have_last_frame = false;
+double pass_start_ms = 0.0;
 
 size_t index(TimedPass pass) { return static_cast<size_t>(pass); }
 
-void collect(QuerySlot &slot)
+GLuint64 timestamp(GLuint query)
 {
-    for (size_t pass = 0; pass < kTimedPasses; ++pass) {
-        if (!slot.pending[pass])
-            continue;
-        GLint available = 0;
-        glGetQueryObjectiv(slot.query[pass], GL_QUERY_RESULT_AVAILABLE, &available);
-        if (!available)
-            continue;
-        GLuint64 ns = 0;
-        glGetQueryObjectui64v(slot.query[pass], GL_QUERY_RESULT, &ns);
-        const double ms = static_cast<double>(ns) * 1e-6;
-        if (slot.finished_ms[pass] >= 0.0) {
-            ++checks[pass].done;
-            checks[pass].bracketed += query_brackets_pass(ms, slot.finished_ms[pass]);
-        }
-        const bool field = pass == index(TimedPass::field);
-        (field ? times.field : times.mesh).add(field ? ms + slot.cpu_ms : ms);
-        slot.pending[pass] = false;
-    }
-    times.field_measured = checks[index(TimedPass::field)].measured();
-    times.mesh_measured = checks[index(TimedPass::mesh)].measured();
+    GLuint64 ns = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &ns);
+    return ns;
 }
 
-bool checked_frame() { return timer_queries && frames_of_path <= kCheckedFrames; }
+// `give_up`: the slot is wanted again, and a reading not back by now is handed in as none.
+void collect(QuerySlot &slot, bool give_up)
+{
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+        const size_t i = index(pass);
+        if (!slot.pending[i])
+            continue;
+        GLint start_back = 0, end_back = 0;
+        glGetQueryObjectiv(slot.query[i][0], GL_QUERY_RESULT_AVAILABLE, &start_back);
+        glGetQueryObjectiv(slot.query[i][1], GL_QUERY_RESULT_AVAILABLE, &end_back);
+        PassReading reading;
+        reading.available = start_back && end_back;
+        if (!reading.available && !give_up)
+            continue;
+        if (reading.available) {
+            reading.start_ns = timestamp(slot.query[i][0]);
+            reading.end_ns = timestamp(slot.query[i][1]);
+        }
+        reading.counter_bits = counter_bits;
+        reading.finished_ms = slot.finished_ms[i];
+        timer.add_reading(pass, slot.generation[i], reading, pass == TimedPass::field ? slot.cpu_ms : 0.0);
+        slot.pending[i] = false;
+    }
+}
+
+void start_timing()
+{
+    started = true;
+    timer_queries = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
+    if (!timer_queries)
+        return;
+    GLint bits = 0;
+    glGetQueryiv(GL_TIMESTAMP, GL_QUERY_COUNTER_BITS, &bits);
+    counter_bits = bits > 0 ? bits : 64;
+    for (QuerySlot &slot : slots)
+        for (auto &pair : slot.query)
+            glGenQueries(2, pair.data());
+}
 
 } // namespace
 
-void begin_timed_frame(VertexPath path, bool show_status)
+void begin_timed_frame(VertexPath path, bool show_status, bool mesh)
 {
-    if (show_status && !timing) {
-        timing = true;
-        timer_queries = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
-        if (timer_queries)
-            for (QuerySlot &slot : slots)
-                glGenQueries(kTimedPasses, slot.query.data());
-    }
-    if (!timing)
+    if (show_status && !started)
+        start_timing();
+    timer.begin_frame(path, show_status, mesh, timer_queries, now_ms());
+    if (!timer.timing())
         return;
-    // A new path starts its medians afresh; queries still out belong to the old one.
-    if (path != timed_path || frames_of_path == 0) {
-        timed_path = path;
-        times = PassTimes{};
-        checks = {};
-        frames_of_path = 0;
-        for (QuerySlot &slot : slots)
-            slot.pending.fill(false);
+    if (timer_queries) {
+        for (size_t k = 1; k < kQueryFrames; ++k)
+            collect(slots[(slot_at + k) % kQueryFrames], false);
+        collect(slots[slot_at], true);
     }
-    ++frames_of_path;
-    times.per_pass = timer_queries;
-    const Clock::time_point now = Clock::now();
-    if (have_last_frame)
-        times.frame.add(std::chrono::duration<double, std::milli>(now - last_frame).count());
-    last_frame = now;
-    have_last_frame = true;
-    if (timer_queries)
-        for (size_t k = 1; k <= kQueryFrames; ++k)
-            collect(slots[(slot_at + k) % kQueryFrames]);
-    // A slot still out after kQueryFrames frames is given up rather than waited for.
     QuerySlot &slot = slots[slot_at];
-    slot.pending.fill(false);
     slot.finished_ms.fill(-1.0);
     slot.cpu_ms = 0.0;
 }
 
-bool is_timing() { return timing; }
-
 void begin_timed_pass(TimedPass pass)
 {
-    if (!timing || !timer_queries)
+    if (!timer.timing() || !timer_queries)
         return;
-    if (checked_frame()) {
+    if (timer.check_frame(pass)) {
         glFinish();
-        pass_start = Clock::now();
+        pass_start_ms = now_ms();
     }
-    glBeginQuery(GL_TIME_ELAPSED, slots[slot_at].query[index(pass)]);
+    glQueryCounter(slots[slot_at].query[index(pass)][0], GL_TIMESTAMP);
 }
 
 void end_timed_pass(TimedPass pass)
 {
-    if (!timing || !timer_queries)
+    if (!timer.timing() || !timer_queries)
         return;
-    glEndQuery(GL_TIME_ELAPSED);
     QuerySlot &slot = slots[slot_at];
+    glQueryCounter(slot.query[index(pass)][1], GL_TIMESTAMP);
     slot.pending[index(pass)] = true;
-    if (checked_frame()) {
+    slot.generation[index(pass)] = timer.generation(pass);
+    if (timer.check_frame(pass)) {
         glFinish();
-        slot.finished_ms[index(pass)] = ms_since(pass_start);
+        slot.finished_ms[index(pass)] = now_ms() - pass_start_ms;
     }
 }
 
 void add_processor_ms(double ms)
 {
-    if (timing)
+    if (timer.timing())
         slots[slot_at].cpu_ms += ms;
 }
 
 void end_timed_frame()
 {
-    if (timing)
+    if (timer.timing())
         slot_at = (slot_at + 1) % kQueryFrames;
 }
 
-const PassTimes &timed_pass_times() { return times; }
+const PassTimes &timed_pass_times() { return timer.times(); }

@@ -4,7 +4,6 @@
 
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
-#include "core/state.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/ring_capture.h"
@@ -20,20 +19,9 @@
 namespace
 {
 
-int field_n() { return demo.fieldsize; }
+int field_n() { return gl2().n; }
 size_t field_points() { return static_cast<size_t>(field_n()) * static_cast<size_t>(field_n()); }
 
-std::array<std::string, kVertexPaths> problems;
-VertexPathSet runnable = path_bit(VertexPath::readback);
-VertexPathSet made = path_bit(VertexPath::readback);
-
-CpuField cpu_field;
-std::vector<float> cpu_texels;      // one frame of cpu or cpu-threads
-GLuint grid = 0;                    // vertex-fetch, feedback: texel coordinates of every grid point
-GLhandleARB fetch_pr = 0;           // GLSL 1.10 through the ARB shader objects
-GLuint feedback_pr = 0;             // GLSL 1.30 for OpenGL 3.0's transform feedback
-GLuint compute_pr = 0;              // GLSL 4.30 for OpenGL 4.3's compute shaders
-GLuint ring_fb = 0, ring_depth = 0; // feedback, compute: the rings' nearest depth, rasterised as the rings pass does
 constexpr GLenum kVertexFetchUnit = GL_TEXTURE0 + kFetchTextureUnit;
 constexpr GLenum kRingDepthUnit = GL_TEXTURE0 + kRingDepthTextureUnit;
 
@@ -44,16 +32,18 @@ const char *const angle_uniform = "uniform sampler2DRect unit1;\n";
 // The preview shows the same field: tx is filled from vbo on the GL's side.
 void preview_from_vbo(const FieldPlan &field)
 {
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, vbo);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl2().vbo);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, field.n, field.n, GL_RGBA, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 }
 
 void upload_cpu_texels(const FieldPlan &field)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cpu_texels.size() * sizeof(float)), cpu_texels.data());
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gl2().cpu_texels.size() * sizeof(float)),
+                    gl2().cpu_texels.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     preview_from_vbo(field);
 }
@@ -61,7 +51,7 @@ void upload_cpu_texels(const FieldPlan &field)
 // feedback, compute: the rings pass of the program, into a depth texture of their own.
 void draw_ring_depth(const FieldPlan &field)
 {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ring_fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().ring_fb);
     draw_rings(field);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
@@ -84,7 +74,7 @@ void bind_ring_depth(GLuint texture)
 }
 
 // The mesh's vertex stage of vertex-fetch. Returns 0 when it does not link,
-// after the kit has printed the program's log and this line.
+// after the kit has printed the program's log.
 GLhandleARB build_fetch_program()
 {
     const GLhandleARB shader = load_shader(GL_VERTEX_SHADER_ARB, fetchvs);
@@ -96,7 +86,6 @@ GLhandleARB build_fetch_program()
     GLint linked = 0;
     glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked) {
-        std::printf("The %s program does not build\n", "vertex texture fetch");
         glDeleteObjectARB(program);
         return 0;
     }
@@ -108,7 +97,7 @@ GLhandleARB build_fetch_program()
 
 // A field program of one stage, whose `before_link` may name captured outputs;
 // 0 as for build_fetch_program.
-GLuint build_field_program(GLenum stage, const std::string &source, const char *what, void (*before_link)(GLuint))
+GLuint build_field_program(GLenum stage, const std::string &source, void (*before_link)(GLuint))
 {
     const GLuint shader = load_core_shader(stage, source.c_str());
     const GLuint program = glCreateProgram();
@@ -120,7 +109,6 @@ GLuint build_field_program(GLenum stage, const std::string &source, const char *
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        std::printf("The %s program does not build\n", what);
         glDeleteProgram(program);
         return 0;
     }
@@ -141,10 +129,10 @@ void capture_field_point(GLuint program)
 
 bool setup_ring_depth()
 {
-    if (ring_fb != 0)
+    if (gl2().ring_fb != 0)
         return true;
-    glGenTextures(1, &ring_depth);
-    bind_ring_depth(ring_depth);
+    glGenTextures(1, &gl2().ring_depth);
+    bind_ring_depth(gl2().ring_depth);
     glActiveTexture(kRingDepthUnit);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, field_n(), field_n(), 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
@@ -153,23 +141,19 @@ bool setup_ring_depth()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
     glActiveTexture(GL_TEXTURE0);
     bind_ring_depth(0);
-    glGenFramebuffersEXT(1, &ring_fb);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, ring_fb);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, ring_depth, 0);
+    glGenFramebuffersEXT(1, &gl2().ring_fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().ring_fb);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, gl2().ring_depth, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
-        std::printf("The rings' depth target is incomplete (status %04x)\n", static_cast<unsigned>(status));
-        return false;
-    }
-    return true;
+    return status == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
 void setup_grid()
 {
-    if (grid != 0)
+    if (gl2().grid != 0)
         return;
     std::vector<float> coords;
     coords.reserve(field_points() * 2);
@@ -178,8 +162,8 @@ void setup_grid()
             coords.push_back(static_cast<float>(c) + kGridPointOffset);
             coords.push_back(static_cast<float>(r) + kGridPointOffset);
         }
-    glGenBuffers(1, &grid);
-    glBindBuffer(GL_ARRAY_BUFFER, grid);
+    glGenBuffers(1, &gl2().grid);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().grid);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coords.size() * sizeof(float)), coords.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -189,7 +173,7 @@ bool target_is_8bit()
 {
     GLint bound = 0, format = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &bound);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, static_cast<GLuint>(bound));
     return format == GL_RGBA8;
@@ -197,30 +181,29 @@ bool target_is_8bit()
 
 void setup_cpu()
 {
-    if (!cpu_texels.empty())
+    if (!gl2().cpu_texels.empty())
         return;
-    cpu_field.angle_8bit = !float_formats();
-    cpu_field.texels_8bit = target_is_8bit();
+    gl2().cpu_field.angle_8bit = !float_formats();
+    gl2().cpu_field.texels_8bit = target_is_8bit();
     // A desktop GL's texture unit filters the logo in fixed point, llvmpipe's exactly so.
-    cpu_field.logo_fixed_point = true;
+    gl2().cpu_field.logo_fixed_point = true;
     // The GL samples nothing while the program has no logo.
-    const DecodedImage image = logo != 0 ? decode_png("logo.png") : DecodedImage{};
-    setup_cpu_field(cpu_field, field_n(), &image, capture_ring_triangles());
-    cpu_texels.assign(field_points() * 4, 0.0f);
+    setup_cpu_field(gl2().cpu_field, field_n(), gl2().logo != 0 ? gl2().logo_image : nullptr, capture_ring_triangles());
+    gl2().cpu_texels.assign(field_points() * 4, 0.0f);
 }
 
 void field_feedback(const FieldPlan &field)
 {
     if (field.rings)
         draw_ring_depth(field);
-    glBindTexture(GL_TEXTURE_2D, logo);
-    bind_ring_depth(ring_depth);
-    glUseProgram(feedback_pr);
-    set_field_uniforms(feedback_pr, field);
+    bind_field_textures(true);
+    bind_ring_depth(gl2().ring_depth);
+    glUseProgram(gl2().feedback_pr);
+    set_field_uniforms(gl2().feedback_pr, field);
     glEnable(GL_RASTERIZER_DISCARD);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, vbo);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, gl2().vbo);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, grid);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().grid);
     glVertexPointer(2, GL_FLOAT, 0, nullptr);
     glBeginTransformFeedback(GL_POINTS);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(field.n) * field.n);
@@ -231,6 +214,7 @@ void field_feedback(const FieldPlan &field)
     glDisable(GL_RASTERIZER_DISCARD);
     glUseProgram(0);
     bind_ring_depth(0);
+    bind_field_textures(false);
     preview_from_vbo(field);
 }
 
@@ -238,11 +222,11 @@ void field_compute(const FieldPlan &field)
 {
     if (field.rings)
         draw_ring_depth(field);
-    glBindTexture(GL_TEXTURE_2D, logo);
-    bind_ring_depth(ring_depth);
-    glUseProgram(compute_pr);
-    set_field_uniforms(compute_pr, field);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, vbo);
+    bind_field_textures(true);
+    bind_ring_depth(gl2().ring_depth);
+    glUseProgram(gl2().compute_pr);
+    set_field_uniforms(gl2().compute_pr, field);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, gl2().vbo);
     const GLuint groups = static_cast<GLuint>((field.n + 7) / 8);
     glDispatchCompute(groups, groups, 1);
     // A barrier names the reads that come after the shader's writes, not the
@@ -252,6 +236,7 @@ void field_compute(const FieldPlan &field)
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
     glUseProgram(0);
     bind_ring_depth(0);
+    bind_field_textures(false);
     preview_from_vbo(field);
 }
 
@@ -259,9 +244,9 @@ void draw_fetch_mesh(const FramePlan &plan)
 {
     mesh_state_on(plan);
     glActiveTexture(kVertexFetchUnit);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
-    glUseProgramObjectARB(fetch_pr);
-    draw_grid(grid, 2, plan.field.n);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
+    glUseProgramObjectARB(gl2().fetch_pr);
+    draw_grid(gl2().grid, 2, plan.field.n);
     glUseProgramObjectARB(0);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -315,26 +300,26 @@ void check_vertex_paths()
     GLint vertex_units = 0;
     glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &vertex_units);
     const RendererFacts facts{epoxy_gl_version(), vertex_units >= 1, target_is_8bit()};
-    runnable = 0;
+    gl2().runnable = 0;
     for (const VertexWay &way : kVertexWays) {
-        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.opengl, facts);
-        if (problems[static_cast<size_t>(way.path)].empty())
-            runnable |= path_bit(way.path);
+        gl2().problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.opengl, facts);
+        if (gl2().problems[static_cast<size_t>(way.path)].empty())
+            gl2().runnable |= path_bit(way.path);
     }
 }
 
-VertexPathSet runnable_vertex_paths() { return runnable; }
+VertexPathSet runnable_vertex_paths() { return gl2().runnable; }
 
-const std::string &vertex_path_problem(VertexPath p) { return problems[static_cast<size_t>(p)]; }
+const std::string &vertex_path_problem(VertexPath p) { return gl2().problems[static_cast<size_t>(p)]; }
 
-std::string vertex_path_skips() { return path_skips("renderer", problems); }
+std::string vertex_path_skips() { return path_skips("renderer", gl2().problems); }
 
-bool setup_vertex_path(VertexPath p)
+bool setup_vertex_path(VertexPath p, std::string &why)
 {
-    if (made & path_bit(p))
+    if (gl2().made & path_bit(p))
         return true;
     if (!vertex_path_problem(p).empty()) {
-        std::puts(vertex_path_problem(p).c_str());
+        why = vertex_path_problem(p);
         return false;
     }
     bool ok = true;
@@ -347,39 +332,42 @@ bool setup_vertex_path(VertexPath p)
         break;
     case VertexPath::vertex_fetch:
         setup_grid();
-        fetch_pr = build_fetch_program();
-        ok = fetch_pr != 0;
+        gl2().fetch_pr = build_fetch_program();
+        ok = gl2().fetch_pr != 0;
         break;
     case VertexPath::feedback:
         setup_grid();
-        feedback_pr =
-            build_field_program(GL_VERTEX_SHADER, feedback_source(), "transform feedback", capture_field_point);
-        ok = feedback_pr != 0 && setup_ring_depth();
+        gl2().feedback_pr = build_field_program(GL_VERTEX_SHADER, feedback_source(), capture_field_point);
+        ok = gl2().feedback_pr != 0 && setup_ring_depth();
         break;
     case VertexPath::compute:
-        compute_pr = build_field_program(GL_COMPUTE_SHADER, compute_source(), "compute shader", nullptr);
-        ok = compute_pr != 0 && setup_ring_depth();
+        gl2().compute_pr = build_field_program(GL_COMPUTE_SHADER, compute_source(), nullptr);
+        ok = gl2().compute_pr != 0 && setup_ring_depth();
         break;
     }
     if (ok) {
-        made |= path_bit(p);
+        gl2().made |= path_bit(p);
     } else {
-        problems[static_cast<size_t>(p)] = path_unmade(p, vertex_way(p).opengl);
-        runnable &= ~path_bit(p);
+        gl2().problems[static_cast<size_t>(p)] = path_unmade(p, vertex_way(p).opengl);
+        gl2().runnable &= ~path_bit(p);
+        why = gl2().problems[static_cast<size_t>(p)];
     }
     return ok;
 }
 
 void stop_vertex_paths() { stop_row_pool(); }
 
-void compute_cpu_field_once(const FieldPlan &field) { compute_cpu_field(cpu_field, field, cpu_texels, 0, field.n); }
+void compute_cpu_field_once(const FieldPlan &field)
+{
+    compute_cpu_field(gl2().cpu_field, field, gl2().cpu_texels, 0, field.n);
+}
 
 void compute_cpu_field_threads(const FieldPlan &field)
 {
     run_row_bands([&](unsigned band, unsigned bands) {
         const int begin = static_cast<int>(static_cast<long>(field.n) * band / bands);
         const int end = static_cast<int>(static_cast<long>(field.n) * (band + 1) / bands);
-        compute_cpu_field(cpu_field, field, cpu_texels, begin, end);
+        compute_cpu_field(gl2().cpu_field, field, gl2().cpu_texels, begin, end);
     });
 }
 

@@ -17,9 +17,9 @@ const std::string &vertex_path_problem(VertexPath p);
 // when the renderer runs fewer than all six; else empty.
 std::string vertex_path_skips();
 
-// Makes p's objects the first time it is asked; false after printing the
-// line that says why when they cannot be made.
-bool setup_vertex_path(VertexPath p);
+// Makes p's objects the first time it is asked; false with the line that says
+// why when they cannot be made.
+bool setup_vertex_path(VertexPath p, std::string &why);
 // Stops cpu-threads' workers; the process's exit does it at the latest.
 void stop_vertex_paths();
 

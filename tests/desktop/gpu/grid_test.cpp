@@ -57,7 +57,7 @@ model::Logo read_logo()
 {
     model::Logo out;
     const GLint bound = gl_integer(GL_TEXTURE_BINDING_2D);
-    glBindTexture(GL_TEXTURE_2D, logo);
+    glBindTexture(GL_TEXTURE_2D, gl2().logo);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &out.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &out.height);
     out.red.resize(static_cast<size_t>(out.width) * out.height);
@@ -128,28 +128,28 @@ void limit_address_space_to_what_is_used_and(rlim_t spare)
 TEST(Grid, ObjectsFollowTheSize)
 {
     ASSERT_EQ(demo.fieldsize, ONDALIX_TEST_GRID);
-    EXPECT_EQ(rectangle_level(tx, GL_TEXTURE_WIDTH), kGrid);
-    EXPECT_EQ(rectangle_level(tx, GL_TEXTURE_HEIGHT), kGrid);
+    EXPECT_EQ(rectangle_level(gl2().tx, GL_TEXTURE_WIDTH), kGrid);
+    EXPECT_EQ(rectangle_level(gl2().tx, GL_TEXTURE_HEIGHT), kGrid);
     GLint rb_size[2] = {-1, -1};
     const GLint bound_rb = gl_integer(GL_RENDERBUFFER_BINDING_EXT);
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, rb);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, gl2().rb);
     glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_WIDTH_EXT, &rb_size[0]);
     glGetRenderbufferParameterivEXT(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_HEIGHT_EXT, &rb_size[1]);
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, static_cast<GLuint>(bound_rb));
     EXPECT_EQ(rb_size[0], kGrid);
     EXPECT_EQ(rb_size[1], kGrid);
     GLint ibo_size = -1;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl2().ibo);
     glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &ibo_size);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     EXPECT_EQ(ibo_size, (kGrid - 1) * (kGrid - 1) * 6 * 4);
     GLfloat uniform = -1;
-    glGetUniformfvARB(ripple_pr, glGetUniformLocationARB(ripple_pr, "fieldsize"), &uniform);
+    glGetUniformfvARB(gl2().ripple_pr, glGetUniformLocationARB(gl2().ripple_pr, "fieldsize"), &uniform);
     EXPECT_EQ(uniform, static_cast<float>(kGrid));
 
     const FieldObjects objects = read_field_objects();
     EXPECT_EQ(objects.buffer_size, kGrid * kGrid * 16);
-    EXPECT_EQ(rectangle_level(atanmap, GL_TEXTURE_WIDTH), kGrid);
+    EXPECT_EQ(rectangle_level(gl2().atanmap, GL_TEXTURE_WIDTH), kGrid);
     for (int r = 0; r < kGrid; ++r)
         for (int c = 0; c < kGrid; ++c)
             ASSERT_EQ(objects.angles[static_cast<size_t>(kGrid * r + c)], model::angle_fraction(c, r, false, kGrid))
@@ -158,11 +158,11 @@ TEST(Grid, ObjectsFollowTheSize)
 
 TEST(Grid, FieldAgainstTheModel)
 {
-    const GLuint shipped = logo;
+    const GLuint shipped = gl2().logo;
     ASSERT_NE(shipped, 0u);
     // llvmpipe filters the 8-bit logo in 8-bit fixed point: good to one level.
     expect_field(frame_with({}), "start values, shipped logo", read_logo(), kTolerance + 0.5 * 1.5 / 255);
-    logo = 0;
+    gl2().logo = 0;
     struct Case {
         const char *what;
         model::Field f;
@@ -182,7 +182,7 @@ TEST(Grid, FieldAgainstTheModel)
     const int m = kGrid / 2;
     EXPECT_NEAR(texel_at(flat, m, m, 0), 0.5, 1e-6);
     EXPECT_NEAR(texel_at(flat, m, m, 1), 0.5 + std::hypot(m + 0.5 - kGrid / 2.0, m + 0.5 - kGrid / 2.0) / kGrid, 1e-6);
-    logo = shipped;
+    gl2().logo = shipped;
 }
 
 // The 256-pixel square shows the whole field: each pixel the texel its centre falls in.
@@ -190,13 +190,13 @@ TEST(Grid, PreviewShowsTheWholeField)
 {
     demo.showmesh = 0;
     demo.help = 0;
-    logo = 0;
+    gl2().logo = 0;
     model::Field f;
     f.twirl = 3.0;
     set_state(f);
     const Picture picture = run_frame_picture();
     const std::vector<std::array<float, 4>> field = read_vbo();
-    const auto corners = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize);
+    const auto corners = preview_corners(demo.winwide, demo.winhigh);
     const int left = static_cast<int>(corners[0].x), bottom = static_cast<int>(corners[0].y);
     int worst = 0;
     for (int y = 0; y < 256; ++y)

@@ -62,7 +62,6 @@ TEST(HeightField8Bit, FormatsFollowTheFloatFlag)
     ASSERT_FALSE(float_formats());
     const FieldObjects objects = read_field_objects();
     EXPECT_EQ(objects.target_format, GL_RGBA8);
-    EXPECT_EQ(objects.unit1_map, atanmap);
     EXPECT_EQ(objects.angle_format, GL_LUMINANCE8);
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c)
@@ -76,7 +75,7 @@ TEST(HeightField8Bit, FormatsFollowTheFloatFlag)
 // troughs are a flat floor at 0, never negative.
 TEST(HeightField8Bit, HeightsClampedAndQuantised)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field start;
     Counts counts = expect_quantised(frame_with(start), "start");
     EXPECT_GT(counts.troughs, 1000);
@@ -92,7 +91,7 @@ TEST(HeightField8Bit, HeightsClampedAndQuantised)
 // points beyond the square are clamped to its edge.
 TEST(HeightField8Bit, PositionsFollowTheEightBitAngleMap)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field none;
     const Frame flat = frame_with(none);
     expect_quantised(flat, "no twirl");

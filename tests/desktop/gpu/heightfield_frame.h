@@ -45,7 +45,7 @@ inline Frame frame_with(const model::Field &f)
 {
     set_state(f);
     std::vector<unsigned char> nan_bytes(static_cast<size_t>(field_bytes(demo.fieldsize)), 0xff);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, field_bytes(demo.fieldsize), nan_bytes.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     run_frame();
@@ -58,10 +58,9 @@ inline float texel_at(const Frame &frame, int c, int r, int k)
 }
 
 // The four objects as the GL holds them: the internal formats of tx and of the
-// angle map bound on unit 1, the map's values and the transfer buffer's size.
+// angle map, the map's values and the transfer buffer's size.
 struct FieldObjects {
     GLint target_format = 0;
-    GLuint unit1_map = 0;
     GLint angle_format = 0;
     std::vector<float> angles =
         std::vector<float>(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
@@ -72,16 +71,13 @@ struct FieldObjects {
 inline FieldObjects read_field_objects()
 {
     FieldObjects out;
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &out.target_format);
-    glActiveTexture(GL_TEXTURE1);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &bound);
-    out.unit1_map = static_cast<GLuint>(bound);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().atanmap);
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &out.angle_format);
     glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RED, GL_FLOAT, out.angles.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &out.buffer_size);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &out.buffer_usage);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

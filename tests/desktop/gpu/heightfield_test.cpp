@@ -55,9 +55,9 @@ void expect_field(const std::vector<std::array<float, 4>> &got, const model::Fie
 model::Logo read_logo()
 {
     model::Logo out;
-    if (logo == 0)
+    if (gl2().logo == 0)
         return out;
-    glBindTexture(GL_TEXTURE_2D, logo);
+    glBindTexture(GL_TEXTURE_2D, gl2().logo);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &out.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &out.height);
     out.red.resize(static_cast<size_t>(out.width) * out.height);
@@ -79,7 +79,6 @@ TEST(HeightField, FloatTargetAndAngleMapFormats)
     ASSERT_TRUE(float_formats());
     const FieldObjects objects = read_field_objects();
     EXPECT_EQ(objects.target_format, GL_RGBA32F_ARB);
-    EXPECT_EQ(objects.unit1_map, atanmap);
     EXPECT_EQ(objects.angle_format, GL_RGBA32F_ARB);
     for (int r = 0; r < 128; ++r)
         for (int c = 0; c < 128; ++c)
@@ -95,7 +94,7 @@ TEST(HeightField, FloatTargetAndAngleMapFormats)
 // the model samples from the texture read back.
 TEST(HeightField, StartState)
 {
-    ASSERT_NE(logo, 0u) << "the shipped logo did not load";
+    ASSERT_NE(gl2().logo, 0u) << "the shipped logo did not load";
     EXPECT_EQ(demo.center, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(demo.ripple_xlate, 0.0f);
     run_frame();
@@ -108,7 +107,7 @@ TEST(HeightField, StartState)
 
 TEST(HeightField, NoLogoGivesNoRelief)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field flat;
     flat.scale = 0.0;
     const Frame frame = frame_with(flat);
@@ -119,7 +118,7 @@ TEST(HeightField, NoLogoGivesNoRelief)
 
 TEST(HeightField, RipplesWithoutLogo)
 {
-    logo = 0;
+    gl2().logo = 0;
     struct Case {
         const char *what;
         model::Field f;
@@ -139,7 +138,7 @@ TEST(HeightField, RipplesWithoutLogo)
 // 0.3 of it, and points near the corners leave the unit square.
 TEST(HeightField, Twirl)
 {
-    logo = 0;
+    gl2().logo = 0;
     for (double twirl : {30.0, -30.0, 1.0}) {
         model::Field f;
         f.twirl = twirl;
@@ -168,7 +167,7 @@ TEST(HeightField, Twirl)
 // back with (sqrt 2 - 1)^2, about 0.17, of its peak at the far corner.
 TEST(HeightField, CentreInACorner)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field f;
     f.centers = {0.0, 0.0, 0.5, 0.5};
     expect_field(frame_with(f), "corner");
@@ -195,7 +194,7 @@ TEST(HeightField, CentreInACorner)
 // ripple_freq 0: no rings; every point rises and falls together as sin(phase).
 TEST(HeightField, ZeroFrequencyRisesAndFallsTogether)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field f;
     f.freq = 0.0;
     f.scale = 0.3;
@@ -217,7 +216,7 @@ TEST(HeightField, ZeroFrequencyRisesAndFallsTogether)
 // the wrapping frame is that of the unwrapped phase.
 TEST(HeightField, PhaseAtAndAcrossTheWrap)
 {
-    logo = 0;
+    gl2().logo = 0;
     model::Field f;
     f.scale = 0.45;
     f.freq = 50.0;
@@ -235,8 +234,8 @@ TEST(HeightField, PhaseAtAndAcrossTheWrap)
 }
 
 // What renderheightfield leaves for the frame: the window's framebuffer bound, no
-// program, no pack buffer, unit 0 active, the 128 x 128 viewport; the angle map
-// still on unit 1.
+// program, no pack buffer, unit 0 active, the 128 x 128 viewport; and no texture
+// on unit 0 or 1, where it bound the logo and the angle map for itself.
 TEST(HeightField, StateAfterThePass)
 {
     for (int with_rings : {0, 1}) {
@@ -258,7 +257,9 @@ TEST(HeightField, StateAfterThePass)
         glActiveTexture(GL_TEXTURE1);
         glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE_ARB, &value);
         glActiveTexture(GL_TEXTURE0);
-        EXPECT_EQ(static_cast<GLuint>(value), atanmap) << "rings " << with_rings;
+        EXPECT_EQ(value, 0) << "rings " << with_rings;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(value, 0) << "rings " << with_rings;
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     }
 }
@@ -288,7 +289,7 @@ GLenum scripted_status(GLenum target)
 // real query and the start-up's own target come back, the one made meanwhile
 // deleted.
 struct ScriptedStatus {
-    GLuint old_fb = fb, old_rb = rb, old_tx = tx;
+    GLuint old_fb = gl2().fb, old_rb = gl2().rb, old_tx = gl2().tx;
     GLint old_rb_binding = gl_integer(GL_RENDERBUFFER_BINDING_EXT);
 
     explicit ScriptedStatus(std::vector<GLenum> statuses)
@@ -301,13 +302,13 @@ struct ScriptedStatus {
     ~ScriptedStatus()
     {
         epoxy_glCheckFramebufferStatusEXT = g_real_status;
-        if (fb != old_fb) {
-            glDeleteFramebuffersEXT(1, &fb);
-            glDeleteRenderbuffersEXT(1, &rb);
-            glDeleteTextures(1, &tx);
-            fb = old_fb, rb = old_rb, tx = old_tx;
+        if (gl2().fb != old_fb) {
+            glDeleteFramebuffersEXT(1, &gl2().fb);
+            glDeleteRenderbuffersEXT(1, &gl2().rb);
+            glDeleteTextures(1, &gl2().tx);
+            gl2().fb = old_fb, gl2().rb = old_rb, gl2().tx = old_tx;
         }
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
         glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, static_cast<GLuint>(old_rb_binding));
     }
     ScriptedStatus(const ScriptedStatus &) = delete;
@@ -317,8 +318,9 @@ struct ScriptedStatus {
 GLint target_format()
 {
     GLint format = 0;
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glGetTexLevelParameteriv(GL_TEXTURE_RECTANGLE_ARB, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     return format;
 }
 
@@ -351,7 +353,7 @@ TEST(HeightFieldTarget, FloatIncompleteFallsBackToRgba8Silently)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(g_formats, (std::vector<GLint>{GL_RGBA32F_ARB, GL_RGBA8}));
     EXPECT_EQ(target_format(), GL_RGBA8);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     EXPECT_EQ(g_real_status(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }

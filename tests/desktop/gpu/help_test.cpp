@@ -218,8 +218,9 @@ TEST(HelpOverlay, PreviewShowsTheTexelsUnchangedAfterAnOverlay)
     const Picture p = run_frame_picture();
     // tx still holds the field of that frame.
     std::vector<float> texels(128 * 128 * 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, tx);
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, gl2().tx);
     glGetTexImage(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
     int worst = 0;
     for (int j = 0; j < 128; ++j)
         for (int i = 0; i < 128; ++i)

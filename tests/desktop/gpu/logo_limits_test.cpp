@@ -41,7 +41,7 @@ TEST(LogoLimits, PictureLargerThanTheLimitIsRefusedUndecoded)
     const long peak_before = peak_resident_kb();
 
     testing::internal::CaptureStdout();
-    const GLuint name = load_texture(path.c_str());
+    const GLuint name = load_texture(decode_png(path.c_str()), path.c_str());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(name, 0u);
     EXPECT_EQ(out, "Cannot load logo " + path + ": image of 16384 by 16384 pixels is larger than 4096 by 4096\n");

@@ -88,7 +88,7 @@ std::array<Mat, 3> ring_transforms(RingAngles a)
 std::vector<float> read_fb_depth()
 {
     std::vector<float> depth(128 * 128);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     glReadPixels(0, 0, 128, 128, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     return depth;
@@ -98,7 +98,7 @@ std::vector<float> read_fb_depth()
 Field rings_on_flat_field(RingAngles before)
 {
     demo.ripple_scale = 0.0f;
-    logo = 0;
+    gl2().logo = 0;
     demo.rings = 1;
     set_ring_angles(before);
     run_frame();
@@ -117,8 +117,8 @@ TEST_P(LogoRelief, HeightIsRedSampledAtTexelCentreTimesLogoScale)
     const DecodedImage img = decode_png(path.c_str());
     ASSERT_EQ(img.error, "");
     const model::Logo red = model::logo_of(img);
-    logo = load_texture(path.c_str());
-    ASSERT_NE(logo, 0u);
+    gl2().logo = load_texture(img, path.c_str());
+    ASSERT_NE(gl2().logo, 0u);
     demo.ripple_scale = 0.0f;
     for (float scale : {0.5f, 0.25f}) {
         demo.logo_scale = scale;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LogoRelief,
 TEST(Logo, ShippedLogoLoadsAtStartAndZeroScaleFlattensIt)
 {
     EXPECT_EQ(startup_output().find("Cannot load logo"), std::string::npos) << startup_output();
-    ASSERT_NE(logo, 0u);
+    ASSERT_NE(gl2().logo, 0u);
     demo.ripple_scale = 0.0f;
     demo.logo_scale = 0.0f;
     run_frame();
@@ -172,7 +172,7 @@ TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
     GLint bound_before = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_before);
     testing::internal::CaptureStdout();
-    const GLuint name = load_texture(path.c_str());
+    const GLuint name = load_texture(decode_png(path.c_str()), path.c_str());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(name, 0u);
     EXPECT_EQ(out, "Cannot load logo " + path + ": " + GetParam().reason + "\n");
@@ -180,7 +180,7 @@ TEST_P(LogoBadFile, PrintsOneLineAndMakesNoTexture)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_after);
     EXPECT_EQ(bound_after, bound_before);
     // The program runs on without relief: with no logo the term is 0 everywhere.
-    logo = name;
+    gl2().logo = name;
     demo.ripple_scale = 0.0f;
     run_frame();
     EXPECT_TRUE(flat(read_vbo()));
@@ -202,7 +202,7 @@ TEST(Rings, FirstFrameShowsThreeRoundBandsWithTheirCrestHeight)
 {
     ASSERT_EQ(current_ring_angles().rot1, 0.0f);
     demo.ripple_scale = 0.0f;
-    logo = 0;
+    gl2().logo = 0;
     demo.rings = 1;
     run_frame();
     EXPECT_EQ(current_ring_angles().rot1, 0.5f);
@@ -283,8 +283,8 @@ TEST(Rings, TumbleUnderTheirAccumulatedTransformsWithHeightsInRange)
 
 TEST(Rings, ReplaceTheHeightAndLeavePositionsAlone)
 {
-    ASSERT_NE(logo, 0u);
-    const GLuint shipped = logo;
+    ASSERT_NE(gl2().logo, 0u);
+    const GLuint shipped = gl2().logo;
     const float phase = demo.ripple_xlate;
     demo.rings = 0;
     run_frame();
@@ -298,7 +298,7 @@ TEST(Rings, ReplaceTheHeightAndLeavePositionsAlone)
 
     demo.ripple_xlate = phase;
     const Field alone = rings_on_flat_field({0.0f, 0.0f});
-    logo = shipped;
+    gl2().logo = shipped;
 
     int covered_on_relief = 0;
     for (size_t i = 0; i < both.size(); ++i) {
@@ -318,7 +318,7 @@ TEST(Rings, ReplaceTheHeightAndLeavePositionsAlone)
 TEST(Rings, OffLeavesDepthAndAnglesThenResumes)
 {
     // A depth the height-field pass never writes, in fb's depth buffer.
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fb);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, gl2().fb);
     glClearDepth(0.25);
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);

@@ -227,7 +227,7 @@ GLuint uniform_red_texture()
 void flat_field(double height)
 {
     static const GLuint red = uniform_red_texture();
-    logo = red;
+    gl2().logo = red;
     demo.ripple_scale = 0.0f;
     demo.logo_scale = static_cast<float>(height);
     demo.help = 0;
@@ -543,8 +543,10 @@ TEST(MeshState, AfterTheDrawEverythingIsOffAndUnbound)
 
     EXPECT_EQ(mesh_switches(), "array buffer 0, element buffer 0, vertex array 0, polygon fill fill, fog 0, "
                                "depth test 0, gen s 0, 1-D 0");
-    EXPECT_NE(hmap, 0u);
-    EXPECT_EQ(gl_integer(GL_TEXTURE_BINDING_1D), static_cast<GLint>(hmap));
+    // The ramp is bound by the mesh pass for its draw and unbound after: no
+    // later pass finds it there.
+    EXPECT_NE(gl2().hmap, 0u);
+    EXPECT_EQ(gl_integer(GL_TEXTURE_BINDING_1D), 0);
     EXPECT_EQ(gl_integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 
     // The matrices the draw left: the window's perspective and the mesh transform.

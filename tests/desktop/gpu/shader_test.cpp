@@ -168,7 +168,7 @@ TEST(ShaderToolkit, FramesWithMissingUniformsReportEachOnce)
     const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, kCleanFragment);
     const GLhandleARB bare = program_of({fs});
     link_program(bare);
-    ripple_pr = bare;
+    gl2().ripple_pr = bare;
     const std::string first = printed_by([] { run_frame(); });
     EXPECT_EQ(first, "No such uniform named centers\n"
                      "No such uniform named ripple_freq\n"

@@ -156,7 +156,8 @@ TEST(VertexPaths, EveryPathDrawsReadbacksFrameWithTheRipplesAtZero)
             if (p == VertexPath::readback)
                 continue;
             SCOPED_TRACE(std::string(c.what) + ", " + vertex_path_name(p));
-            ASSERT_TRUE(setup_vertex_path(p));
+            std::string why;
+            ASSERT_TRUE(opengl2_renderer.prepare_path(p, why)) << why;
             const Shot got = shot(state, p);
             ASSERT_EQ(got.picture.width, reference.picture.width);
             EXPECT_LE(share_unmatched(reference.picture, got.picture), share_limit);

@@ -20,39 +20,16 @@ namespace
 std::string g_startup_output;
 Picture *g_picture = nullptr; // set while run_frame_picture runs display()
 
-// Everything a case may change that the next one must find as it was.
+// Everything a case may change that the next one must find as it was: the
+// demo state, the renderer's facts and frame objects, the window's size. The
+// paths' objects stay, made once for the whole run.
 struct SavedState {
     DemoState demo;
-    float glCoreVersion;
-    std::array<ExtensionRow, kExtensionRows> extension;
-    GLuint fb, rb, tx, vbo, ibo, hmap, atanmap, logo;
-    GLhandleARB ripple_vs, ripple_fs, ripple_pr, blue_fs, blue_pr;
-    std::array<GLuint, 3> dlist;
+    OpenGL2Data gl;
     int window_width, window_height;
 };
 
-SavedState take_demo_state()
-{
-    return {demo,
-            glCoreVersion,
-            extension,
-            fb,
-            rb,
-            tx,
-            vbo,
-            ibo,
-            hmap,
-            atanmap,
-            logo,
-            ripple_vs,
-            ripple_fs,
-            ripple_pr,
-            blue_fs,
-            blue_pr,
-            dlist,
-            glutGet(GLUT_WINDOW_WIDTH),
-            glutGet(GLUT_WINDOW_HEIGHT)};
-}
+SavedState take_demo_state() { return {demo, gl2(), glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)}; }
 
 void put_back(const SavedState &s)
 {
@@ -63,11 +40,13 @@ void put_back(const SavedState &s)
     glutReshapeFunc(nullptr);
     glutDisplayFunc([] {});
     demo = s.demo;
-    glCoreVersion = s.glCoreVersion, extension = s.extension;
-    fb = s.fb, rb = s.rb, tx = s.tx, vbo = s.vbo, ibo = s.ibo, hmap = s.hmap, atanmap = s.atanmap;
-    logo = s.logo;
-    ripple_vs = s.ripple_vs, ripple_fs = s.ripple_fs, ripple_pr = s.ripple_pr;
-    blue_fs = s.blue_fs, blue_pr = s.blue_pr, dlist = s.dlist;
+    OpenGL2Data &o = gl2();
+    o.n = s.gl.n, o.logo_image = s.gl.logo_image;
+    o.glCoreVersion = s.gl.glCoreVersion, o.extension = s.gl.extension;
+    o.fb = s.gl.fb, o.rb = s.gl.rb, o.tx = s.gl.tx, o.vbo = s.gl.vbo, o.ibo = s.gl.ibo;
+    o.hmap = s.gl.hmap, o.atanmap = s.gl.atanmap, o.logo = s.gl.logo;
+    o.ripple_vs = s.gl.ripple_vs, o.ripple_fs = s.gl.ripple_fs, o.ripple_pr = s.gl.ripple_pr;
+    o.blue_fs = s.gl.blue_fs, o.blue_pr = s.gl.blue_pr, o.dlist = s.gl.dlist;
 }
 
 // What initGL leaves and every pass must leave as it found it.
@@ -195,7 +174,7 @@ Picture run_frame_picture()
 std::vector<std::array<float, 4>> read_vbo()
 {
     std::vector<std::array<float, 4>> out(static_cast<size_t>(demo.fieldsize) * static_cast<size_t>(demo.fieldsize));
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(out.size() * sizeof out[0]), out.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return out;
