@@ -33,6 +33,8 @@ int again = 0;
 // A step that waits for the device (timestamps, a frame's worth of results)
 // asks again at most this many times.
 constexpr int kMostAgain = 2000;
+// Frames drawn at most while waiting for a pass's times to come back.
+constexpr int kMostFrames = 200;
 
 void fail(const std::string &line) { failures.push_back(line); }
 
@@ -45,15 +47,8 @@ template <typename... Args> std::string say(const char *format, Args... args)
 
 const Renderer &renderer() { return *adapter->renderer; }
 
-// The logo the cases make objects with, decoded once and kept as long as they may be.
-const DecodedImage &logo_image()
-{
-    static const DecodedImage image = decode_png(adapter->logo_path);
-    return image;
-}
-
 // The contract's calls the cases make beside the passes, in one place.
-bool make_objects(int n, std::string &why) { return renderer().make_objects(n, logo_image(), why); }
+bool make_objects(int n, std::string &why) { return renderer().make_objects(n, *adapter->logo, why); }
 
 bool prepare_path(VertexPath path)
 {
@@ -97,7 +92,7 @@ DemoState busy_state()
 
 const model::Logo &logo()
 {
-    static const model::Logo red = logo_image().error.empty() ? model::logo_of(logo_image()) : model::Logo{};
+    static const model::Logo red = adapter->logo->error.empty() ? model::logo_of(*adapter->logo) : model::Logo{};
     return red;
 }
 
@@ -579,7 +574,7 @@ Script times_meaning()
             renderer().draw_frame(s->plan);
             ++s->frames;
             const PassTimes &t = renderer().pass_times();
-            return (!t.per_pass && s->frames >= 10) || t.field.count() >= 4 || s->frames >= kMostAgain;
+            return (!t.per_pass && s->frames >= 10) || t.field.count() >= 4 || s->frames >= kMostFrames;
         },
         [s, counts] {
             const PassTimes &t = renderer().pass_times();
@@ -626,7 +621,7 @@ Script times_meaning()
                 s->over = true;
             }
             return (!t.per_pass && s->frames >= 10) || (t.field.count() >= 4 && t.mesh.count() >= 4) ||
-                   s->frames >= kMostAgain;
+                   s->frames >= kMostFrames;
         },
         [s, counts] {
             const PassTimes &t = renderer().pass_times();

@@ -8,9 +8,10 @@
 //   renderer        its Renderer, the only way the cases draw.
 //   width, height   the drawing buffer the window passes draw into, in pixels
 //                   (its density is 1); layout, the screen's rules for it.
-//   logo_path       the logo.png the renderer's objects were made with: the
-//                   cases decode it once for the objects they make and for their
-//                   own model of the field (tests/model/field.h).
+//   logo            the decoded picture the renderer's objects were made with,
+//                   alive as long as they are: the cases make objects with it
+//                   again, and sample it in their own model of the field
+//                   (tests/model/field.h).
 //   read_window     asks for the drawing buffer's pixels as the calls so far
 //                   left them: RGB, 3 bytes a pixel, bottom row first. It may
 //                   land later (pending); the case's next step sees it.
@@ -70,7 +71,7 @@ struct ConformanceAdapter {
     const Renderer *renderer = nullptr;
     int width = 0, height = 0;
     ScreenLayout layout = ScreenLayout::window;
-    const char *logo_path = "logo.png";
+    const DecodedImage *logo = nullptr;
     void (*read_window)(ConformanceImage &out) = nullptr;
     void (*read_field)(VertexPath path, int n, ConformanceField &out) = nullptr;
     int (*pending)() = nullptr;

@@ -144,6 +144,13 @@ void clear_bindings()
     }
 }
 
+// The picture the renderer's objects are made with, for the life of the process.
+const DecodedImage &the_logo()
+{
+    static const DecodedImage logo = decode_png("logo.png");
+    return logo;
+}
+
 ConformanceAdapter opengl_adapter()
 {
     ConformanceAdapter a;
@@ -151,7 +158,7 @@ ConformanceAdapter opengl_adapter()
     a.width = glutGet(GLUT_WINDOW_WIDTH);
     a.height = glutGet(GLUT_WINDOW_HEIGHT);
     a.layout = ScreenLayout::window;
-    a.logo_path = "logo.png";
+    a.logo = &the_logo();
     a.read_window = read_window;
     a.read_field = read_field;
     a.pending = pending;
@@ -198,9 +205,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
         return 1;
     }
-    static const DecodedImage logo = decode_png("logo.png");
     std::string why;
-    if (!opengl2_renderer.make_objects(kFieldSize, logo, why)) {
+    if (!opengl2_renderer.make_objects(kFieldSize, the_logo(), why)) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }

@@ -5,8 +5,8 @@
 #include "core/state.h"
 #include "tests/conformance/conformance.h"
 #include "web/platform/page.h"
-#include "web/renderer/webgl2/gles.h"
-#include "web/renderer/webgpu/field.h"
+#include "web/renderer/webgl2/probe.h"
+#include "web/renderer/webgpu/probe.h"
 
 #include <GLES3/gl3.h>
 #include <emscripten.h>
@@ -15,7 +15,6 @@
 #include <string>
 
 extern "C" {
-int ondalix_read_field(float *out);
 // tests/conformance/page_reads.js: reads that land when the device has them, and losses.
 void conformance_wgpu_begin();
 void conformance_wgpu_read_canvas(unsigned char *rgb, int width, int height);
@@ -50,14 +49,12 @@ void webgl2_read_window(ConformanceImage &out)
         std::memcpy(&out.rgb[i * 3], &rgba[i * 4], 3);
 }
 
-void webgl2_read_field(VertexPath path, int n, ConformanceField &out)
+void webgl2_field(VertexPath path, int n, ConformanceField &out)
 {
-    const VertexPath shown = demo.vertices;
-    demo.vertices = path;
     out.n = n;
     out.xyzw.assign(static_cast<size_t>(n) * n * 4, 0.0f);
-    out.float_target = ondalix_read_field(out.xyzw.data()) == 1;
-    demo.vertices = shown;
+    webgl2_read_field(path, out.xyzw.data());
+    out.float_target = webgl2_float_target();
 }
 
 int no_reads_pending() { return 0; }
@@ -157,15 +154,14 @@ void webgpu_read_window(ConformanceImage &out)
     conformance_wgpu_read_canvas(out.rgb.data(), out.width, out.height);
 }
 
-void webgpu_read_field(VertexPath path, int n, ConformanceField &out)
+void webgpu_field(VertexPath path, int n, ConformanceField &out)
 {
-    const FieldObjects &f = field_objects();
-    const bool texture = path == VertexPath::vertex_fetch;
+    int holder[4] = {0, 0, 0, 0}; // buffer or texture, its id, n, a row's bytes
+    webgpu_field_holder(path, holder);
     out.n = n;
     out.float_target = true;
     out.xyzw.assign(static_cast<size_t>(n) * n * 4, 0.0f);
-    conformance_wgpu_read_field(texture ? 1 : 0, static_cast<int>(texture ? f.tx : f.vbo), f.n, f.row_points * 16,
-                                out.xyzw.data());
+    conformance_wgpu_read_field(holder[0], holder[1], holder[2], holder[3], out.xyzw.data());
 }
 
 bool webgl2_back() { return conformance_webgl2_back() != 0; }
@@ -206,11 +202,11 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
     adapter.width = canvas_width();
     adapter.height = canvas_height();
     adapter.layout = ScreenLayout::page;
-    adapter.logo_path = "logo.png";
+    adapter.logo = &page_logo();
     if (std::strcmp(r.api, "WebGPU") == 0) {
         conformance_wgpu_begin();
         adapter.read_window = webgpu_read_window;
-        adapter.read_field = webgpu_read_field;
+        adapter.read_field = webgpu_field;
         adapter.pending = conformance_wgpu_pending;
         adapter.bound_state = nothing_bound;
         adapter.clear_bindings = no_bindings;
@@ -218,7 +214,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
         adapter.objects_back = webgpu_back;
     } else {
         adapter.read_window = webgl2_read_window;
-        adapter.read_field = webgl2_read_field;
+        adapter.read_field = webgl2_field;
         adapter.pending = no_reads_pending;
         adapter.bound_state = webgl2_bound_state;
         adapter.clear_bindings = webgl2_clear_bindings;
