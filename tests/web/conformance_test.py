@@ -13,7 +13,11 @@ from webgpu_test import HOLD_FRAMES, WEBGPU
 
 # A case's steps wait for the device's reads and timestamps: a busy machine
 # may take a while over a few hundred of them.
-CASE_SECONDS = 90
+CASE_SECONDS = 120
+
+# Cases a renderer is known to fail, by its class, with why: each must still
+# fail (its lines are printed), and one that passes fails until it is taken off.
+EXPECTED_FAILURES = {}
 
 
 class Conformance(PageTest):
@@ -36,8 +40,13 @@ class Conformance(PageTest):
                     self.assertEqual(done, 0, "the case's step")
                     self.assertLess(time.monotonic(), deadline, "the case never finished")
                     time.sleep(0.02)
-                failures = self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())")
-                self.assertEqual(failures.splitlines(), [])
+                failures = self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines()
+                why = EXPECTED_FAILURES.get(type(self).__name__, {}).get(name)
+                if why is None:
+                    self.assertEqual(failures, [])
+                    continue
+                self.assertNotEqual(failures, [], "passes now: take it off EXPECTED_FAILURES (%s)" % why)
+                print("expected failure of %s (%s):\n  %s" % (name, why, "\n  ".join(failures)))
         self.assertEqual(self.page.errors(), [], "console errors")
 
 
