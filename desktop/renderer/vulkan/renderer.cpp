@@ -88,8 +88,11 @@ void destroy_everything()
     vk.image_pending = false;
 }
 
+// Made again from the start: a second call replaces every object of the first.
 bool make_objects(int n, const DecodedImage &logo, std::string &why)
 {
+    destroy_everything();
+    vk.lost = false;
     field_n = n;
     field_logo = &logo;
     return make_everything(why);
