@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/grid.h"
-#include "core/state.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct TorusMesh {

@@ -168,7 +168,9 @@ class WebGPUStatusLine(WebGPUPage):
     query = "?api=webgpu&vertices=compute"
 
     def test_names_the_api_and_the_passes_timestamps(self):
-        self.assertTrue(self.page.wait(PROBE + ".status_text.indexOf(' field ') > 0", 30), "no timestamps came")
+        # Each figure is "n/a" until the pass has a measured sample.
+        self.assertTrue(self.page.wait("(function (t) { return t.indexOf(' field ') > 0 && t.indexOf('n/a') < 0; })(" +
+                                       PROBE + ".status_text)", 30), "no timestamps came")
         v = self.page.state()
         self.assertEqual((v["api"], v["per_pass"]), ("WebGPU", 1))
         text = v["status_text"]
@@ -346,6 +348,39 @@ class ValidationError(WebGPUPage):
         self.assertEqual(len(errors), 1, errors)
         self.assertIn("GPUValidationError", errors[0])
         self.assertIn("MapRead", errors[0].replace("MAP_READ", "MapRead"))
+
+
+# The mesh's shader module made from text that is no WGSL: its pipeline cannot be made.
+BROKEN_MESH = """
+(function () {
+  if (!navigator.gpu)
+    return;
+  var make = GPUDevice.prototype.createShaderModule;
+  GPUDevice.prototype.createShaderModule = function (d) {
+    return make.call(this, d.label === 'mesh' ? Object.assign({}, d, {code: 'no shader here'}) : d);
+  };
+})();
+"""
+
+
+class FailedObjects(PageTest):
+    """An object WebGPU cannot make is caught while the renderer starts: one
+    line that names it, the page stopped, no frame drawn and nothing uncaught."""
+    query = "?api=webgpu"
+    args = WEBGPU
+    before = BROKEN_MESH
+    starts = False
+
+    def test_one_line_and_the_page_stopped(self):
+        self.assertTrue(self.page.wait("!document.getElementById('message').hidden", 30), "the page did not stop")
+        self.assertIn("cannot draw", self.page.js("return document.getElementById('message').textContent"))
+        lines = [e["message"] for e in self.page.log() if "could not be made" in e["message"]]
+        self.assertEqual(len(lines), 1, self.page.log())
+        self.assertRegex(lines[0], r"The WebGPU renderer's objects could not be made: GPUValidationError: [^\n]+")
+        phase = self.page.state()["phase"]
+        time.sleep(1)
+        self.assertEqual(self.page.state()["phase"], phase, "frames drawn")
+        self.assertEqual([e for e in self.page.errors() if "WebGPU GPU" in e], [], "an error no scope caught")
 
 
 NO_ADAPTER = """

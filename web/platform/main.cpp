@@ -6,14 +6,15 @@
 #include "core/controls.h"
 #include "core/frame.h"
 #include "core/keys.h"
+#include "core/png_decode.h"
 #include "core/pointer.h"
 #include "core/preview.h"
 #include "core/projection.h"
+#include "core/scene.h"
 #include "core/state.h"
 #include "web/platform/page.h"
 #include "web/renderer/webgl2/renderer.h"
 #include "web/renderer/webgpu/renderer.h"
-#include "web/renderer/webgpu/wgpu.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -141,6 +142,8 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_
 
 // The address's options, kept for a start that waits for the WebGPU device.
 AddressOptions options;
+// The logo, decoded once for the renderer and any renderer after it.
+DecodedImage logo;
 
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
@@ -148,7 +151,8 @@ void choose_vertex_path(const std::string &name)
 {
     const VertexPathSet runnable = renderer->runnable_paths();
     const std::optional<VertexPath> path = parse_vertex_path(name);
-    if (path && (runnable & path_bit(*path))) {
+    std::string why;
+    if (path && (runnable & path_bit(*path)) && renderer->prepare_path(*path, why)) {
         demo.vertices = *path;
         demo.status = 1;
         return;
@@ -213,7 +217,7 @@ void reshapeGLUT(int, int)
     demo.winhigh = static_cast<int>(std::lround(bh / density));
     buffer_wide = bw;
     buffer_high = bh;
-    const auto c = preview_corners(demo.winwide, demo.winhigh, demo.fieldsize, demo.layout);
+    const auto c = preview_corners(demo.winwide, demo.winhigh, demo.layout);
     const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
     const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
     place_controls(c[0].x * kx, (demo.winhigh - c[2].y) * ky, c[2].x * kx, (demo.winhigh - c[0].y) * ky,
@@ -271,7 +275,16 @@ void next_vertex_path()
         told = true;
         std::printf("%s\n", renderer->vertex_path_skips().c_str());
     }
-    apply_vertex_key(demo, renderer->runnable_paths());
+    // A path that cannot be made says so and leaves the runnable set.
+    const VertexPath from = demo.vertices;
+    for (size_t tries = 0; tries < kVertexPaths; ++tries) {
+        apply_vertex_key(demo, renderer->runnable_paths());
+        std::string why;
+        if (renderer->prepare_path(demo.vertices, why))
+            return;
+        std::printf("%s\n", why.c_str());
+        demo.vertices = from;
+    }
 }
 
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
@@ -382,17 +395,12 @@ EM_BOOL context_restored(int, const void *, void *)
 } // namespace
 
 const Renderer &page_renderer() { return *renderer; }
+const DecodedImage &page_logo() { return logo; }
 
 void plan_page_frame(FramePlan &plan, const DemoState &state)
 {
-    plan_frame(plan, state, renderer->pass_times());
-    if (buffer_wide > 0 && buffer_high > 0) {
-        plan.buffer_wide = buffer_wide;
-        plan.buffer_high = buffer_high;
-    }
-    plan.density = static_cast<float>(density);
-    if (plan.show_status)
-        plan.status.text.insert(0, std::string(renderer->api) + " ");
+    plan_frame(plan, state, renderer->pass_times(),
+               {renderer->api, buffer_wide, buffer_high, static_cast<float>(density)});
 }
 
 FramePlan plan_page_frame(const DemoState &state)
@@ -424,10 +432,15 @@ EMSCRIPTEN_KEEPALIVE void ondalix_control_toggle(int key)
 // A path chosen in the panel: the path V would reach, its status line shown as V shows it.
 EMSCRIPTEN_KEEPALIVE void ondalix_control_path(int path)
 {
+    std::string why;
     if (path >= 0 && path < static_cast<int>(kVertexPaths) &&
         (renderer->runnable_paths() & path_bit(static_cast<VertexPath>(path)))) {
-        demo.vertices = static_cast<VertexPath>(path);
-        demo.status = 1;
+        if (renderer->prepare_path(static_cast<VertexPath>(path), why)) {
+            demo.vertices = static_cast<VertexPath>(path);
+            demo.status = 1;
+        } else {
+            std::printf("%s\n", why.c_str());
+        }
     }
     show_controls();
 }
@@ -486,7 +499,7 @@ void start_page()
         return;
     }
     std::string why;
-    if (!renderer->make_objects(why)) {
+    if (!renderer->make_objects(demo.fieldsize, logo, why)) {
         std::printf("%s\n", why.c_str());
         say_stopped();
         return;
@@ -549,8 +562,9 @@ int main()
     }
     demo.fieldsize = options.grid;
     demo.layout = ScreenLayout::page;
+    logo = decode_png(kLogoFile);
     if (options.api == PageApi::webgpu)
-        wgpu_start();
+        webgpu_start(demo.fieldsize, logo);
     else
         start_page();
     return 0;

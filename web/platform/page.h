@@ -7,7 +7,9 @@
 #include "core/state.h"
 
 const Renderer &page_renderer();
-// The core's plan at the canvas's drawing buffer and density; its status line
-// is led by the renderer's API, as the page may draw with either of two.
+// The picture the page made its renderer's objects with, decoded once.
+const DecodedImage &page_logo();
+// The core's plan at the canvas's drawing buffer and density, for the renderer
+// the page draws with.
 FramePlan plan_page_frame(const DemoState &state);
 void plan_page_frame(FramePlan &plan, const DemoState &state);

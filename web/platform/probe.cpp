@@ -1,17 +1,17 @@
 // What the page's end-to-end tests ask of the running page, built only into the
-// tests' page: the field the mesh reads, the state by name, and the GL's error flag.
+// tests' page: the field a renderer's field pass makes, the state by name, and the GL's error flag.
+#include "web/renderer/webgl2/probe.h"
 #include "core/frame.h"
 #include "core/state.h"
 #include "web/platform/page.h"
-#include "web/renderer/webgl2/gles.h"
-#include "web/renderer/webgl2/paths.h"
+#include "web/renderer/webgl2/renderer.h"
+#include "web/renderer/webgpu/probe.h"
 
+#include <GLES3/gl3.h>
 #include <emscripten.h>
-#include <webgl/webgl2.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -43,40 +43,35 @@ extern "C" {
 // target): vbo, or tx for vertex-fetch; returns 1 for the float target, 0 for the 8-bit one.
 EMSCRIPTEN_KEEPALIVE int ondalix_read_field(float *out)
 {
-    const int side = demo.fieldsize;
-    const int n = side * side * 4;
-    std::vector<unsigned char> bytes(float_target ? 0 : n);
-    if (demo.vertices == VertexPath::vertex_fetch) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fb);
-        if (float_target)
-            glReadPixels(0, 0, side, side, GL_RGBA, GL_FLOAT, out);
-        else
-            glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    } else {
-        glBindBuffer(GL_COPY_READ_BUFFER, vbo);
-        if (float_target)
-            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(float), out);
-        else
-            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n, bytes.data());
-        glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    }
-    if (!float_target)
-        for (int i = 0; i < n; ++i)
-            out[i] = bytes[static_cast<size_t>(i)] / 255.0f;
-    return float_target ? 1 : 0;
+    webgl2_read_field(demo.vertices, out);
+    return webgl2_float_target() ? 1 : 0;
 }
 
 // The field pass of `path` run now on the state as it stands, and its field
 // read as ondalix_read_field reads it; the next frame draws its own path again.
 EMSCRIPTEN_KEEPALIVE int ondalix_field_by(int path, float *out)
 {
-    const VertexPath shown = demo.vertices;
-    demo.vertices = static_cast<VertexPath>(path);
-    make_field(plan_field(demo));
-    const int is_float = ondalix_read_field(out);
-    demo.vertices = shown;
-    return is_float;
+    FramePlan plan;
+    plan_page_frame(plan, demo);
+    plan.field.path = static_cast<VertexPath>(path);
+    std::string why;
+    if (page_renderer().prepare_path(plan.field.path, why))
+        page_renderer().draw_pass(FramePass::field, plan);
+    webgl2_read_field(plan.field.path, out);
+    return webgl2_float_target() ? 1 : 0;
+}
+
+// The WebGPU renderer's field pass of `path` run now on the state as it
+// stands; `out` gets what holds its field, for the binding's probe to read.
+EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_field_by(int path, int *out)
+{
+    FramePlan plan;
+    plan_page_frame(plan, demo);
+    plan.field.path = static_cast<VertexPath>(path);
+    std::string why;
+    if (page_renderer().prepare_path(plan.field.path, why))
+        page_renderer().draw_pass(FramePass::field, plan);
+    webgpu_field_holder(plan.field.path, out);
 }
 
 // The state as one JSON object: the demo's values under their names; the
@@ -112,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
     add(json, "click", demo.click);
     add(json, "rot1", demo.rot1);
     add(json, "rot2", demo.rot2);
-    add(json, "float_target", float_target ? 1 : 0);
+    add(json, "float_target", &page_renderer() == &webgl2_renderer && webgl2_float_target() ? 1 : 0);
     add(json, "fieldsize", demo.fieldsize);
     add(json, "path", static_cast<int>(demo.vertices));
     add(json, "status", demo.status);

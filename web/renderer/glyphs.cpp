@@ -49,12 +49,19 @@ EM_JS(void, raster_line, (int w, int h, float density, const char *line, int lef
 });
 // clang-format on
 
-Coverage raster_key_list(const std::vector<TextLine> &lines, int winhigh, float density)
+Coverage raster_key_list(const std::vector<TextLine> &lines, const PixelBox &box, float density)
 {
-    Coverage c = blank(kKeyListWidth, kKeyListHeight, density);
+    Coverage c = blank(box.w, box.h, density);
     for (const TextLine &line : lines)
-        raster_line(c.w, c.h, density, line.text.c_str(), line.x - lines[0].x, winhigh - line.y, c.bytes.data());
+        raster_line(c.w, c.h, density, line.text.c_str(), line.x - box.x, box.y + box.h - line.y, c.bytes.data());
     return c;
+}
+
+std::array<float, 4> clip_box(const PixelBox &box, int winwide, int winhigh)
+{
+    const float w = static_cast<float>(winwide), h = static_cast<float>(winhigh);
+    return {-1.0f + 2.0f * static_cast<float>(box.x) / w, -1.0f + 2.0f * static_cast<float>(box.y) / h,
+            2.0f * static_cast<float>(box.w) / w, 2.0f * static_cast<float>(box.h) / h};
 }
 
 bool same_lines(const std::vector<TextLine> &was, const std::vector<TextLine> &lines)

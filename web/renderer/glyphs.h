@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/help_text.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,11 @@ struct Coverage {
     std::vector<unsigned char> bytes;
 };
 
-// The key list's raster from the window's top, in layout pixels, rastered at
-// the drawing buffer's density.
-constexpr int kKeyListWidth = kHelpCellWidth * 28;
-constexpr int kKeyListHeight = kHelpBottom;
-
-// The plan's key list, each line's baseline as far from the window's top as
-// the plan puts it; the raster's left edge is the first line's.
-Coverage raster_key_list(const std::vector<TextLine> &lines, int winhigh, float density);
+// The plan's key list in the plan's box, rastered at the drawing buffer's
+// density: each line where the plan puts it, from the box's top-left corner.
+Coverage raster_key_list(const std::vector<TextLine> &lines, const PixelBox &box, float density);
+// The box as left, bottom, width and height in clip coordinates over the window.
+std::array<float, 4> clip_box(const PixelBox &box, int winwide, int winhigh);
 // Whether a raster of `was` still shows `lines`.
 bool same_lines(const std::vector<TextLine> &was, const std::vector<TextLine> &lines);
 

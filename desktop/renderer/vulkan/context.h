@@ -131,7 +131,7 @@ struct VulkanState {
     std::array<int32_t, 3> torus_base{};
 
     VkRenderPass field_pass = VK_NULL_HANDLE, ring_pass = VK_NULL_HANDLE, feedback_pass = VK_NULL_HANDLE,
-                 window_pass = VK_NULL_HANDLE;
+                 window_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
     VkFramebuffer field_framebuffer = VK_NULL_HANDLE, ring_framebuffer = VK_NULL_HANDLE,
                   feedback_framebuffer = VK_NULL_HANDLE;
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
@@ -146,6 +146,7 @@ struct VulkanState {
     // The swapchain image draw_frame rendered, for vulkan_present.
     uint32_t image_index = 0;
     bool image_pending = false;
+    bool acquire_unwaited = false; // its acquire's semaphore, until a submission waits for it
     bool lost = false;
     VertexPath last_path = VertexPath::readback; // of the last frame drawn
     // VK_EXT_transform_feedback's commands, from the device.

@@ -388,13 +388,12 @@ Image attachment(VkExtent2D extent, VkFormat format, VkImageUsageFlags usage, Vk
     info.arrayLayers = 1;
     info.samples = kWindowSamples;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = usage | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT;
+    // Kept from pass to pass for the passes drawn alone: not transient.
+    info.usage = usage;
     vkCreateImage(vk.device, &info, nullptr, &out.image);
     VkMemoryRequirements req{};
     vkGetImageMemoryRequirements(vk.device, out.image, &req);
-    uint32_t type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_LAZILY_ALLOCATED_BIT);
-    if (type == UINT32_MAX)
-        type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    const uint32_t type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     VkMemoryAllocateInfo alloc{};
     alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     alloc.allocationSize = req.size;

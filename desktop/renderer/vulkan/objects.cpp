@@ -271,15 +271,19 @@ void make_render_passes()
     // feedback draws with nothing rasterised: a pass without attachments.
     vk.feedback_pass = make_render_pass({}, nullptr, nullptr, nullptr, {});
     // The window: 4 samples of colour and depth, resolved into the swapchain's
-    // image. The attachments are shared by the frames in flight, so the frame
-    // before's writes come first; a picture of the window copies the image after.
-    {
+    // image; cleared by a frame and by the preview pass, kept for the passes
+    // drawn alone after it. The attachments are shared by the frames in
+    // flight, so the frame before's writes come first; a picture of the window
+    // copies the image after.
+    for (const VkAttachmentLoadOp load : {VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_LOAD_OP_LOAD}) {
+        const bool clear = load == VK_ATTACHMENT_LOAD_OP_CLEAR;
         const std::array<VkAttachmentDescription, 3> a = {
-            attachment(vk.surface_format.format, kWindowSamples, VK_ATTACHMENT_LOAD_OP_CLEAR,
-                       VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
+            attachment(vk.surface_format.format, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-            attachment(kDepthFormat, kWindowSamples, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE,
-                       VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+            attachment(kDepthFormat, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
             attachment(vk.surface_format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
                        VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)};
         const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
@@ -293,7 +297,7 @@ void make_render_passes()
             dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                        VK_ACCESS_TRANSFER_READ_BIT)};
-        vk.window_pass = make_render_pass(a, &colour, &depth, &resolve, d);
+        (clear ? vk.window_pass : vk.window_load_pass) = make_render_pass(a, &colour, &depth, &resolve, d);
     }
 }
 
@@ -808,7 +812,7 @@ void destroy_objects()
             vkDestroyFramebuffer(vk.device, *f, nullptr);
         *f = VK_NULL_HANDLE;
     }
-    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass}) {
+    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_load_pass}) {
         if (*p)
             vkDestroyRenderPass(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;

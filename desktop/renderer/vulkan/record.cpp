@@ -384,7 +384,8 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     clears[1].depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.window_pass;
+    // A pass drawn alone after the preview draws over what is there.
+    begin.renderPass = only && *only != FramePass::preview ? vk.window_load_pass : vk.window_pass;
     begin.framebuffer = vk.swapchain.framebuffers[image];
     begin.renderArea = {{0, 0}, extent};
     begin.clearValueCount = 2;

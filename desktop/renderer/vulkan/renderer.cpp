@@ -34,11 +34,6 @@ VertexPathSet runnable = path_bit(VertexPath::readback);
 int field_n = 0;
 const DecodedImage *field_logo = nullptr;
 
-// The tests' picture of the window: one buffer, made when they ask.
-bool capturing = false;
-Buffer capture;
-VkExtent2D captured{};
-
 double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 
 // The slot's readings, back with its fence: each pass's pair of timestamps.
@@ -86,7 +81,6 @@ void destroy_everything()
 {
     if (vk.device != VK_NULL_HANDLE)
         vkDeviceWaitIdle(vk.device);
-    destroy_buffer(capture);
     destroy_swapchain();
     destroy_objects();
     destroy_device();
@@ -94,8 +88,11 @@ void destroy_everything()
     vk.image_pending = false;
 }
 
+// Made again from the start: a second call replaces every object of the first.
 bool make_objects(int n, const DecodedImage &logo, std::string &why)
 {
+    destroy_everything();
+    vk.lost = false;
     field_n = n;
     field_logo = &logo;
     return make_everything(why);
@@ -123,12 +120,15 @@ bool prepare_path(VertexPath p, std::string &why)
 
 VertexPathSet runnable_paths() { return runnable; }
 
-// False when there is no image to draw into: a minimised window, a swapchain
-// out of date (made again next frame), a lost device.
+// False when there is no swapchain to draw into: a minimised window, a lost
+// device. The swapchain is made again for a new size, or once it is out of
+// date or suboptimal, between presented images.
 bool ready_swapchain()
 {
     if (vk.lost || vk.device == VK_NULL_HANDLE)
         return false;
+    if (vk.image_pending)
+        return true;
     const VkExtent2D extent = window_extent();
     if (extent.width == 0 || extent.height == 0)
         return false;
@@ -138,18 +138,14 @@ bool ready_swapchain()
         if (device_lost(vkDeviceWaitIdle(vk.device)))
             return false;
         destroy_swapchain();
-        destroy_buffer(capture);
         std::string why;
-        if (!make_swapchain(why)) {
-            if (!why.empty())
-                std::puts(why.c_str());
+        if (!make_swapchain(why))
             return false;
-        }
     }
     return s.swapchain != VK_NULL_HANDLE;
 }
 
-// The slot of this frame, once the frame that last used it is done.
+// The slot of this submission, once the one that last used it is done.
 Slot *next_slot(std::size_t &at)
 {
     at = static_cast<std::size_t>(vk.frame % kFramesInFlight);
@@ -160,8 +156,13 @@ Slot *next_slot(std::size_t &at)
     return &slot;
 }
 
-bool acquire(Slot &slot, uint32_t &image)
+// The image the window passes draw into until the present: the one acquired
+// for the first of them, its semaphore waited for by that first submission.
+bool acquire(Slot &slot)
 {
+    if (vk.image_pending)
+        return true;
+    uint32_t image = 0;
     const VkResult r =
         vkAcquireNextImageKHR(vk.device, vk.swapchain.swapchain, UINT64_MAX, slot.acquired, VK_NULL_HANDLE, &image);
     if (device_lost(r))
@@ -173,59 +174,33 @@ bool acquire(Slot &slot, uint32_t &image)
     // A suboptimal image is still drawn and shown; the swapchain is made again after.
     if (r == VK_SUBOPTIMAL_KHR)
         vk.swapchain.stale = true;
-    return r == VK_SUCCESS || r == VK_SUBOPTIMAL_KHR;
+    if (r != VK_SUCCESS && r != VK_SUBOPTIMAL_KHR)
+        return false;
+    vk.image_index = image;
+    vk.image_pending = true;
+    vk.acquire_unwaited = true;
+    return true;
 }
 
-void record_capture(VkCommandBuffer c, uint32_t image)
-{
-    const VkExtent2D e = vk.swapchain.extent;
-    if (capture.buffer == VK_NULL_HANDLE)
-        capture = make_buffer(VkDeviceSize{e.width} * e.height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    b.oldLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = vk.swapchain.images[image];
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &b);
-    VkBufferImageCopy region{};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.imageExtent = {e.width, e.height, 1};
-    vkCmdCopyImageToBuffer(c, b.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, capture.buffer, 1, &region);
-    b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    b.dstAccessMask = 0;
-    b.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    b.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0, nullptr, 0,
-                         nullptr, 1, &b);
-    captured = e;
-}
-
-bool submit(Slot &slot, uint32_t image)
+bool submit(Slot &slot)
 {
     vkEndCommandBuffer(slot.commands);
     vkResetFences(vk.device, 1, &slot.done);
     const VkPipelineStageFlags wait = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
     VkSubmitInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    info.waitSemaphoreCount = 1;
-    info.pWaitSemaphores = &slot.acquired;
-    info.pWaitDstStageMask = &wait;
+    if (vk.acquire_unwaited) {
+        info.waitSemaphoreCount = 1;
+        info.pWaitSemaphores = &slot.acquired;
+        info.pWaitDstStageMask = &wait;
+    }
     info.commandBufferCount = 1;
     info.pCommandBuffers = &slot.commands;
-    info.signalSemaphoreCount = 1;
-    info.pSignalSemaphores = &vk.swapchain.rendered[image];
     const VkResult r = vkQueueSubmit(vk.queue, 1, &info, slot.done);
     if (device_lost(r) || r != VK_SUCCESS)
         return false;
+    vk.acquire_unwaited = false;
     slot.submitted = true;
-    vk.image_index = image;
-    vk.image_pending = true;
     ++vk.frame;
     return true;
 }
@@ -236,8 +211,7 @@ void draw_frame(const FramePlan &plan)
         return;
     std::size_t at = 0;
     Slot *slot = next_slot(at);
-    uint32_t image = 0;
-    if (!slot || !acquire(*slot, image))
+    if (!slot || !acquire(*slot))
         return;
     timer.begin_frame(plan.field.path, plan.show_status, plan.mesh, vk.timestamps, now_ms());
     const bool timed = timer.timing() && vk.timestamps;
@@ -247,9 +221,7 @@ void draw_frame(const FramePlan &plan)
         compute_processor_field(*slot, plan.field);
         slot->processor_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    record_frame(*slot, plan, image, timed);
-    if (capturing)
-        record_capture(slot->commands, image);
+    record_frame(*slot, plan, vk.image_index, timed);
     slot->timed = timed;
     for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
         const std::size_t i = static_cast<std::size_t>(pass);
@@ -257,27 +229,28 @@ void draw_frame(const FramePlan &plan)
         slot_stamps[at].stamped[i] = timed && (pass == TimedPass::field || plan.mesh);
     }
     vk.last_path = plan.field.path;
-    submit(*slot, image);
+    submit(*slot);
 }
 
+// The field alone touches no window image; a window pass draws into the
+// image of the frame until its present, over what the passes before left.
 void draw_pass(FramePass pass, const FramePlan &plan)
 {
-    if (!ready_swapchain())
+    if (pass != FramePass::field && !ready_swapchain())
+        return;
+    if (vk.lost || vk.device == VK_NULL_HANDLE)
         return;
     std::size_t at = 0;
     Slot *slot = next_slot(at);
-    uint32_t image = 0;
-    if (!slot || !acquire(*slot, image))
+    if (!slot || (pass != FramePass::field && !acquire(*slot)))
         return;
     if (pass == FramePass::field && (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads))
         compute_processor_field(*slot, plan.field);
-    // The acquired image is presented after any pass, the field's too: it
-    // then shows what the window's pass last left, cleared.
-    record_pass(*slot, pass, plan, image);
+    record_pass(*slot, pass, plan, vk.image_index);
     slot->timed = false;
-    submit(*slot, image);
-    vulkan_present();
-    vkQueueWaitIdle(vk.queue);
+    if (pass == FramePass::field)
+        vk.last_path = plan.field.path;
+    submit(*slot);
 }
 
 const PassTimes &pass_times() { return timer.times(); }
@@ -302,15 +275,24 @@ std::string vertex_path_skips() { return path_skips("renderer", problems); }
 
 } // namespace
 
+// The image is shown once every submission into it is done: an empty batch
+// after them signals the image's semaphore, which the present waits for.
 void vulkan_present()
 {
     if (!vk.image_pending || vk.lost)
         return;
     vk.image_pending = false;
+    VkSemaphore rendered = vk.swapchain.rendered[vk.image_index];
+    VkSubmitInfo done{};
+    done.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    done.signalSemaphoreCount = 1;
+    done.pSignalSemaphores = &rendered;
+    if (device_lost(vkQueueSubmit(vk.queue, 1, &done, VK_NULL_HANDLE)))
+        return;
     VkPresentInfoKHR info{};
     info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
     info.waitSemaphoreCount = 1;
-    info.pWaitSemaphores = &vk.swapchain.rendered[vk.image_index];
+    info.pWaitSemaphores = &rendered;
     info.swapchainCount = 1;
     info.pSwapchains = &vk.swapchain.swapchain;
     info.pImageIndices = &vk.image_index;
@@ -324,33 +306,6 @@ void vulkan_present()
 bool vulkan_device_lost() { return vk.lost; }
 
 void vulkan_lose_device() { device_lost(VK_ERROR_DEVICE_LOST); }
-
-void vulkan_capture_frames(bool on) { capturing = on; }
-
-std::vector<unsigned char> vulkan_captured_pixels(int &w, int &h)
-{
-    w = h = 0;
-    if (capture.buffer == VK_NULL_HANDLE || vk.device == VK_NULL_HANDLE)
-        return {};
-    vkDeviceWaitIdle(vk.device);
-    w = static_cast<int>(captured.width);
-    h = static_cast<int>(captured.height);
-    const bool bgra = vk.surface_format.format == VK_FORMAT_B8G8R8A8_UNORM;
-    std::vector<unsigned char> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    const auto *in = static_cast<const unsigned char *>(capture.mapped);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char *row = in + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
-        unsigned char *to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
-        for (int x = 0; x < w; ++x) {
-            const unsigned char *p = row + 4 * x;
-            to[4 * x + 0] = bgra ? p[2] : p[0];
-            to[4 * x + 1] = p[1];
-            to[4 * x + 2] = bgra ? p[0] : p[2];
-            to[4 * x + 3] = p[3];
-        }
-    }
-    return out;
-}
 
 namespace
 {
@@ -425,6 +380,77 @@ std::vector<std::array<float, 4>> read_back(bool target)
 } // namespace
 
 std::vector<std::array<float, 4>> vulkan_read_field() { return read_back(!vertex_way(vk.last_path).fills_vbo); }
+
+std::vector<std::array<float, 4>> vulkan_read_field(VertexPath p) { return read_back(!vertex_way(p).fills_vbo); }
+
+std::vector<unsigned char> vulkan_read_window(int &w, int &h)
+{
+    w = h = 0;
+    if (!vk.image_pending || vk.device == VK_NULL_HANDLE)
+        return {};
+    vkDeviceWaitIdle(vk.device);
+    const VkExtent2D e = vk.swapchain.extent;
+    w = static_cast<int>(e.width);
+    h = static_cast<int>(e.height);
+    Buffer host = make_buffer(VkDeviceSize{e.width} * e.height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+    Slot &slot = vk.slots[vk.frame % kFramesInFlight];
+    VkCommandBuffer c = slot.commands;
+    vkResetCommandPool(vk.device, slot.pool, 0);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(c, &begin);
+    VkImageMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    b.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    b.oldLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = vk.swapchain.images[vk.image_index];
+    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &b);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {e.width, e.height, 1};
+    vkCmdCopyImageToBuffer(c, b.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
+    b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    b.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    b.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    b.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &b);
+    VkMemoryBarrier after{};
+    after.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    after.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &after, 0, nullptr, 0,
+                         nullptr);
+    vkEndCommandBuffer(c);
+    VkSubmitInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    info.commandBufferCount = 1;
+    info.pCommandBuffers = &c;
+    vkQueueSubmit(vk.queue, 1, &info, VK_NULL_HANDLE);
+    vkQueueWaitIdle(vk.queue);
+    const bool bgra = vk.surface_format.format == VK_FORMAT_B8G8R8A8_UNORM;
+    std::vector<unsigned char> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    const auto *in = static_cast<const unsigned char *>(host.mapped);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char *row = in + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        unsigned char *to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char *p = row + 4 * x;
+            to[3 * x + 0] = bgra ? p[2] : p[0];
+            to[3 * x + 1] = p[1];
+            to[3 * x + 2] = bgra ? p[0] : p[2];
+        }
+    }
+    destroy_buffer(host);
+    return out;
+}
 
 std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true); }
 

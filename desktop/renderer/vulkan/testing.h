@@ -3,6 +3,8 @@
 // barriers between frames, and a lost device.
 #pragma once
 
+#include "core/vertices.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -17,15 +19,15 @@ void vulkan_validate(std::function<void(const std::string &message)> on_message)
 // reads as unmet on every device; an empty row withholds none.
 void vulkan_withhold_need(const std::string &row);
 
-// While on, each frame's window image is copied out before it is presented.
-void vulkan_capture_frames(bool on);
-// The last captured frame, waited for: w x h pixels of R, G, B, A, bottom row
-// first as the GL's glReadPixels gives them.
-std::vector<unsigned char> vulkan_captured_pixels(int &w, int &h);
+// The window image the calls since the last present drew, waited for: w x h
+// pixels of R, G, B, bottom row first as the GL's glReadPixels gives them;
+// empty when nothing was drawn since.
+std::vector<unsigned char> vulkan_read_window(int &w, int &h);
 
 // The field the last frame's mesh drew, waited for: the vertex buffer, or the
-// float target for the way whose mesh reads the target itself.
+// float target for the way whose mesh reads the target itself; or that of way p.
 std::vector<std::array<float, 4>> vulkan_read_field();
+std::vector<std::array<float, 4>> vulkan_read_field(VertexPath p);
 // The float target alone, waited for.
 std::vector<std::array<float, 4>> vulkan_read_target();
 

@@ -71,27 +71,33 @@ const std::string &vulkan_startup_output()
     return startup;
 }
 
-void vulkan_frame()
+namespace
+{
+
+void draw_one_frame()
 {
     open_window();
     update_demo(demo);
     plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
     vulkan_renderer.draw_frame(plan);
+}
+
+} // namespace
+
+void vulkan_frame()
+{
+    draw_one_frame();
     vulkan_present();
     glfwPollEvents();
 }
 
 Picture vulkan_frame_picture()
 {
-    vulkan_capture_frames(true);
-    vulkan_frame();
-    vulkan_capture_frames(false);
+    draw_one_frame();
     Picture p;
-    const std::vector<unsigned char> rgba = vulkan_captured_pixels(p.width, p.height);
-    p.rgb.resize(rgba.size() / 4 * 3);
-    for (std::size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3)
-        for (std::size_t k = 0; k < 3; ++k)
-            p.rgb[j + k] = rgba[i + k];
+    p.rgb = vulkan_read_window(p.width, p.height);
+    vulkan_present();
+    glfwPollEvents();
     return p;
 }
 

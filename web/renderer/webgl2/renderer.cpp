@@ -5,64 +5,72 @@
 #include "core/report.h"
 #include "core/scene.h"
 #include "web/renderer/webgl2/field.h"
-#include "web/renderer/webgl2/paths.h"
+#include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/screen.h"
 #include "web/renderer/webgl2/text.h"
 #include "web/renderer/webgl2/timing.h"
+#include "web/renderer/webgl2/vertices.h"
 
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace
 {
 
-bool make_all(bool float_ok, std::string &why)
+Webgl2Objects objects;
+
+bool make_all(int n, const DecodedImage &logo, bool float_ok, std::string &why)
 {
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    if (!setup_heightfield(float_ok, why))
+    // Everything but the timing, which goes on through a lost context.
+    Webgl2Timing timing = std::move(objects.timing);
+    objects = Webgl2Objects{};
+    objects.timing = std::move(timing);
+    objects.n = n;
+    objects.logo_image = &logo;
+    setup_timing(objects.timing);
+    if (!make_field_objects(objects, float_ok, why))
         return false;
-    setup_paths();
-    setup_mesh();
-    setup_text();
+    make_path_objects(objects);
+    make_screen_objects(objects);
+    make_text_objects(objects);
     return true;
 }
 
-// The frame is drawn into a 4-sample target of the page's own and resolved into
-// the single-sample drawing buffer, so that the field pass, which comes first,
-// does not split the multisampled pass in two.
-GLuint msaa_fb = 0, msaa_color = 0, msaa_depth = 0;
-int msaa_wide = 0, msaa_high = 0;
-
-void bind_msaa_target(int w, int h)
+// The frame is drawn into a 4-sample target of the renderer's own and resolved
+// into the single-sample drawing buffer, so that the field pass, which comes
+// first, does not split the multisampled pass in two.
+void bind_msaa_target(Webgl2Objects &gl, int w, int h)
 {
-    if (msaa_fb == 0 || w != msaa_wide || h != msaa_high) {
-        if (msaa_fb == 0) {
-            glGenFramebuffers(1, &msaa_fb);
-            glGenRenderbuffers(1, &msaa_color);
-            glGenRenderbuffers(1, &msaa_depth);
+    if (gl.msaa_fb == 0 || w != gl.msaa_wide || h != gl.msaa_high) {
+        if (gl.msaa_fb == 0) {
+            glGenFramebuffers(1, &gl.msaa_fb);
+            glGenRenderbuffers(1, &gl.msaa_color);
+            glGenRenderbuffers(1, &gl.msaa_depth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, gl.msaa_color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGB8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, gl.msaa_depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH_COMPONENT24, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaa_fb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
-        msaa_wide = w;
-        msaa_high = h;
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.msaa_fb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.msaa_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gl.msaa_depth);
+        gl.msaa_wide = w;
+        gl.msaa_high = h;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.msaa_fb);
 }
 
-void resolve_msaa_target()
+void resolve_msaa_target(const Webgl2Objects &gl)
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.msaa_fb);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, msaa_wide, msaa_high, 0, 0, msaa_wide, msaa_high, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, gl.msaa_wide, gl.msaa_high, 0, 0, gl.msaa_wide, gl.msaa_high, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     // The samples are not needed after the resolve: said so, a tiled GPU need
     // not write them back to memory, and the next frame's clear need not wait for them.
     const GLenum gone[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
@@ -75,77 +83,93 @@ bool float_colour_targets()
     return emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "EXT_color_buffer_float") != 0;
 }
 
-bool make_objects(std::string &why)
+bool make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     const bool float_ok = float_colour_targets();
     std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
-    setup_timing();
+    const bool timer_queries = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                                 "EXT_disjoint_timer_query_webgl2") != 0;
     std::printf("%s\n%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
-                row_line("EXT_disjoint_timer_query_webgl2", has_timer_queries() ? 1 : 0).c_str(), kReportSeparator);
-    return make_all(float_ok, why);
+                row_line("EXT_disjoint_timer_query_webgl2", timer_queries ? 1 : 0).c_str(), kReportSeparator);
+    return make_all(n, logo, float_ok, why);
 }
 
-bool remake_objects(std::string &why)
+// The restored context has no objects and none of its extensions enabled.
+bool remake_objects(std::string &why) { return make_all(objects.n, *objects.logo_image, float_colour_targets(), why); }
+
+VertexPathSet paths() { return runnable_paths(objects); }
+std::string skips() { return vertex_path_skips(objects); }
+
+// Every path's objects are made with the renderer's, so that a lost context
+// makes them all again: a path is prepared when it was made.
+bool prepare_path(VertexPath p, std::string &why)
 {
-    msaa_fb = msaa_color = msaa_depth = 0;
-    // The restored context has no objects and none of its extensions enabled.
-    const bool float_ok = float_colour_targets();
-    setup_timing();
-    return make_all(float_ok, why);
+    why = path_line(objects, p);
+    return why.empty();
 }
 
-// One pass of the frame into the bound target; the window's passes into the
-// multisampled one.
+// One pass of the frame; the window's passes into the multisampled target,
+// each returning with no framebuffer bound.
 void run_pass(FramePass pass, const FramePlan &plan)
 {
+    Webgl2Objects &gl = objects;
+    if (pass == FramePass::field) {
+        const double processor_ms = make_field(gl, plan.field);
+        add_processor_ms(gl.timing, processor_ms);
+        return;
+    }
+    bind_msaa_target(gl, plan.buffer_wide, plan.buffer_high);
     switch (pass) {
-    case FramePass::field: make_field(plan.field); break;
+    case FramePass::field: break;
     case FramePass::preview:
-        clear_window();
-        draw_preview(plan);
+        clear_window(plan);
+        draw_preview(gl, plan);
         break;
     case FramePass::mesh:
         if (plan.mesh)
-            draw_mesh(plan);
+            draw_mesh(gl, plan);
         break;
     case FramePass::text:
-        draw_help(plan);
+        draw_help(gl, plan);
         if (plan.show_status)
-            draw_status(plan);
+            draw_status(gl, plan);
         break;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void draw_frame(const FramePlan &plan)
 {
-    begin_pass(FramePass::field);
+    Webgl2Timing &t = objects.timing;
+    begin_timed_frame(t, plan);
+    begin_timed_pass(t, TimedPass::field);
     run_pass(FramePass::field, plan);
-    begin_pass(FramePass::preview);
-    bind_msaa_target(plan.buffer_wide, plan.buffer_high);
+    end_timed_pass(t);
     run_pass(FramePass::preview, plan);
-    begin_pass(FramePass::mesh);
+    if (plan.mesh)
+        begin_timed_pass(t, TimedPass::mesh);
     run_pass(FramePass::mesh, plan);
-    begin_pass(FramePass::text);
+    end_timed_pass(t);
     run_pass(FramePass::text, plan);
-    resolve_msaa_target();
-    end_frame_timing();
+    resolve_msaa_target(objects);
+    end_timed_frame(t);
 }
 
 // A window pass alone goes through the 4-sample target too, resolved into the
 // drawing buffer, so that it costs what it costs in the frame.
 void draw_pass(FramePass pass, const FramePlan &plan)
 {
-    if (pass == FramePass::field) {
-        run_pass(pass, plan);
-        return;
-    }
-    bind_msaa_target(plan.buffer_wide, plan.buffer_high);
     run_pass(pass, plan);
-    resolve_msaa_target();
+    if (pass != FramePass::field)
+        resolve_msaa_target(objects);
 }
+
+const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
 } // namespace
 
-const Renderer webgl2_renderer = {"WebGL 2",         make_objects, remake_objects, runnable_paths,
-                                  vertex_path_skips, draw_frame,   draw_pass,      pass_times};
+const Webgl2Objects &webgl2_objects() { return objects; }
+
+const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,     skips,
+                                  prepare_path, draw_frame,   draw_pass,      pass_times};

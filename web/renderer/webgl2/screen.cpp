@@ -6,8 +6,8 @@
 #include "core/grid.h"
 #include "core/matrix.h"
 #include "core/scene.h"
-#include "core/state.h"
-#include "web/renderer/webgl2/gles.h"
+#include "web/renderer/webgl2/objects.h"
+#include "web/renderer/webgl2/shader.h"
 
 #include <array>
 #include <cstdio>
@@ -32,11 +32,13 @@ std::string mesh_vs(const char *inputs, const char *point_source)
 )";
 }
 
-// The fog's range written into the shader as constants, as the GL's own fog has them.
-const std::string meshfs =
-    "#version 300 es\nprecision highp float;\nconst float fog_start = " + std::to_string(kFogStart) +
-    ";\nconst float fog_end = " + std::to_string(kFogEnd) + ";\n" + R"(uniform sampler2D ramp;
+// The GL's linear fog, its range and colour from the plan.
+const char *const meshfs = R"(#version 300 es
+precision highp float;
+uniform sampler2D ramp;
 uniform vec3 fog_color;
+uniform float fog_start;
+uniform float fog_end;
 in float s;
 in float fogc;
 out vec4 color;
@@ -67,31 +69,26 @@ out vec4 color;
 void main() { color = texture(target, st); }
 )";
 
-GLuint preview_vbo = 0;
 // tx for the vertex stage of vertex-fetch, apart from the ramp on unit 0.
 constexpr GLenum kFetchUnit = GL_TEXTURE0 + kFetchTextureUnit;
-// The corners in preview_vbo: they move only with the window, so the buffer is
-// written when they change rather than every frame.
-std::array<float, 16> preview_uploaded = {};
-
 } // namespace
 
-void setup_mesh()
+void make_screen_objects(Webgl2Objects &gl)
 {
-    std::vector<uint32_t> triangles(grid_index_count(demo.fieldsize));
-    fill_grid_indices(demo.fieldsize, triangles);
+    std::vector<uint32_t> triangles(grid_index_count(gl.n));
+    fill_grid_indices(gl.n, triangles);
     std::vector<uint32_t> lines(2 * triangles.size());
     fill_grid_line_indices(triangles, lines);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glGenBuffers(1, &gl.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(),
                  GL_STATIC_DRAW);
-    glGenBuffers(1, &lines_ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines_ibo);
+    glGenBuffers(1, &gl.lines_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.lines_ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    hmap = make_texture(GL_LINEAR);
+    gl.hmap = make_texture(GL_LINEAR);
     // The ramp's one row is two RGB texels, 6 bytes: not the 4-byte multiple
     // the GL reads rows in by default.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -99,64 +96,67 @@ void setup_mesh()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    mesh_pr =
+    gl.mesh_pr =
         link_program(load_shader(GL_VERTEX_SHADER, mesh_vs("layout(location = 0) in vec4 vertex;\n", "vertex").c_str()),
-                     load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
+                     load_shader(GL_FRAGMENT_SHADER, meshfs));
     const GLuint fetch = link_program(
         load_shader(GL_VERTEX_SHADER,
                     mesh_vs("uniform highp sampler2D field;\n"
                             "layout(location = 0) in vec2 vertex; // column and row, at the texel's centre\n",
                             "texelFetch(field, ivec2(vertex), 0)")
                         .c_str()),
-        load_shader(GL_FRAGMENT_SHADER, meshfs.c_str()));
+        load_shader(GL_FRAGMENT_SHADER, meshfs));
     if (linked(fetch))
-        fetch_pr = fetch;
+        gl.fetch_pr = fetch;
     else
         std::printf("The vertex texture fetch program does not build: no vertex-fetch path\n");
-    for (GLuint program : {mesh_pr, fetch_pr}) {
+    for (GLuint program : {gl.mesh_pr, gl.fetch_pr}) {
         if (program == 0)
             continue;
         glUseProgram(program);
         glUniform1i(get_location(program, "ramp"), 0);
-        glUniform3f(get_location(program, "fog_color"), kClearColor[0], kClearColor[1], kClearColor[2]);
     }
-    if (fetch_pr != 0)
-        glUniform1i(get_location(fetch_pr, "field"), static_cast<GLint>(kFetchUnit - GL_TEXTURE0));
+    if (gl.fetch_pr != 0)
+        glUniform1i(get_location(gl.fetch_pr, "field"), static_cast<GLint>(kFetchUnit - GL_TEXTURE0));
     glUseProgram(0);
 
-    glGenBuffers(1, &preview_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
+    glGenBuffers(1, &gl.preview_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.preview_vbo);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    preview_uploaded = {}; // what a new buffer holds
-    preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
+    gl.preview_uploaded = {}; // what a new buffer holds
+    gl.preview_pr = link_program(load_shader(GL_VERTEX_SHADER, previewvs), load_shader(GL_FRAGMENT_SHADER, previewfs));
 }
 
 void set_viewport(const FramePlan &plan) { glViewport(0, 0, plan.buffer_wide, plan.buffer_high); }
 
-void clear_window() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void clear_window(const FramePlan &plan)
+{
+    const auto &c = plan.clear_color;
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-void draw_preview(const FramePlan &plan)
+void draw_preview(Webgl2Objects &gl, const FramePlan &plan)
 {
     set_viewport(plan);
     std::array<float, 16> corners;
     size_t k = 0;
-    const float n = static_cast<float>(plan.field.n);
     for (const PreviewCorner &c : plan.preview) {
         corners[k++] = c.x;
         corners[k++] = c.y;
-        corners[k++] = c.s / n;
-        corners[k++] = c.t / n;
+        corners[k++] = c.s;
+        corners[k++] = c.t;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, preview_vbo);
-    if (corners != preview_uploaded) {
+    glBindBuffer(GL_ARRAY_BUFFER, gl.preview_vbo);
+    if (corners != gl.preview_uploaded) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof corners, corners.data());
-        preview_uploaded = corners;
+        gl.preview_uploaded = corners;
     }
-    glUseProgram(preview_pr);
+    glUseProgram(gl.preview_pr);
     const Mat4f projection = to_float(plan.window_projection);
-    glUniformMatrix4fv(get_location(preview_pr, "projection"), 1, GL_FALSE, projection.data());
-    glBindTexture(GL_TEXTURE_2D, tx);
+    glUniformMatrix4fv(get_location(gl.preview_pr, "projection"), 1, GL_FALSE, projection.data());
+    glBindTexture(GL_TEXTURE_2D, gl.tx);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -166,38 +166,42 @@ void draw_preview(const FramePlan &plan)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void draw_mesh(const FramePlan &plan)
+void draw_mesh(const Webgl2Objects &gl, const FramePlan &plan)
 {
     set_viewport(plan);
     const GLsizei mesh_indices = static_cast<GLsizei>(grid_index_count(plan.field.n));
     const bool fetch = plan.field.path == VertexPath::vertex_fetch;
-    const GLuint program = fetch ? fetch_pr : mesh_pr;
+    const GLuint program = fetch ? gl.fetch_pr : gl.mesh_pr;
     glUseProgram(program);
     const Mat4f mv = to_float(plan.mesh_modelview);
     const Mat4f projection = to_float(plan.mesh_projection);
     glUniformMatrix4fv(get_location(program, "modelview"), 1, GL_FALSE, mv.data());
     glUniformMatrix4fv(get_location(program, "projection"), 1, GL_FALSE, projection.data());
-    glBindTexture(GL_TEXTURE_2D, hmap);
+    const auto &fog = plan.fog_color;
+    glUniform3f(get_location(program, "fog_color"), fog[0], fog[1], fog[2]);
+    glUniform1f(get_location(program, "fog_start"), plan.fog_start);
+    glUniform1f(get_location(program, "fog_end"), plan.fog_end);
+    glBindTexture(GL_TEXTURE_2D, gl.hmap);
     glEnable(GL_DEPTH_TEST);
 
     if (fetch) {
         // The vertex stage reads this frame's field from tx at each grid point.
         glActiveTexture(kFetchUnit);
-        glBindTexture(GL_TEXTURE_2D, tx);
+        glBindTexture(GL_TEXTURE_2D, gl.tx);
         glActiveTexture(GL_TEXTURE0);
-        glBindBuffer(GL_ARRAY_BUFFER, grid);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.grid);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     } else {
         // vbo was filled by this frame's field pass; it is drawn without leaving the GL.
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
         glEnableVertexAttribArray(0);
-        if (float_target)
+        if (gl.float_target)
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         else
             glVertexAttribPointer(0, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, nullptr);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, plan.wireframe ? lines_ibo : ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, plan.wireframe ? gl.lines_ibo : gl.ibo);
     if (plan.wireframe)
         glDrawElements(GL_LINES, 2 * mesh_indices, GL_UNSIGNED_INT, nullptr);
     else

@@ -6,7 +6,8 @@
 #include "core/scene.h"
 #include "web/renderer/glyphs.h"
 #include "web/renderer/webgl2/field.h"
-#include "web/renderer/webgl2/gles.h"
+#include "web/renderer/webgl2/objects.h"
+#include "web/renderer/webgl2/shader.h"
 
 #include <string>
 #include <vector>
@@ -39,10 +40,6 @@ void main()
 }
 )";
 
-// What the key list's raster holds: its lines, and the density of its pixels.
-std::vector<TextLine> glyphs_lines;
-float glyphs_density = 0.0f;
-
 // The status line: the printable characters in the help's font, one 8-pixel
 // cell each, drawn a quad a character from status_vbo.
 const char *const statusvs = R"(#version 300 es
@@ -55,8 +52,6 @@ void main()
     gl_Position = vec4(vertex.xy / window * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-GLuint atlas = 0, status_vbo = 0, status_pr = 0;
-float atlas_density = 0.0f;
 
 // A raster's coverage bytes into `texture`, made on first use.
 void upload_coverage(GLuint &texture, const Coverage &coverage)
@@ -72,72 +67,68 @@ void upload_coverage(GLuint &texture, const Coverage &coverage)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void raster_help(const FramePlan &plan)
+void raster_help(Webgl2Objects &gl, const FramePlan &plan)
 {
-    upload_coverage(glyphs, raster_key_list(plan.help, plan.winhigh, plan.density));
-    glyphs_lines = plan.help;
-    glyphs_density = plan.density;
+    upload_coverage(gl.glyphs, raster_key_list(plan.help, plan.help_box, plan.density));
+    gl.glyphs_lines = plan.help;
+    gl.glyphs_density = plan.density;
 }
 
-void make_atlas(float density)
+void make_atlas(Webgl2Objects &gl, float density)
 {
-    upload_coverage(atlas, raster_atlas(density));
-    atlas_density = density;
+    upload_coverage(gl.atlas, raster_atlas(density));
+    gl.atlas_density = density;
+}
+
+// The text's colour from the plan, into `program`, which is in use.
+void use_text_color(GLuint program, const FramePlan &plan)
+{
+    const auto &c = plan.text_color;
+    glUniform3f(get_location(program, "text_color"), c[0], c[1], c[2]);
 }
 
 } // namespace
 
-void setup_text()
+void make_text_objects(Webgl2Objects &gl)
 {
-    glyphs = 0;
-    atlas = 0;
-    glyphs_lines.clear();
-    glyphs_density = atlas_density = 0.0f;
-    text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
-    glUseProgram(text_pr);
-    glUniform3f(get_location(text_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
-    glUseProgram(0);
-
-    glGenBuffers(1, &status_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, status_vbo);
+    gl.text_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, textfs));
+    glGenBuffers(1, &gl.status_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.status_vbo);
     glBufferData(GL_ARRAY_BUFFER, kStatusChars * 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    status_pr = link_program(load_shader(GL_VERTEX_SHADER, statusvs), load_shader(GL_FRAGMENT_SHADER, textfs));
-    glUseProgram(status_pr);
-    glUniform3f(get_location(status_pr, "text_color"), kHelpColor[0], kHelpColor[1], kHelpColor[2]);
-    glUseProgram(0);
+    gl.status_pr = link_program(load_shader(GL_VERTEX_SHADER, statusvs), load_shader(GL_FRAGMENT_SHADER, textfs));
 }
 
-void draw_help(const FramePlan &plan)
+void draw_help(Webgl2Objects &gl, const FramePlan &plan)
 {
     if (plan.winwide == 0 || plan.winhigh == 0 || plan.help.empty())
         return;
-    if (glyphs == 0 || glyphs_density != plan.density || !same_lines(glyphs_lines, plan.help))
-        raster_help(plan);
-    glUseProgram(text_pr);
-    // The raster's top-left pixel at the first line's left, the window's top.
-    const float w = 2.0f * kKeyListWidth / static_cast<float>(plan.winwide);
-    const float h = 2.0f * kKeyListHeight / static_cast<float>(plan.winhigh);
-    const float left = -1.0f + 2.0f * static_cast<float>(plan.help[0].x) / static_cast<float>(plan.winwide);
-    glUniform4f(get_location(text_pr, "box"), left, 1.0f - h, w, h);
-    glBindTexture(GL_TEXTURE_2D, glyphs);
-    draw_unit_quad();
+    if (gl.glyphs == 0 || gl.glyphs_density != plan.density || !same_lines(gl.glyphs_lines, plan.help))
+        raster_help(gl, plan);
+    glUseProgram(gl.text_pr);
+    use_text_color(gl.text_pr, plan);
+    const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
+    glUniform4fv(get_location(gl.text_pr, "box"), 1, box.data());
+    glBindTexture(GL_TEXTURE_2D, gl.glyphs);
+    draw_unit_quad(gl);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 }
 
-void draw_status(const FramePlan &plan)
+void draw_status(Webgl2Objects &gl, const FramePlan &plan)
 {
     if (plan.winwide == 0 || plan.winhigh == 0)
         return;
-    if (atlas == 0 || atlas_density != plan.density)
-        make_atlas(plan.density);
+    if (gl.atlas == 0 || gl.atlas_density != plan.density)
+        make_atlas(gl, plan.density);
     const std::vector<float> quads = status_quads(plan.status);
-    glBindBuffer(GL_ARRAY_BUFFER, status_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.status_vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data());
-    glUseProgram(status_pr);
-    glUniform2f(get_location(status_pr, "window"), static_cast<float>(plan.winwide), static_cast<float>(plan.winhigh));
-    glBindTexture(GL_TEXTURE_2D, atlas);
+    glUseProgram(gl.status_pr);
+    use_text_color(gl.status_pr, plan);
+    glUniform2f(get_location(gl.status_pr, "window"), static_cast<float>(plan.winwide),
+                static_cast<float>(plan.winhigh));
+    glBindTexture(GL_TEXTURE_2D, gl.atlas);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 4));

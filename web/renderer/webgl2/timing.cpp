@@ -1,12 +1,11 @@
-// The frame's passes timed: a ring of query sets, each read once the GL has its
-// results; a disjoint event drops every set in flight.
+// The passes timed: a ring of query sets, each read once the GL has its
+// results; a disjoint event gives up every set in flight.
 #include "web/renderer/webgl2/timing.h"
 
-#include <GLES3/gl3.h>
+#define GL_GLEXT_PROTOTYPES
+#include <GLES2/gl2ext.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-#include <array>
 
 namespace
 {
@@ -15,113 +14,91 @@ namespace
 constexpr GLenum kTimeElapsed = 0x88BF;
 constexpr GLenum kGpuDisjoint = 0x8FBB;
 
-constexpr size_t kPasses = 4;
-// Enough sets for the GL to run a few frames behind.
-constexpr size_t kSets = 6;
+size_t index(TimedPass pass) { return static_cast<size_t>(pass); }
 
-struct QuerySet {
-    std::array<GLuint, kPasses> queries{};
-    double processor_ms = 0.0;
-    bool pending = false;
-};
-
-bool timer_queries = false;
-std::array<QuerySet, kSets> sets;
-size_t current = 0, oldest = 0;
-bool timing_frame = false; // this frame's set was free
-int open_pass = -1;
-double last_frame_at = 0.0, processor_ms = 0.0;
-PassTimes times;
-
-void drop_pending()
+// Every pending query of `s` handed in: its result where the GL has it, or as
+// given up (`drop`).
+void hand_in(Webgl2Timing &t, Webgl2Timing::QuerySet &s, bool disjoint, bool drop)
 {
-    for (QuerySet &s : sets)
-        s.pending = false;
-    oldest = current;
-}
-
-void take_results()
-{
-    GLint disjoint = 0;
-    glGetIntegerv(kGpuDisjoint, &disjoint);
-    if (disjoint) {
-        drop_pending();
-        return;
-    }
-    while (sets[oldest].pending) {
-        QuerySet &s = sets[oldest];
-        GLuint ready = 0;
-        glGetQueryObjectuiv(s.queries[kPasses - 1], GL_QUERY_RESULT_AVAILABLE, &ready);
-        if (!ready)
-            return;
-        std::array<double, kPasses> ms{};
-        for (size_t p = 0; p < kPasses; ++p) {
-            GLuint ns = 0;
-            glGetQueryObjectuiv(s.queries[p], GL_QUERY_RESULT, &ns);
-            ms[p] = ns * 1e-6;
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+        const size_t i = index(pass);
+        if (!s.pending[i])
+            continue;
+        PassReading r;
+        r.elapsed = true;
+        r.disjoint = disjoint;
+        if (!drop) {
+            GLuint ready = 0;
+            glGetQueryObjectuiv(s.queries[i], GL_QUERY_RESULT_AVAILABLE, &ready);
+            if (!ready)
+                continue;
+            GLuint64 ns = 0;
+            glGetQueryObjectui64vEXT(s.queries[i], GL_QUERY_RESULT, &ns);
+            r.available = true;
+            r.end_ns = ns;
         }
-        times.field.add(ms[0] + s.processor_ms);
-        times.mesh.add(ms[2]);
-        s.pending = false;
-        oldest = (oldest + 1) % kSets;
+        t.timer.add_reading(pass, s.generation[i], r, pass == TimedPass::field ? s.processor_ms : 0.0);
+        s.pending[i] = false;
     }
 }
 
 } // namespace
 
-void setup_timing()
+void setup_timing(Webgl2Timing &t)
 {
-    // A restored context has none of the lost one's queries.
-    drop_pending();
-    open_pass = -1;
-    timing_frame = false;
-    timer_queries = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
-                                                      "EXT_disjoint_timer_query_webgl2") != 0;
-    if (timer_queries) {
-        for (QuerySet &s : sets)
-            glGenQueries(static_cast<GLsizei>(kPasses), s.queries.data());
+    for (Webgl2Timing::QuerySet &s : t.sets)
+        hand_in(t, s, false, true);
+    t.open_pass = -1;
+    t.timing_frame = false;
+    t.timer_queries = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                        "EXT_disjoint_timer_query_webgl2") != 0;
+    if (t.timer_queries) {
+        for (Webgl2Timing::QuerySet &s : t.sets)
+            glGenQueries(static_cast<GLsizei>(kTimedPasses), s.queries.data());
         GLint disjoint = 0;
         glGetIntegerv(kGpuDisjoint, &disjoint); // clears the flag
     }
-    times.per_pass = timer_queries;
 }
 
-bool has_timer_queries() { return timer_queries; }
-
-void begin_pass(FramePass pass)
+void begin_timed_frame(Webgl2Timing &t, const FramePlan &plan)
 {
-    if (pass == FramePass::field) {
-        processor_ms = 0.0;
-        timing_frame = timer_queries && !sets[current].pending;
-    }
-    if (!timing_frame)
+    t.timer.begin_frame(plan.field.path, plan.show_status, plan.mesh, t.timer_queries, emscripten_get_now());
+    Webgl2Timing::QuerySet &s = t.sets[t.current];
+    t.timing_frame = t.timer.timing() && t.timer_queries && !s.pending[0] && !s.pending[1];
+    s.processor_ms = 0.0;
+}
+
+void begin_timed_pass(Webgl2Timing &t, TimedPass pass)
+{
+    if (!t.timing_frame)
         return;
-    if (open_pass >= 0)
-        glEndQuery(kTimeElapsed);
-    open_pass = static_cast<int>(pass);
-    glBeginQuery(kTimeElapsed, sets[current].queries[static_cast<size_t>(pass)]);
+    Webgl2Timing::QuerySet &s = t.sets[t.current];
+    s.generation[index(pass)] = t.timer.generation(pass);
+    glBeginQuery(kTimeElapsed, s.queries[index(pass)]);
+    t.open_pass = static_cast<int>(pass);
 }
 
-void add_processor_ms(double ms) { processor_ms += ms; }
-
-void end_frame_timing()
+void end_timed_pass(Webgl2Timing &t)
 {
-    if (timing_frame) {
-        glEndQuery(kTimeElapsed);
-        open_pass = -1;
-        sets[current].processor_ms = processor_ms;
-        sets[current].pending = true;
-        current = (current + 1) % kSets;
-        timing_frame = false;
-    }
-    if (timer_queries)
-        take_results();
-    // The frame is the processor's clock from one frame to the next: what the
-    // user waits, as the desktop counts it.
-    const double now = emscripten_get_now();
-    if (last_frame_at > 0.0)
-        times.frame.add(now - last_frame_at);
-    last_frame_at = now;
+    if (t.open_pass < 0)
+        return;
+    glEndQuery(kTimeElapsed);
+    t.sets[t.current].pending[static_cast<size_t>(t.open_pass)] = true;
+    t.open_pass = -1;
 }
 
-const PassTimes &pass_times() { return times; }
+void add_processor_ms(Webgl2Timing &t, double ms) { t.sets[t.current].processor_ms += ms; }
+
+void end_timed_frame(Webgl2Timing &t)
+{
+    if (t.timing_frame)
+        t.current = (t.current + 1) % Webgl2Timing::kSets;
+    t.timing_frame = false;
+    if (!t.timer_queries)
+        return;
+    GLint disjoint = 0;
+    glGetIntegerv(kGpuDisjoint, &disjoint);
+    // Oldest first, so that the medians take the frames in their order.
+    for (size_t k = 0; k < Webgl2Timing::kSets; ++k)
+        hand_in(t, t.sets[(t.current + k) % Webgl2Timing::kSets], disjoint != 0, disjoint != 0);
+}

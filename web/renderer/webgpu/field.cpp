@@ -1,13 +1,12 @@
-// The WebGPU renderer's field pass: the ripple pass into tx, the rings stamped
-// over it, and by the way chosen the copy into vbo, the processor's field, or
-// a compute shader writing vbo; WGSL beside each pass.
+// The WebGPU renderer's field pass: the ripple pass into tx and the rings
+// stamped over it, and the objects of every way to make the vertices; WGSL
+// beside each pass.
 #include "web/renderer/webgpu/field.h"
 
 #include "core/anglemap.h"
 #include "core/cpu_field.h"
 #include "core/geometry.h"
 #include "core/matrix.h"
-#include "core/png_decode.h"
 #include "core/ripple_wgsl.h"
 #include "core/scene.h"
 
@@ -94,25 +93,7 @@ std::string compute_wgsl(int points_a_row)
 )";
 }
 
-constexpr int kComputeGroup = 8;
 constexpr unsigned kTexelBytes = 16;
-
-struct RingObjects {
-    WgpuId vertices = kNoObject, indices = kNoObject, mvp = kNoObject, group = kNoObject, depth_group = kNoObject;
-    unsigned count = 0;
-};
-
-FieldObjects field;
-WgpuId ripple_uniforms_buffer = kNoObject, ring_depth = kNoObject;
-WgpuId ripple_pipeline = kNoObject, ripple_group = kNoObject;
-WgpuId rings_pipeline = kNoObject, rings_depth_pipeline = kNoObject;
-WgpuId compute_pipeline = kNoObject, compute_group = kNoObject;
-std::array<RingObjects, 3> rings;
-
-CpuField cpu_field;
-std::vector<float> cpu_texels, cpu_rows;
-
-unsigned row_bytes() { return static_cast<unsigned>(field.row_points) * kTexelBytes; }
 
 // 4-byte multiples, as writeBuffer takes them.
 unsigned padded(size_t bytes) { return static_cast<unsigned>((bytes + 3) / 4 * 4); }
@@ -128,14 +109,13 @@ WgpuId upload_buffer(const void *data, size_t bytes, unsigned usage)
 
 // The logo as 8-bit RGBA, its red premultiplied as the decoder gives it; a
 // black texel where it cannot be loaded, as an unbound texture reads.
-WgpuId load_logo(const char *path)
+WgpuId logo_texture(const DecodedImage &img)
 {
-    const DecodedImage img = decode_png(path);
     std::string problem = img.error;
     if (problem.empty())
         problem = texture_size_problem(img.width, img.height, 8192);
     if (!problem.empty()) {
-        std::printf("Cannot load logo %s: %s\n", path, problem.c_str());
+        std::printf("Cannot load logo %s: %s\n", kLogoFile, problem.c_str());
         const WgpuId t = wgpu_texture(1, 1, rgba8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
         const unsigned char black[4] = {0, 0, 0, 255};
         wgpu_write_texture(t, black, 4, 1, 1);
@@ -148,18 +128,20 @@ WgpuId load_logo(const char *path)
     return t;
 }
 
-void setup_cpu(int n)
+void make_cpu(WebgpuObjects &gpu)
 {
+    const int n = gpu.n;
     RingTriangles triangles;
     for (size_t i = 0; i < kTori.size(); ++i)
         triangles[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
-    const DecodedImage image = decode_png("logo.png");
-    setup_cpu_field(cpu_field, n, &image, std::move(triangles));
-    cpu_texels.assign(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 0.0f);
-    cpu_rows.assign(static_cast<size_t>(field.row_points) * static_cast<size_t>(n) * 4, 0.0f);
+    setup_cpu_field(gpu.cpu_field, n, gpu.logo_image, std::move(triangles));
+    gpu.cpu_texels.assign(static_cast<size_t>(n) * static_cast<size_t>(n) * 4, 0.0f);
+    gpu.cpu_rows.assign(static_cast<size_t>(gpu.row_points) * static_cast<size_t>(n) * 4, 0.0f);
 }
 
-void write_ripple_uniforms(const FieldPlan &plan)
+} // namespace
+
+void write_ripple_uniforms(const WebgpuObjects &gpu, const FieldPlan &plan)
 {
     const std::array<float, 12> u = {plan.center[0],           plan.center[1],
                                      plan.center[2],           plan.center[3],
@@ -167,175 +149,105 @@ void write_ripple_uniforms(const FieldPlan &plan)
                                      plan.ripple_xlate,        plan.logo_scale,
                                      plan.twirl_angle,         static_cast<float>(plan.n),
                                      plan.rings ? 1.0f : 0.0f, 0.0f};
-    wgpu_write_buffer(ripple_uniforms_buffer, 0, u.data(), sizeof u);
+    wgpu_write_buffer(gpu.ripple_uniforms_buffer, 0, u.data(), sizeof u);
 }
 
-// The rings into the bound pass: their heights into tx's blue, or their depth alone.
-void draw_rings(const FieldPlan &plan, bool depth_only)
+unsigned row_bytes(const WebgpuObjects &gpu) { return static_cast<unsigned>(gpu.row_points) * kTexelBytes; }
+
+void draw_rings(const WebgpuObjects &gpu, const FieldPlan &plan, bool depth_only)
 {
-    wgpu_set_pipeline(depth_only ? rings_depth_pipeline : rings_pipeline);
-    for (size_t i = 0; i < rings.size(); ++i) {
-        const Mat4f mvp = to_float(multiply(plan.rings_projection, plan.ring_modelview[i]));
-        wgpu_write_buffer(rings[i].mvp, 0, mvp.data(), sizeof mvp);
-        wgpu_set_bind_group(depth_only ? rings[i].depth_group : rings[i].group);
-        wgpu_set_vertex_buffer(rings[i].vertices);
-        wgpu_set_index_buffer(rings[i].indices, 0);
-        wgpu_draw_indexed(rings[i].count);
+    wgpu_set_pipeline(depth_only ? gpu.rings_depth_pipeline : gpu.rings_pipeline);
+    for (size_t i = 0; i < gpu.rings.size(); ++i) {
+        const WebgpuObjects::Ring &ring = gpu.rings[i];
+        wgpu_write_buffer(ring.mvp, 0, plan.ring_mvp[i].data(), sizeof plan.ring_mvp[i]);
+        wgpu_set_bind_group(depth_only ? ring.depth_group : ring.group);
+        wgpu_set_vertex_buffer(ring.vertices);
+        wgpu_set_index_buffer(ring.indices, 0);
+        wgpu_draw_indexed(ring.count);
     }
 }
 
-void draw_heightfield(const FieldPlan &plan)
+void draw_heightfield(const WebgpuObjects &gpu, const FieldPlan &plan)
 {
-    wgpu_begin_render_pass(field.tx, kNoObject, 1, 0, 0, 0, 0, kNoObject);
-    wgpu_set_pipeline(ripple_pipeline);
-    wgpu_set_bind_group(ripple_group);
+    wgpu_begin_render_pass(gpu.tx, kNoObject, 1, 0, 0, 0, 0, kNoObject);
+    wgpu_set_pipeline(gpu.ripple_pipeline);
+    wgpu_set_bind_group(gpu.ripple_group);
     wgpu_draw(6);
     wgpu_end_pass();
     if (plan.rings) {
-        wgpu_begin_render_pass(field.tx, kNoObject, 0, 0, 0, 0, 0, ring_depth);
-        draw_rings(plan, false);
+        wgpu_begin_render_pass(gpu.tx, kNoObject, 0, 0, 0, 0, 0, gpu.ring_depth);
+        draw_rings(gpu, plan, false);
         wgpu_end_pass();
     }
 }
 
-// The preview shows the field the way made: tx is filled from vbo on the device.
-void preview_from_vbo() { wgpu_copy_buffer_to_texture(field.vbo, row_bytes(), field.tx, field.n, field.n); }
-
-void field_cpu(const FieldPlan &plan)
+void preview_from_vbo(const WebgpuObjects &gpu)
 {
-    compute_cpu_field(cpu_field, plan, cpu_texels, 0, plan.n);
-    const size_t row = static_cast<size_t>(plan.n) * 4, stride = static_cast<size_t>(field.row_points) * 4;
-    const float *vbo_data = cpu_texels.data();
-    if (stride != row) {
-        for (size_t r = 0; r < static_cast<size_t>(plan.n); ++r)
-            std::copy_n(cpu_texels.begin() + static_cast<std::ptrdiff_t>(r * row), row,
-                        cpu_rows.begin() + static_cast<std::ptrdiff_t>(r * stride));
-        vbo_data = cpu_rows.data();
-    }
-    wgpu_write_buffer(field.vbo, 0, vbo_data, static_cast<unsigned>(stride * static_cast<size_t>(plan.n) * 4));
-    preview_from_vbo();
+    wgpu_copy_buffer_to_texture(gpu.vbo, row_bytes(gpu), gpu.tx, gpu.n, gpu.n);
 }
 
-void field_compute(const FieldPlan &plan)
+void make_field_objects(WebgpuObjects &gpu)
 {
-    if (plan.rings) {
-        wgpu_begin_render_pass(kNoObject, kNoObject, 0, 0, 0, 0, 0, ring_depth);
-        draw_rings(plan, true);
-        wgpu_end_pass();
-    }
-    const unsigned groups = static_cast<unsigned>((plan.n + kComputeGroup - 1) / kComputeGroup);
-    wgpu_compute(compute_pipeline, compute_group, groups, groups);
-    preview_from_vbo();
-}
-
-} // namespace
-
-const FieldObjects &field_objects() { return field; }
-
-bool setup_field(int n, std::string &)
-{
-    field = {};
-    field.n = n;
-    field.row_points = row_points(n);
-    field.tx = wgpu_texture(
+    const int n = gpu.n;
+    gpu.row_points = row_points(n);
+    gpu.tx = wgpu_texture(
         n, n, rgba32float,
         texture_usage::attachment | texture_usage::binding | texture_usage::copy_src | texture_usage::copy_dst, 1);
-    ring_depth = wgpu_texture(n, n, depth32float, texture_usage::attachment | texture_usage::binding, 1);
-    field.vbo =
-        wgpu_buffer(row_bytes() * static_cast<unsigned>(n),
+    gpu.ring_depth = wgpu_texture(n, n, depth32float, texture_usage::attachment | texture_usage::binding, 1);
+    gpu.vbo =
+        wgpu_buffer(row_bytes(gpu) * static_cast<unsigned>(n),
                     buffer_usage::vertex | buffer_usage::storage | buffer_usage::copy_dst | buffer_usage::copy_src);
     // Column and row of every grid point, in vbo's order of points.
-    std::vector<float> points(static_cast<size_t>(field.row_points) * static_cast<size_t>(n) * 2, 0.0f);
+    std::vector<float> points(static_cast<size_t>(gpu.row_points) * static_cast<size_t>(n) * 2, 0.0f);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             const size_t k =
-                2 * (static_cast<size_t>(r) * static_cast<size_t>(field.row_points) + static_cast<size_t>(c));
+                2 * (static_cast<size_t>(r) * static_cast<size_t>(gpu.row_points) + static_cast<size_t>(c));
             points[k] = static_cast<float>(c);
             points[k + 1] = static_cast<float>(r);
         }
-    field.grid = upload_buffer(points.data(), points.size() * sizeof(float), buffer_usage::vertex);
+    gpu.grid = upload_buffer(points.data(), points.size() * sizeof(float), buffer_usage::vertex);
 
     std::vector<float> angles(static_cast<size_t>(n) * static_cast<size_t>(n));
     compute_angle_map(n, angles);
     const WgpuId angle_map = wgpu_texture(n, n, r32float, texture_usage::binding | texture_usage::copy_dst, 1);
     wgpu_write_texture(angle_map, angles.data(), static_cast<unsigned>(n) * 4, n, n);
-    const WgpuId logo = load_logo("logo.png");
+    const WgpuId logo = logo_texture(*gpu.logo_image);
     const WgpuId linear = wgpu_sampler(1);
-    ripple_uniforms_buffer = wgpu_buffer(48, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.ripple_uniforms_buffer = wgpu_buffer(48, buffer_usage::uniform | buffer_usage::copy_dst);
 
-    ripple_pipeline = wgpu_render_pipeline(wgpu_shader(ripple_wgsl_pass.c_str(), "ripple"), no_vertex, 0, triangle_list,
-                                           rgba32float, kWriteAll, 1, no_format, 0);
-    const WgpuEntry ripple_entries[] = {{0, buffer_resource, ripple_uniforms_buffer},
+    gpu.ripple_pipeline = wgpu_render_pipeline(wgpu_shader(ripple_wgsl_pass.c_str(), "ripple"), no_vertex, 0,
+                                               triangle_list, rgba32float, kWriteAll, 1, no_format, 0);
+    const WgpuEntry ripple_entries[] = {{0, buffer_resource, gpu.ripple_uniforms_buffer},
                                         {1, view_resource, logo},
                                         {2, sampler_resource, linear},
                                         {3, view_resource, angle_map}};
-    ripple_group = wgpu_bind_group(ripple_pipeline, ripple_entries, 4);
+    gpu.ripple_group = wgpu_bind_group(gpu.ripple_pipeline, ripple_entries, 4);
 
     const WgpuId rings_shader = wgpu_shader(rings_wgsl.c_str(), "rings");
-    rings_pipeline =
+    gpu.rings_pipeline =
         wgpu_render_pipeline(rings_shader, float32x3, 12, triangle_list, rgba32float, kWriteBlue, 1, depth32float, 1);
-    rings_depth_pipeline =
+    gpu.rings_depth_pipeline =
         wgpu_render_pipeline(rings_shader, float32x3, 12, triangle_list, no_format, 0, 1, depth32float, 1);
     for (size_t i = 0; i < kTori.size(); ++i) {
         const TorusMesh t = make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
-        RingObjects &r = rings[i];
+        WebgpuObjects::Ring &r = gpu.rings[i];
         r.vertices = upload_buffer(t.positions.data(), t.positions.size() * sizeof(float), buffer_usage::vertex);
         r.indices = upload_buffer(t.indices.data(), t.indices.size() * sizeof(uint16_t), buffer_usage::index);
         r.count = static_cast<unsigned>(t.indices.size());
         r.mvp = wgpu_buffer(64, buffer_usage::uniform | buffer_usage::copy_dst);
         const WgpuEntry entry[] = {{0, buffer_resource, r.mvp}};
-        r.group = wgpu_bind_group(rings_pipeline, entry, 1);
-        r.depth_group = wgpu_bind_group(rings_depth_pipeline, entry, 1);
+        r.group = wgpu_bind_group(gpu.rings_pipeline, entry, 1);
+        r.depth_group = wgpu_bind_group(gpu.rings_depth_pipeline, entry, 1);
     }
 
-    compute_pipeline = wgpu_compute_pipeline(wgpu_shader(compute_wgsl(field.row_points).c_str(), "compute"));
-    const WgpuEntry compute_entries[] = {{0, buffer_resource, ripple_uniforms_buffer},
+    gpu.compute_pipeline = wgpu_compute_pipeline(wgpu_shader(compute_wgsl(gpu.row_points).c_str(), "compute"));
+    const WgpuEntry compute_entries[] = {{0, buffer_resource, gpu.ripple_uniforms_buffer},
                                          {1, view_resource, logo},
                                          {2, sampler_resource, linear},
                                          {3, view_resource, angle_map},
-                                         {4, view_resource, ring_depth},
-                                         {5, buffer_resource, field.vbo}};
-    compute_group = wgpu_bind_group(compute_pipeline, compute_entries, 6);
-    setup_cpu(n);
-    return true;
+                                         {4, view_resource, gpu.ring_depth},
+                                         {5, buffer_resource, gpu.vbo}};
+    gpu.compute_group = wgpu_bind_group(gpu.compute_pipeline, compute_entries, 6);
+    make_cpu(gpu);
 }
-
-void encode_field(const FieldPlan &plan)
-{
-    write_ripple_uniforms(plan);
-    switch (plan.path) {
-    case VertexPath::readback:
-        draw_heightfield(plan);
-        // The texels go straight into the vertex buffer, on the device, ahead of the mesh's pass.
-        wgpu_copy_texture_to_buffer(field.tx, field.vbo, row_bytes(), plan.n, plan.n);
-        break;
-    case VertexPath::cpu: field_cpu(plan); break;
-    case VertexPath::vertex_fetch: draw_heightfield(plan); break;
-    case VertexPath::compute: field_compute(plan); break;
-    // Not on WebGPU (kVertexWays): field_paths never offers them.
-    case VertexPath::cpu_threads:
-    case VertexPath::feedback: break;
-    }
-}
-
-// The line for each path WebGPU has not; every object of the others is made
-// with the device, or the renderer does not start.
-std::array<std::string, kVertexPaths> field_path_problems()
-{
-    std::array<std::string, kVertexPaths> problems;
-    for (const VertexWay &way : kVertexWays)
-        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.webgpu, {});
-    return problems;
-}
-
-VertexPathSet field_paths()
-{
-    const std::array<std::string, kVertexPaths> problems = field_path_problems();
-    VertexPathSet paths = 0;
-    for (size_t i = 0; i < kVertexPaths; ++i)
-        if (problems[i].empty())
-            paths |= path_bit(static_cast<VertexPath>(i));
-    return paths;
-}
-
-std::string field_path_skips() { return path_skips("page", field_path_problems()); }

@@ -1,14 +1,25 @@
-// The WebGPU renderer's window passes, in one 4-sample pass resolved into the
-// canvas: the preview square of tx, the mesh drawn from vbo (or from tx by
-// vertex-fetch) with the height ramp and fog, the key list and the status line.
+// The WebGPU renderer's preview and mesh passes, each a render pass of its own
+// into the 4-sample target at the plan's drawing buffer's size: the preview
+// square of tx, and the mesh drawn from vbo (or from tx by vertex-fetch) with
+// the height ramp and fog.
 #pragma once
 
 #include "core/frame.h"
+#include "web/renderer/webgpu/objects.h"
+#include "web/renderer/webgpu/wgpu.h"
 
 #include <string>
 
-bool setup_screen(int n, std::string &why);
-// The window pass of the plan into the canvas's texture of this frame.
-void encode_window(const FramePlan &plan);
-// The window pass, cleared, with the passes up to and including `last` alone.
-void encode_window_until(const FramePlan &plan, FramePass last);
+// After make_field_objects.
+void make_screen_objects(WebgpuObjects &gpu);
+// A pipeline into the 4-sample target, tested against a depth target of
+// `depth` (none for no_format).
+WgpuId window_pipeline(const std::string &wgsl, const char *label, WgpuVertex vertex, unsigned stride,
+                       WgpuTopology topology, WgpuFormat depth);
+// The 4-sample target at the plan's drawing buffer's size; false for an empty
+// buffer, where the window's passes draw nothing.
+bool ensure_msaa_target(WebgpuObjects &gpu, const FramePlan &plan);
+// The target cleared to the plan's background, the preview drawn.
+void encode_preview(WebgpuObjects &gpu, const FramePlan &plan);
+// The mesh over the target, with a depth of its own; nothing when the plan's mesh is off.
+void encode_mesh(WebgpuObjects &gpu, const FramePlan &plan);

@@ -1,6 +1,7 @@
 // The WebGPU renderer's binding: the few calls it makes, typed by wgpu.h, over
 // a table of the objects it made. Start-up and a lost device call back into
-// the page's C++ (ondalix_webgpu_ready, ondalix_webgpu_restored).
+// the page's C++ (ondalix_webgpu_ready, ondalix_webgpu_restored), each after
+// the renderer has made its objects under the device's error scopes.
 mergeInto(LibraryManager.library, {
   $WGPU: {
     objects: [null],
@@ -12,10 +13,10 @@ mergeInto(LibraryManager.library, {
     pass: null,
     frameTexture: null,
     told: {},
-    // Timestamps round each pass while timing is on, by the FramePass its
-    // passes count for: two a pass in `queries`, resolved at the submit and
-    // read back frames later into ondalix_webgpu_pass_ms.
-    timing: false,
+    // Timestamps round each pass while a frame's number is set, by the
+    // FramePass its passes count for: two a pass in `queries`, resolved at the
+    // submit and read back frames later into ondalix_webgpu_pass_ms.
+    timing: 0,
     category: -1,
     queries: null,
     resolved: null,
@@ -71,6 +72,31 @@ mergeInto(LibraryManager.library, {
         return {why: 'the WebGPU device could not be made (' + (e && e.message ? e.message : e) + ')'};
       });
     },
+    // The renderer's objects made under error scopes; `then` gets '' or the
+    // first error's message, once the device has answered.
+    make: function(then) {
+      var device = WGPU.device, thrown = '';
+      device.pushErrorScope('internal');
+      device.pushErrorScope('out-of-memory');
+      device.pushErrorScope('validation');
+      try {
+        Module._ondalix_webgpu_make();
+      } catch (e) {
+        thrown = String(e && e.message ? e.message : e);
+      }
+      Promise.all([device.popErrorScope(), device.popErrorScope(), device.popErrorScope()]).then(function(errors) {
+        var e = errors.filter(Boolean)[0];
+        return thrown || (e ? (e.constructor ? e.constructor.name + ': ' : '') + e.message : '');
+      }, function(e) { return thrown || String(e && e.message ? e.message : e); }).then(function(why) {
+        setTimeout(function() {
+          var size = lengthBytesUTF8(why) + 1, p = _malloc(size);
+          stringToUTF8(why, p, size);
+          Module._ondalix_webgpu_made(p);
+          _free(p);
+          then();
+        }, 0);
+      });
+    },
     take: function(got) {
       WGPU.objects = [null];
       WGPU.adapter = got.adapter;
@@ -99,10 +125,12 @@ mergeInto(LibraryManager.library, {
               return;
             }
             WGPU.take(again);
-            if (Module._ondalix_webgpu_restored())
-              Module.webgpuRestored();
-            else
-              Module.stopped();
+            WGPU.make(function() {
+              if (Module._ondalix_webgpu_restored())
+                Module.webgpuRestored();
+              else
+                Module.stopped();
+            });
           }, 0);
         });
       });
@@ -117,7 +145,7 @@ mergeInto(LibraryManager.library, {
     },
     // This frame's timestamps into a buffer of their own, read when the device has them.
     resolve: function(encoder) {
-      var slots = WGPU.slots, device = WGPU.device;
+      var slots = WGPU.slots, device = WGPU.device, serial = WGPU.timing;
       WGPU.slots = [];
       if (!slots.length)
         return null;
@@ -134,11 +162,16 @@ mergeInto(LibraryManager.library, {
         staging.mapAsync(GPUMapMode.READ).then(function() {
           if (WGPU.device !== device)
             return;
-          var t = new BigInt64Array(staging.getMappedRange()), ms = [0, 0, 0, 0];
-          slots.forEach(function(c, k) { ms[c] += Number(t[2 * k + 1] - t[2 * k]) / 1e6; });
+          // Each FramePass's first start and last end; NaN for one not timed.
+          var t = new BigUint64Array(staging.getMappedRange()), start = [NaN, NaN, NaN, NaN], end = start.slice();
+          slots.forEach(function(c, k) {
+            if (isNaN(start[c]))
+              start[c] = Number(t[2 * k]);
+            end[c] = Number(t[2 * k + 1]);
+          });
           staging.unmap();
           WGPU.spare.push(staging);
-          Module._ondalix_webgpu_pass_ms(ms[0], ms[2]);
+          Module._ondalix_webgpu_timestamps(serial, start[0], end[0], start[2], end[2]);
         }, function() {});
       };
     },
@@ -155,19 +188,23 @@ mergeInto(LibraryManager.library, {
       // Outside the promise, so that a fault in the start-up is not taken for a refusal.
       setTimeout(function() {
         var text = got.device ? WGPU.describe(got.adapter) : got.why;
-        if (got.device)
-          WGPU.take(got);
-        var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
-        stringToUTF8(text, p, size);
-        try {
-          Module._ondalix_webgpu_ready(got.device ? 1 : 0, p);
-        } catch (e) {
-          // GLUT's main loop leaves the start by throwing 'unwind', as main would.
-          if (e !== 'unwind')
-            throw e;
-        } finally {
-          _free(p);
+        function ready() {
+          var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
+          stringToUTF8(text, p, size);
+          try {
+            Module._ondalix_webgpu_ready(got.device ? 1 : 0, p);
+          } catch (e) {
+            // GLUT's main loop leaves the start by throwing 'unwind', as main would.
+            if (e !== 'unwind')
+              throw e;
+          } finally {
+            _free(p);
+          }
         }
+        if (!got.device)
+          return ready();
+        WGPU.take(got);
+        WGPU.make(ready);
       }, 0);
     });
   },
@@ -179,7 +216,7 @@ mergeInto(LibraryManager.library, {
   wgpu_has_timestamps: function() { return WGPU.queries ? 1 : 0; },
 
   wgpu_set_timing__deps: ['$WGPU'],
-  wgpu_set_timing: function(on) { WGPU.timing = !!on; },
+  wgpu_set_timing: function(serial) { WGPU.timing = serial >>> 0; },
   wgpu_time_as__deps: ['$WGPU'],
   wgpu_time_as: function(pass) { WGPU.category = pass; },
 

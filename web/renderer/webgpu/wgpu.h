@@ -41,16 +41,18 @@ struct WgpuEntry {
 };
 
 extern "C" {
-// The adapter, the device and the canvas's context, asked for once; the answer
-// comes to ondalix_webgpu_ready.
+// The adapter, the device and the canvas's context, asked for once; with a
+// device, ondalix_webgpu_make makes the objects under error scopes and
+// ondalix_webgpu_made hears what they caught, then the answer comes to
+// ondalix_webgpu_ready.
 void wgpu_start();
 // 0 while there is no device (before the start, after a loss).
 int wgpu_ready();
 int wgpu_has_timestamps();
-// While `on`, the passes that follow wgpu_time_as(pass) are timed as part of
-// that FramePass (the field, or the mesh for the window's one pass); the times
-// come to ondalix_webgpu_pass_ms frames later.
-void wgpu_set_timing(int on);
+// While `serial` is not 0, the passes that follow wgpu_time_as(pass) are timed
+// as part of that FramePass (-1 for none); the times come to
+// ondalix_webgpu_pass_ms frames later with the frame's serial.
+void wgpu_set_timing(unsigned serial);
 void wgpu_time_as(int pass);
 void wgpu_canvas_size(int *w, int *h);
 

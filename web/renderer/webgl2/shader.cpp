@@ -1,15 +1,10 @@
-// The page renderer's graphics-object names and its shader verbs.
-#include "web/renderer/webgl2/gles.h"
+// The WebGL 2 renderer's shader verbs in the desktop's manner.
+#include "web/renderer/webgl2/shader.h"
 
 #include "core/report.h"
 
 #include <cstdio>
 #include <vector>
-
-GLuint fb = 0, rb = 0, tx = 0, vbo = 0, ibo = 0, lines_ibo = 0, hmap = 0, atanmap = 0, logo = 0, glyphs = 0, grid = 0;
-GLuint ripple_pr = 0, blue_pr = 0, mesh_pr = 0, preview_pr = 0, text_pr = 0;
-GLuint fetch_pr = 0, feedback_pr = 0;
-bool float_target = false;
 
 namespace
 {

@@ -1,0 +1,164 @@
+// The WebGPU renderer's text pass: the key list rastered by the browser's font
+// into one texture and the status line a quad a character from an atlas of
+// that font, in the plan's text colour, over the 4-sample target, which the
+// pass then resolves into the canvas.
+#include "web/renderer/webgpu/text.h"
+
+#include "core/help_text.h"
+#include "web/renderer/glyphs.h"
+#include "web/renderer/webgpu/screen.h"
+#include "web/renderer/webgpu/wgpu.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char *const text_fs_wgsl = R"(
+@group(0) @binding(1) var glyphs: texture_2d<f32>;
+@group(0) @binding(2) var glyph_sampler: sampler;
+
+@fragment fn fs(o: Out) -> @location(0) vec4f {
+    let coverage = textureSample(glyphs, glyph_sampler, o.uv).r;
+    if (coverage < 0.5) {
+        discard;
+    }
+    return vec4f(t.color.rgb, 1.0);
+}
+)";
+
+// The key list's raster in one quad: box is left, bottom, width, height in clip coordinates.
+const std::string help_wgsl = std::string(R"(struct Text {
+    box: vec4f,
+    color: vec4f,
+}
+@group(0) @binding(0) var<uniform> t: Text;
+
+struct Out {
+    @builtin(position) pos: vec4f,
+    @location(0) uv: vec2f,
+}
+
+@vertex fn vs(@builtin(vertex_index) i: u32) -> Out {
+    var corners = array<vec2f, 6>(vec2f(0.0, 0.0), vec2f(1.0, 0.0), vec2f(1.0, 1.0),
+                                  vec2f(0.0, 0.0), vec2f(1.0, 1.0), vec2f(0.0, 1.0));
+    let v = corners[i];
+    var o: Out;
+    o.uv = vec2f(v.x, 1.0 - v.y);
+    o.pos = vec4f(t.box.xy + v * t.box.zw, 0.5, 1.0);
+    return o;
+}
+)") + text_fs_wgsl;
+
+// The status line a quad a character; box.xy is the window's size.
+const std::string status_wgsl = std::string(R"(struct Text {
+    box: vec4f,
+    color: vec4f,
+}
+@group(0) @binding(0) var<uniform> t: Text;
+
+struct Out {
+    @builtin(position) pos: vec4f,
+    @location(0) uv: vec2f,
+}
+
+@vertex fn vs(@location(0) vertex: vec4f) -> Out { // window x, y from the bottom left; atlas s, t
+    var o: Out;
+    o.uv = vertex.zw;
+    o.pos = vec4f(vertex.xy / t.box.xy * 2.0 - 1.0, 0.5, 1.0);
+    return o;
+}
+)") + text_fs_wgsl;
+
+WgpuId coverage_texture(const Coverage &c)
+{
+    const WgpuId t = wgpu_texture(c.w, c.h, r8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
+    wgpu_write_texture(t, c.bytes.data(), static_cast<unsigned>(c.w), c.w, c.h);
+    return t;
+}
+
+// The plan's key list, rastered at the plan's density.
+void raster_help(WebgpuObjects &gpu, const FramePlan &plan)
+{
+    for (WgpuId old : {gpu.glyphs, gpu.help_group})
+        if (old != kNoObject)
+            wgpu_release(old);
+    gpu.glyphs = coverage_texture(raster_key_list(plan.help, plan.help_box, plan.density));
+    const WgpuEntry help[] = {
+        {0, buffer_resource, gpu.help_uniforms}, {1, view_resource, gpu.glyphs}, {2, sampler_resource, gpu.nearest}};
+    gpu.help_group = wgpu_bind_group(gpu.help_pipeline, help, 3);
+    gpu.glyphs_lines = plan.help;
+    gpu.glyphs_density = plan.density;
+}
+
+// The status line's characters, rastered at the plan's density.
+void make_atlas(WebgpuObjects &gpu, const FramePlan &plan)
+{
+    for (WgpuId old : {gpu.atlas, gpu.status_group})
+        if (old != kNoObject)
+            wgpu_release(old);
+    gpu.atlas = coverage_texture(raster_atlas(plan.density));
+    const WgpuEntry status[] = {
+        {0, buffer_resource, gpu.status_uniforms}, {1, view_resource, gpu.atlas}, {2, sampler_resource, gpu.nearest}};
+    gpu.status_group = wgpu_bind_group(gpu.status_pipeline, status, 3);
+    gpu.atlas_density = plan.density;
+}
+
+void draw_help(const WebgpuObjects &gpu, const FramePlan &plan)
+{
+    const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
+    const auto &c = plan.text_color;
+    const std::array<float, 8> u = {box[0], box[1], box[2], box[3], c[0], c[1], c[2], 1.0f};
+    wgpu_write_buffer(gpu.help_uniforms, 0, u.data(), sizeof u);
+    wgpu_set_pipeline(gpu.help_pipeline);
+    wgpu_set_bind_group(gpu.help_group);
+    wgpu_draw(6);
+}
+
+void draw_status(const WebgpuObjects &gpu, const FramePlan &plan)
+{
+    const std::vector<float> quads = status_quads(plan.status);
+    if (quads.empty())
+        return;
+    wgpu_write_buffer(gpu.status_vbo, 0, quads.data(), static_cast<unsigned>(quads.size() * sizeof(float)));
+    const auto &c = plan.text_color;
+    const std::array<float, 8> u = {
+        static_cast<float>(plan.winwide), static_cast<float>(plan.winhigh), 0.0f, 0.0f, c[0], c[1], c[2], 1.0f};
+    wgpu_write_buffer(gpu.status_uniforms, 0, u.data(), sizeof u);
+    wgpu_set_pipeline(gpu.status_pipeline);
+    wgpu_set_bind_group(gpu.status_group);
+    wgpu_set_vertex_buffer(gpu.status_vbo);
+    wgpu_draw(static_cast<unsigned>(quads.size() / 4));
+}
+
+} // namespace
+
+void make_text_objects(WebgpuObjects &gpu)
+{
+    gpu.nearest = wgpu_sampler(0);
+    gpu.help_uniforms = wgpu_buffer(32, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.help_pipeline = window_pipeline(help_wgsl, "key list", no_vertex, 0, triangle_list, no_format);
+    gpu.status_uniforms = wgpu_buffer(32, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.status_vbo = wgpu_buffer(kStatusChars * 6 * 4 * sizeof(float), buffer_usage::vertex | buffer_usage::copy_dst);
+    gpu.status_pipeline = window_pipeline(status_wgsl, "status line", float32x4, 16, triangle_list, no_format);
+}
+
+void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw)
+{
+    if (!ensure_msaa_target(gpu, plan))
+        return;
+    const bool help = draw && !plan.help.empty(), status = draw && plan.show_status;
+    if (help &&
+        (gpu.glyphs == kNoObject || gpu.glyphs_density != plan.density || !same_lines(gpu.glyphs_lines, plan.help)))
+        raster_help(gpu, plan);
+    if (status && (gpu.atlas == kNoObject || gpu.atlas_density != plan.density))
+        make_atlas(gpu, plan);
+    wgpu_begin_render_pass(gpu.msaa, kCanvasTexture, 0, 0, 0, 0, 0, kNoObject);
+    if (help)
+        draw_help(gpu, plan);
+    if (status)
+        draw_status(gpu, plan);
+    wgpu_end_pass();
+}
