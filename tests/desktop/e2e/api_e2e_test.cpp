@@ -69,6 +69,16 @@ TEST(VulkanDriver, MissingIsOneLineAndStatusOne)
     }
 }
 
+// GLFW without a display to open: its own words in one line, as the driver's.
+TEST(VulkanDriver, NoDisplayIsOneLineAndStatusOne)
+{
+    std::string out;
+    EXPECT_EQ(run_shell("env -u DISPLAY '" ONDALIX_PROGRAM "' --api vulkan 2>/dev/null", out), 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.rfind("GLFW: ", 0), 0u) << out;
+    EXPECT_NE(out.find("DISPLAY"), std::string::npos) << out;
+}
+
 } // namespace
 
 #endif
