@@ -55,8 +55,8 @@ void rasterise_rings(CpuField &f, const FieldPlan &plan, std::span<float> out, i
     const float half = static_cast<float>(N) * 0.5f;
     std::fill(f.depth.begin() + static_cast<ptrdiff_t>(row_begin) * N,
               f.depth.begin() + static_cast<ptrdiff_t>(row_end) * N, 1.0f);
-    for (size_t ring = 0; ring < plan.ring_modelview.size(); ++ring) {
-        const Mat4f pm = to_float(multiply(plan.rings_projection, plan.ring_modelview[ring]));
+    for (size_t ring = 0; ring < plan.ring_mvp.size(); ++ring) {
+        const Mat4f &pm = plan.ring_mvp[ring];
         const auto &tris = f.ring_triangles[ring];
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             float wx[3], wy[3], wz[3];

@@ -17,10 +17,11 @@
 //   what the plan carries.
 // - What is bound or enabled on return: nothing a later call relies on. A pass
 //   sets every piece of its API's state it needs itself (its target, program,
-//   textures, buffers, capabilities, viewport, matrices) and puts back what it
-//   changed: bindings to none, capabilities off, the first texture unit active.
-//   So passes run alone, in any order, and after a caller's own drawing that
-//   keeps the same rule.
+//   textures, buffers, capabilities, viewport, matrices, clear colour, fog)
+//   and puts back what it bound or enabled: bindings to none, capabilities
+//   off, the first texture unit active. Values it only sets (the viewport, a
+//   fog range) it sets again each time. So passes run alone, in any order, and
+//   after a caller's own drawing, whatever that left bound.
 // - A failure is false and one line, in `why`, at the call that failed; the
 //   caller tells it and decides whether to go on. The renderer prints no line
 //   for a failure it returns. A renderer prints only its start-up report and

@@ -34,7 +34,7 @@ int again = 0;
 // asks again at most this many times.
 constexpr int kMostAgain = 2000;
 // Frames drawn at most while waiting for a pass's times to come back.
-constexpr int kMostFrames = 200;
+constexpr int kMostFrames = 120;
 
 void fail(const std::string &line) { failures.push_back(line); }
 

@@ -91,3 +91,54 @@ TEST(FramePlan, RingsTumbleEachInsideTheOneBefore)
         EXPECT_NEAR(got1[i], kRingsOffset[i] + kRingsScale * second[i], 1e-9) << i;
     }
 }
+
+// Everything drawn comes with the plan: the colours, the fog, the key list's
+// box, the drawing buffer and the status line as shown, led by the API.
+TEST(FramePlan, CarriesWhatEveryRendererDraws)
+{
+    DemoState s;
+    s.winwide = 640;
+    s.winhigh = 480;
+    s.status = 1;
+    s.vertices = VertexPath::compute;
+    const FramePlan p =
+        plan_frame(s, PassTimes{}, {.api = "WebGPU", .buffer_wide = 1280, .buffer_high = 960, .density = 2.0f});
+    EXPECT_EQ(p.clear_color, kClearColor);
+    EXPECT_EQ(p.fog_color, kClearColor);
+    EXPECT_EQ(p.fog_start, kFogStart);
+    EXPECT_EQ(p.fog_end, kFogEnd);
+    EXPECT_EQ(p.text_color, (std::array<float, 4>{kHelpColor[0], kHelpColor[1], kHelpColor[2], 1.0f}));
+    EXPECT_EQ(p.buffer_wide, 1280);
+    EXPECT_EQ(p.buffer_high, 960);
+    EXPECT_EQ(p.density, 2.0f);
+    EXPECT_EQ(p.status.text, "WebGPU compute: frame n/a  (V next, T hide)");
+    // The key list's box from the top-left corner, 28 cells wide, in window pixels.
+    EXPECT_EQ(p.help_box.x, kHelpLeft);
+    EXPECT_EQ(p.help_box.y + p.help_box.h, 480);
+    EXPECT_EQ(p.help_box.w, 224);
+    EXPECT_EQ(p.help_box.h, kHelpBottom);
+    EXPECT_GE(p.help_box.x + p.help_box.w, help_right()) << "the widest line fits";
+    s.help = 0;
+    EXPECT_EQ(plan_frame(s, PassTimes{}).help_box.w, 0);
+    // Without a surface of its own the buffer is the window.
+    const FramePlan w = plan_frame(s, PassTimes{});
+    EXPECT_EQ(w.buffer_wide, 640);
+    EXPECT_EQ(w.buffer_high, 480);
+    EXPECT_EQ(w.status.text, "compute: frame n/a  (V next, T hide)");
+}
+
+// Each ring's combined matrix is the projection times its modelview, in
+// double, rounded once to float.
+TEST(FramePlan, RingMatricesMultipliedOnce)
+{
+    DemoState s;
+    s.rot1 = 37.0f;
+    s.rot2 = 55.5f;
+    s.fieldsize = 200;
+    const FieldPlan f = plan_field(s);
+    for (size_t i = 0; i < 3; ++i) {
+        const Mat4 m = multiply(f.rings_projection, f.ring_modelview[i]);
+        for (size_t k = 0; k < 16; ++k)
+            EXPECT_EQ(f.ring_mvp[i][k], static_cast<float>(m[k])) << i << ", " << k;
+    }
+}

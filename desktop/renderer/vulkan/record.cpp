@@ -19,6 +19,7 @@ namespace
 // test of the barrier between frames; cleared, not freed, each frame.
 std::vector<VulkanAccess> accesses;
 bool skip_frame_barrier = false;
+bool hold_field = false;
 
 void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlags stages, VkPipelineStageFlags then = 0)
 {
@@ -478,6 +479,7 @@ void begin_commands(const Slot &slot)
 } // namespace
 
 void vulkan_skip_frame_barrier(bool skip) { skip_frame_barrier = skip; }
+void vulkan_hold_field(bool hold) { hold_field = hold; }
 std::vector<VulkanAccess> vulkan_frame_accesses() { return accesses; }
 
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
@@ -490,7 +492,8 @@ void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
         vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
     stamp(c, slot, timed, field_begin);
-    field_pass(c, plan.field, slot);
+    if (!hold_field)
+        field_pass(c, plan.field, slot);
     stamp(c, slot, timed, field_end);
     window_pass(c, plan, slot, image, timed, nullptr);
 }

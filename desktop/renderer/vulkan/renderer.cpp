@@ -305,6 +305,12 @@ void vulkan_present()
 
 bool vulkan_device_lost() { return vk.lost; }
 
+void vulkan_finish()
+{
+    if (vk.device != VK_NULL_HANDLE)
+        device_lost(vkQueueWaitIdle(vk.queue));
+}
+
 void vulkan_lose_device() { device_lost(VK_ERROR_DEVICE_LOST); }
 
 namespace

@@ -33,4 +33,8 @@ void vulkan_present();
 bool vulkan_device_lost();
 extern const char *const kVulkanDeviceLost;
 
+// Waits until the device has done everything asked of it: the bench's end of a
+// frame, as glFinish is the GL's.
+void vulkan_finish();
+
 extern const Renderer vulkan_renderer;

@@ -1,6 +1,7 @@
-// What the in-process tests ask of the Vulkan renderer beyond the contract:
-// the validation layer's messages, the pixels and the field of a frame, the
-// barriers between frames, and a lost device.
+// What the in-process tests and the bench ask of the Vulkan renderer beyond
+// the contract: the validation layer's messages, the pixels and the field of a
+// frame, the barriers between frames, a lost device, and the frame without its
+// field pass.
 #pragma once
 
 #include "core/vertices.h"
@@ -44,6 +45,10 @@ struct VulkanAccess {
     unsigned long long then = 0;   // a barrier's second scope
 };
 std::vector<VulkanAccess> vulkan_frame_accesses();
+
+// While on, draw_frame leaves the field pass out: the window passes draw the
+// field the last field pass left (the bench's floor).
+void vulkan_hold_field(bool hold);
 
 // Acts as though the device had reported VK_ERROR_DEVICE_LOST.
 void vulkan_lose_device();

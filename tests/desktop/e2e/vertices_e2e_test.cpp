@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -25,6 +29,106 @@ size_t status_pixels(const ScreenRgb &img)
             n += c[0] < 100 && c[1] > 200 && c[2] < 100;
         }
     return n;
+}
+
+// The status line read by its 8-pixel cells from x = 10: each a character
+// with ink (the help's green) or a space, words the runs of inked cells.
+struct Word {
+    int cells = 0;
+    int dot = -1; // the cell of a '.', the only glyph inked in no more than three rows at the baseline
+};
+
+std::vector<Word> status_words(const ScreenRgb &img)
+{
+    std::vector<Word> words;
+    bool in_word = false;
+    for (int x0 = 10; x0 + 8 <= img.width; x0 += 8) {
+        int pixels = 0, top = img.height, bottom = -1;
+        for (int y = std::max(0, img.height - 24); y < img.height; ++y)
+            for (int x = x0; x < x0 + 8; ++x) {
+                const unsigned char *c = img.at(x, y);
+                if (c[0] < 100 && c[1] > 200 && c[2] < 100) {
+                    ++pixels;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        if (pixels == 0) {
+            in_word = false;
+            continue;
+        }
+        if (!in_word)
+            words.emplace_back();
+        in_word = true;
+        if (bottom - top < 3 && pixels <= 5)
+            words.back().dot = words.back().cells;
+        ++words.back().cells;
+    }
+    return words;
+}
+
+// One figure of the line: "n/a", or milliseconds with `whole` digits before
+// the point and `decimals` after it ("%.2f" below a millisecond, "%.1f" above).
+struct Figure {
+    bool shown = false;
+    int whole = 0, decimals = 0;
+};
+
+// The field, mesh and frame figures of "API path: field F  mesh F  frame F
+// (V next, T hide)", read from the words' lengths, wherever the labels start;
+// none while the line shows the frame alone.
+std::optional<std::array<Figure, 3>> figures_from(const std::vector<Word> &w, size_t at)
+{
+    std::array<Figure, 3> out{};
+    for (size_t k = 0; k < 3; ++k) {
+        const int label = k == 1 ? 4 : 5; // field, mesh, frame
+        if (at + 1 >= w.size() || w[at].cells != label)
+            return std::nullopt;
+        const Word &f = w[at + 1];
+        if (f.cells == 3 && f.dot < 0) {
+            at += 2; // n/a
+            continue;
+        }
+        if (f.dot < 1 || at + 2 >= w.size() || w[at + 2].cells != 2)
+            return std::nullopt;
+        out[k] = {true, f.dot, f.cells - f.dot - 1};
+        at += 3; // the figure and "ms"
+    }
+    // "(V next, T hide)" ends the line.
+    if (at + 4 != w.size() || w[at].cells != 2 || w[at + 3].cells != 5)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::array<Figure, 3>> status_figures(const ScreenRgb &img)
+{
+    const std::vector<Word> w = status_words(img);
+    for (size_t at = 1; at < 5; ++at)
+        if (const auto figures = figures_from(w, at))
+            return figures;
+    return std::nullopt;
+}
+
+// Grabs of the program's status line for `seconds` once it shows per-pass
+// figures, each figure judged by `sane`.
+void expect_figures(Program &p, int seconds, const std::function<void(const char *, const Figure &)> &sane)
+{
+    const ScreenRgb first =
+        p.grab_when([](const ScreenRgb &g) { return status_figures(g).has_value(); }, std::chrono::seconds(90));
+    ASSERT_TRUE(status_figures(first).has_value()) << "no per-pass status line";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int read = 0;
+    for (ScreenRgb g = first;; g = p.grab()) {
+        if (const auto figures = status_figures(g)) {
+            ++read;
+            for (size_t k = 0; k < 3; ++k)
+                sane(k == 0 ? "field" : k == 1 ? "mesh" : "frame", (*figures)[k]);
+        }
+        if (std::chrono::steady_clock::now() > until)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_GT(read, 1);
 }
 
 size_t count_of(const std::string &text, const std::string &part)
@@ -112,4 +216,42 @@ TEST(Vertices, AnUnknownNameIsAUsageErrorNamingTheSix)
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "ondalix: --vertices takes one of readback, cpu, cpu-threads, vertex-fetch, feedback, compute, "
                    "not 'gpu'; see 'ondalix --help'\n");
+}
+
+// A big field on the desktop's renderer: no pass of 2048 by 2048 points takes
+// under a millisecond, nor the hundred seconds and more of a query read from a
+// start the GL never wrote (the clock since boot). Each figure is "n/a" or a
+// time of tenths of a millisecond, one to five digits before the point.
+TEST(Vertices, ABigFieldShowsOnlyTimesOfItsPasses)
+{
+    Program p({}, ONDALIX_PROGRAM, "", {"--grid", "2048", "--vertices", "compute"});
+    ASSERT_TRUE(p.wait_window(std::chrono::seconds(60))) << p.output();
+    expect_figures(p, 12, [](const char *what, const Figure &f) {
+        if (f.shown) {
+            EXPECT_TRUE(f.decimals == 1 && f.whole >= 1 && f.whole <= 5)
+                << what << ": " << f.whole << " digits, " << f.decimals << " decimals";
+        }
+    });
+    EXPECT_TRUE(p.running()) << p.output();
+}
+
+// llvmpipe without worker threads, as on one core, rasterises at the flush,
+// after the field pass's timestamps: transform feedback's work is done outside
+// them, and its field is "n/a", never the nothing the timestamps saw. At 16 by
+// 16 points the check frame's wait is under a millisecond (which proved the
+// timestamps right before); at 128 by 128 the work itself is more than that.
+TEST(Vertices, OnOneCoreTheFieldOfFeedbackIsNotTheNothingItsTimestampsSaw)
+{
+    for (const char *grid : {"16", "128"}) {
+        SCOPED_TRACE(grid);
+        Program p({{"LP_NUM_THREADS", "0"}}, ONDALIX_PROGRAM, "", {"--grid", grid, "--vertices", "feedback"});
+        ASSERT_TRUE(p.wait_window()) << p.output();
+        const bool small = std::strcmp(grid, "16") == 0;
+        expect_figures(p, 3, [small](const char *what, const Figure &f) {
+            if (std::strcmp(what, "field") == 0 && f.shown) {
+                EXPECT_TRUE(!small && f.decimals == 1)
+                    << "field shows " << f.whole << " and " << f.decimals << " digits, not n/a";
+            }
+        });
+    }
 }

@@ -114,6 +114,9 @@ bool prepare_path(VertexPath p, std::string &why)
 void run_pass(FramePass pass, const FramePlan &plan)
 {
     Webgl2Objects &gl = objects;
+    // Whatever the caller left bound: every pass binds on the first unit, into no vertex array object.
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
     if (pass == FramePass::field) {
         const double processor_ms = make_field(gl, plan.field);
         add_processor_ms(gl.timing, processor_ms);
