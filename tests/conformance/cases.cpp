@@ -445,13 +445,14 @@ Script off_draws_nothing()
 
 // Nothing bound or enabled on return from any pass or frame, and no pass
 // relies on what another left: each draws the same after the bindings are
-// put back to the API's defaults before it.
+// put back to the API's defaults before it, and after a caller's own objects
+// were left bound.
 Script state_on_return()
 {
     struct S {
         FramePlan plan;
-        ConformanceImage usual, cleared;
-        ConformanceField field;
+        ConformanceImage usual, cleared, disturbed;
+        ConformanceField field, disturbed_field;
     };
     auto s = shared<S>();
     return {
@@ -478,6 +479,15 @@ Script state_on_return()
             }
             adapter->read_window(s->cleared);
             adapter->read_field(VertexPath::readback, s->plan.field.n, s->field);
+            if (adapter->disturb_bindings) {
+                for (const auto &[pass, name] : passes) {
+                    adapter->disturb_bindings();
+                    renderer().draw_pass(pass, s->plan);
+                }
+                adapter->clear_bindings();
+                adapter->read_window(s->disturbed);
+                adapter->read_field(VertexPath::readback, s->plan.field.n, s->disturbed_field);
+            }
             return true;
         },
         [] {
@@ -491,6 +501,11 @@ Script state_on_return()
         [s] {
             expect_same(s->usual, s->cleared, 0, "the passes, each after the bindings were put back to the defaults");
             expect_model_field(s->field, s->plan.field, "the field pass after the bindings were put back");
+            if (adapter->disturb_bindings) {
+                expect_same(s->usual, s->disturbed, 0, "the passes, each after a caller's objects were left bound");
+                expect_model_field(s->disturbed_field, s->plan.field,
+                                   "the field pass after a caller's objects were left bound");
+            }
             return true;
         },
     };

@@ -25,6 +25,10 @@
 //                   one to rely on. An API without such state returns "".
 //   clear_bindings  puts every binding and switch back to the API's defaults,
 //                   as a caller outside the renderer may leave them.
+//   disturb_bindings  binds objects of the adapter's own wherever a pass could
+//                   find them (a texture on every unit, another active unit,
+//                   buffers, a vertex array), as a caller's drawing may leave
+//                   them; null for an API without such state.
 //   lose_objects    takes the API's objects away as the API may (a lost context
 //                   or device); objects_back, true once the platform has had
 //                   them made again by remake_objects. Null for an API that never
@@ -77,6 +81,7 @@ struct ConformanceAdapter {
     int (*pending)() = nullptr;
     std::string (*bound_state)() = nullptr;
     void (*clear_bindings)() = nullptr;
+    void (*disturb_bindings)() = nullptr;
     void (*lose_objects)() = nullptr;
     bool (*objects_back)() = nullptr;
 };

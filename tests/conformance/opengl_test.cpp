@@ -151,6 +151,29 @@ const DecodedImage &the_logo()
     return logo;
 }
 
+// A caller's own objects, made once, bound wherever a pass could find them.
+void disturb_bindings()
+{
+    static GLuint textures[3] = {0, 0, 0}, buffers[2] = {0, 0}, array = 0;
+    const GLenum targets[3] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_ARB};
+    if (textures[0] == 0) {
+        glGenTextures(3, textures);
+        glGenBuffers(2, buffers);
+        if (epoxy_gl_version() >= 30)
+            glGenVertexArrays(1, &array);
+    }
+    for (GLenum unit = 0; unit < kUnits; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        for (int k = 0; k < 3; ++k)
+            glBindTexture(targets[k], textures[k]);
+    }
+    if (array != 0)
+        glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glActiveTexture(GL_TEXTURE0 + kUnits - 1);
+}
+
 ConformanceAdapter opengl_adapter()
 {
     ConformanceAdapter a;
@@ -164,6 +187,7 @@ ConformanceAdapter opengl_adapter()
     a.pending = pending;
     a.bound_state = bound_state;
     a.clear_bindings = clear_bindings;
+    a.disturb_bindings = disturb_bindings;
     return a;
 }
 

@@ -146,6 +146,27 @@ void webgl2_clear_bindings()
     }
 }
 
+// A caller's own objects, made once, bound wherever a pass could find them.
+void webgl2_disturb_bindings()
+{
+    static GLuint textures[3] = {0, 0, 0}, buffers[2] = {0, 0}, array = 0;
+    const GLenum targets[3] = {GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_2D_ARRAY};
+    if (textures[0] == 0 || !glIsTexture(textures[0])) {
+        glGenTextures(3, textures);
+        glGenBuffers(2, buffers);
+        glGenVertexArrays(1, &array);
+    }
+    for (GLuint unit = 0; unit < kUnits; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        for (int k = 0; k < 3; ++k)
+            glBindTexture(targets[k], textures[k]);
+    }
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glActiveTexture(GL_TEXTURE0 + kUnits - 1);
+}
+
 void webgpu_read_window(ConformanceImage &out)
 {
     out.width = canvas_width();
@@ -218,6 +239,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
         adapter.pending = no_reads_pending;
         adapter.bound_state = webgl2_bound_state;
         adapter.clear_bindings = webgl2_clear_bindings;
+        adapter.disturb_bindings = webgl2_disturb_bindings;
         adapter.lose_objects = conformance_webgl2_lose;
         adapter.objects_back = webgl2_back;
     }
