@@ -96,6 +96,34 @@ std::string_view trimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
+// A name or a word value as the page compares it: white space around it passed
+// over and ASCII letters in lower case, for every option alike.
+std::string option_word(std::string_view s)
+{
+    std::string out(trimmed(s));
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The code point of the well-formed UTF-8 sequence of `length` bytes at `s`.
+char32_t code_point(std::string_view s, size_t length)
+{
+    constexpr unsigned char first_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = static_cast<unsigned char>(s[0]) & first_bits[length];
+    for (size_t i = 1; i < length; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return c;
+}
+
+// The marks, embeddings, overrides and isolates of the bidirectional algorithm:
+// in a value echoed into a sentence they would turn the sentence's own text.
+bool bidi_control(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
 
 std::string form_decode(std::string_view text) { return utf8_or_replacement(percent_decode(text)); }
@@ -111,7 +139,7 @@ std::string address_shown(std::string_view value)
         const auto b = static_cast<unsigned char>(value[i]);
         // A character's length from its first byte; the text is well-formed UTF-8.
         const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        if (b < 0x20 || b == 0x7F)
+        if (b < 0x20 || b == 0x7F || bidi_control(code_point(value.substr(i), length)))
             out += kReplacement;
         else
             out.append(value.substr(i, length));
@@ -135,7 +163,7 @@ AddressOptions parse_address(std::string_view query)
         if (part.empty())
             continue;
         const size_t eq = part.find('=');
-        const std::string name = form_decode(part.substr(0, eq));
+        const std::string name = option_word(form_decode(part.substr(0, eq)));
         if (name != "grid" && name != "vertices" && name != "api")
             continue;
         if (given[name].empty())
@@ -155,10 +183,11 @@ AddressOptions parse_address(std::string_view query)
             else
                 o.grid = n;
         } else if (name == "vertices") {
-            o.vertices = value;
+            o.vertices = option_word(value);
         } else {
-            if (value == "webgl2" || value == "webgpu")
-                o.api = value == "webgpu" ? PageApi::webgpu : PageApi::webgl2;
+            const std::string api = option_word(value);
+            if (api == "webgl2" || api == "webgpu")
+                o.api = api == "webgpu" ? PageApi::webgpu : PageApi::webgl2;
             else
                 o.problems.push_back(
                     "api=" + address_shown(value) +

@@ -26,7 +26,9 @@ struct AddressOptions {
 // URLSearchParams reads it: parameters joined by '&', names and values
 // decoded by form_decode, and of an option given more than once the first.
 // Names the page does not know are left alone: an address may carry others'.
-// A grid value may have white space around its number, as Number() allows.
+// Every name, and the api and vertices values, are taken with white space
+// around them passed over and in any case; a grid value likewise may have
+// white space around its number, as Number() allows.
 AddressOptions parse_address(std::string_view query);
 
 // A name or value of a query decoded as application/x-www-form-urlencoded: '+'
@@ -34,6 +36,7 @@ AddressOptions parse_address(std::string_view query);
 // is), and the bytes read as UTF-8, each malformed sequence one U+FFFD.
 std::string form_decode(std::string_view text);
 
-// A decoded value as a line on the page names it: control characters as
-// U+FFFD, cut after 24 characters.
+// A decoded value as a line on the page names it: control characters and the
+// bidirectional marks, embeddings, overrides and isolates as U+FFFD, so that
+// the value cannot turn the text around it; cut after 24 characters.
 std::string address_shown(std::string_view value);

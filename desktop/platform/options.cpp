@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -117,12 +118,16 @@ std::string grid_error(std::string_view value)
 Options parse_options(std::span<const char *const> args)
 {
     Options o;
+    // --help or --version, the first given; the rest of the line must still be
+    // one the program takes, as it must without them.
+    std::optional<OptionAction> asked;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--help")
-            return Options{OptionAction::help, o.grid, {}, {}, {}};
-        if (arg == "--version")
-            return Options{OptionAction::version, o.grid, {}, {}, {}};
+        if (arg == "--help" || arg == "--version") {
+            if (!asked)
+                asked = arg == "--help" ? OptionAction::help : OptionAction::version;
+            continue;
+        }
 
         if (arg == "--grid" || arg.starts_with("--grid=")) {
             const char *value = nullptr;
@@ -192,6 +197,8 @@ Options parse_options(std::span<const char *const> args)
             return usage_error("unknown option '" + std::string(arg) + "'");
         return usage_error("unexpected argument '" + std::string(arg) + "'");
     }
+    if (asked)
+        return Options{*asked, o.grid, {}, {}, {}};
     return o;
 }
 
@@ -219,15 +226,17 @@ std::string usage_text(WindowSystem system)
     text += "\nKeys:\n";
     for (const KeyRow &row : kKeyRows)
         text += usage_line(key_names(row), row.does);
-    return text + "Close the window to quit.\n"
-                  "\n"
-                  "Mouse:\n"
-                  "  press within 20 pixels of a ripple centre on the flat preview and drag it.\n"
-                  "\n"
-                  "Files:\n"
-                  "  logo.png is looked for in resources/ beside the executable, then in\n"
-                  "  ../share/ondalix/ above it.\n"
-                  "\n"
-                  "Exit status: 0 when the window is closed, 1 when the renderer lacks what the\n"
-                  "demo needs, 2 for a usage error.\n";
+    return text +
+           "Close the window to quit.\n"
+           "\n"
+           "Mouse:\n"
+           "  press within 20 pixels of a ripple centre on the flat preview and drag it.\n"
+           "\n"
+           "Files:\n" +
+           std::string(x11 ? "  logo.png is looked for in resources/ beside the executable, then in\n"
+                             "  ../share/ondalix/ above it.\n"
+                           : "  logo.png is looked for in resources\\ beside ondalix.exe.\n") +
+           "\n"
+           "Exit status: 0 when the window is closed, 1 when the renderer lacks what the\n"
+           "demo needs, 2 for a usage error.\n";
 }

@@ -57,12 +57,11 @@ void setcwd(const char *)
         std::printf("No resource folder found: the program's own path is unknown\n");
         return;
     }
-    const std::wstring dir = exe.substr(0, slash);
-    const std::wstring looked[2] = {dir + L"\\resources", dir + L"\\..\\share\\ondalix"};
-    for (const std::wstring &path : looked)
-        if (is_directory(path) && SetCurrentDirectoryW(path.c_str()))
-            return;
-    std::printf("No resource folder found: looked for %s and %s\n", utf8(looked[0]).c_str(), utf8(looked[1]).c_str());
+    // The zip's layout: resources\ beside ondalix.exe.
+    const std::wstring looked = exe.substr(0, slash) + L"\\resources";
+    if (is_directory(looked) && SetCurrentDirectoryW(looked.c_str()))
+        return;
+    std::printf("No resource folder found: looked for %s\n", utf8(looked).c_str());
 }
 
 // _IOLBF buffers fully there: each line goes out as it is written, and with the

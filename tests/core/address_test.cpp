@@ -80,6 +80,12 @@ TEST(Address, VerticesAsTypedBesideTheGrid)
     ASSERT_EQ(twice.problems.size(), 1u);
     EXPECT_EQ(twice.problems[0], "vertices is given 3 times in the address: the page takes the first, vertices=cpu.");
     EXPECT_EQ(parse_address("?vertices=caf%C3%A9").vertices, "caf\xC3\xA9");
+    for (const char *query : {"?vertices=COMPUTE", "?Vertices=%20compute", "?VERTICES=Compute+"})
+        EXPECT_EQ(parse_address(query).vertices, "compute") << query;
+    const AddressOptions grid = parse_address("?GRID=64&grid=256");
+    EXPECT_EQ(grid.grid, 64);
+    ASSERT_EQ(grid.problems.size(), 1u);
+    EXPECT_EQ(grid.problems[0], "grid is given 2 times in the address: the page takes the first, grid=64.");
 }
 
 // Names and values as URLSearchParams decodes them (what Chromium's and node's give).
@@ -120,6 +126,26 @@ TEST(Address, ValuesShownAsPlainText)
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
         {"", ""},
+        // The bidirectional controls, which would turn the sentence around the value.
+        {"\xE2\x80\xAE"
+         "compute",
+         "\xEF\xBF\xBD"
+         "compute"},
+        {"a\xE2\x80\xAA"
+         "b\xE2\x80\xAC"
+         "c\xE2\x81\xA6"
+         "d\xE2\x81\xA9"
+         "e\xE2\x80\x8F"
+         "f\xD8\x9C",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD"
+         "d\xEF\xBF\xBD"
+         "e\xEF\xBF\xBD"
+         "f\xEF\xBF\xBD"},
+        // Right-to-left letters are letters, and the characters beside the controls stay.
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+        {"\xE2\x80\xAD\xE2\x80\x8B", "\xEF\xBF\xBD\xE2\x80\x8B"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(address_shown(c.value), c.want) << c.value;
@@ -140,7 +166,13 @@ TEST(Address, ApiChoosesTheRendererAndNamesAnyOther)
         {"?api=webgpu", PageApi::webgpu, ""},
         {"?api=webgl2", PageApi::webgl2, ""},
         {"?grid=64&api=webgpu&vertices=compute", PageApi::webgpu, ""},
-        {"?api=WebGPU", PageApi::webgl2, "api=WebGPU is not a graphics API: api takes webgl2 or webgpu"},
+        // Names and values alike in every option: any case, white space around.
+        {"?api=WebGPU", PageApi::webgpu, ""},
+        {"?api=WEBGPU", PageApi::webgpu, ""},
+        {"?api=%20webgpu", PageApi::webgpu, ""},
+        {"?API=webgpu", PageApi::webgpu, ""},
+        {"?%20Api+=+webgpu%09", PageApi::webgpu, ""},
+        {"?api=web%20gpu", PageApi::webgl2, "api=web gpu is not a graphics API: api takes webgl2 or webgpu"},
         {"?api=", PageApi::webgl2, "api= is not"},
         {"?api", PageApi::webgl2, "the page draws with WebGL 2."},
         {"?api=webgpu&api=vulkan", PageApi::webgpu,

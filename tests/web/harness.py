@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys as Key
@@ -86,10 +86,10 @@ def overlap(a, b):
 
 def pixels_over(a, b, tolerance=8):
     """The share of pixels where a channel of `b` differs from `a`'s by more than `tolerance`."""
-    pa, pb = a.load(), b.load()
-    over = sum(1 for y in range(a.size[1]) for x in range(a.size[0])
-               if max(abs(u - v) for u, v in zip(pa[x, y], pb[x, y])) > tolerance)
-    return over / (a.size[0] * a.size[1])
+    # In PIL's own loops: a phone's screenshots are millions of pixels.
+    channels = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).split()
+    worst = ImageChops.lighter(ImageChops.lighter(channels[0], channels[1]), channels[2])
+    return sum(worst.histogram()[tolerance + 1:]) / (a.size[0] * a.size[1])
 
 
 def green_in(img, box):
@@ -113,6 +113,12 @@ class Page:
             touch = True
         if touch:
             self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5 if phone else 1)
+        self.console = []
+        self.driver.get(url)
+
+    def visit(self, url):
+        """Another address in the same browser, its console read from its start."""
+        self.log()
         self.console = []
         self.driver.get(url)
 

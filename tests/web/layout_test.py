@@ -180,10 +180,11 @@ class SmallScreens(ControlsPage):
                 self.page.drag(quarter, middle)
                 s = self.page.state()
                 self.assertAlmostEqual(s["x1"], 0.5, delta=1.5 / side)
-                # The open panel keeps off the square.
+                # The open panel keeps off the square where the screen leaves it
+                # room (panel_state_test.py has the rest), and else lies over it.
                 self.click_button()
                 panel = self.page.box("controls-panel")
-                self.assertFalse(overlap(panel, box), (panel, box))
+                self.assertEqual(overlap(panel, box), (w, h) == (200, 200), (panel, box))
                 self.click_button()
         self.assert_field()
         self.assert_healthy()

@@ -110,18 +110,24 @@ class CleanConsole(Served):
             return ["%s %s: %s" % (e["level"], e.get("source"), e["message"]) for e in page.log()
                     if e["level"] != "INFO" or e.get("source") != "console-api"]
 
-        for target, before in (("float", None), ("8-bit", WITHOUT_FLOAT_TARGETS)):
+        # One browser for every case, on a small canvas: the console is the
+        # point, not the size. The address's `target`, which the page does not
+        # read, takes the float targets away.
+        page = Page("about:blank", 400, 300,
+                    before="if (/[?&]target=8-bit/.test(location.search))" + WITHOUT_FLOAT_TARGETS)
+        self.addCleanup(page.close)
+        for target in ("float", "8-bit"):
             for name, number in PAGE_PATHS:
                 with self.subTest(name, target=target):
-                    page = Page(self.url + "?vertices=" + name, before=before)
-                    self.addCleanup(page.close)
+                    page.visit(self.url + "?vertices=" + name + "&target=" + target)
                     self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                     self.assertTrue(page.frames(10))
-                    self.assertEqual(page.state()["path"], number)
+                    state = page.state()
+                    self.assertEqual((state["path"], state["float_target"]), (number, 1 if target == "float" else 0))
                     self.assertEqual(others(page), [], "from the start")
                     for _ in PAGE_PATHS:
-                        page.keys("v")
-                        page.frames(5)
+                        page.keys("v")  # and its three frames
+                    page.frames(5)
                     self.assertEqual(page.state()["path"], number)
                     self.assertEqual(others(page), [], "after V")
                     self.assertEqual(page.js("return Module._ondalix_gl_error()"), 0)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """tools/web/serve.py as make serve-web runs it: a port it cannot use is one
-line and a failure status, not a traceback; a good one serves the page."""
+line and a failure status, not a traceback, and make serve-web says what the
+documents say; a good one serves the page."""
 import os
 import socket
 import subprocess
@@ -11,6 +12,11 @@ import urllib.request
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVE = os.path.join(SOURCE, "tools", "web", "serve.py")
+
+
+# The environment of a user's shell: under make test, make's own variables
+# would make the inner make a sub-make, which names itself make[2].
+USER_SHELL = {k: v for k, v in os.environ.items() if k not in ("MAKELEVEL", "MAKEFLAGS", "MFLAGS")}
 
 
 def run(directory, port):
@@ -42,6 +48,28 @@ class Ports(unittest.TestCase):
             taken.listen()
             port = str(taken.getsockname()[1])
             self.assert_one_line(run(self.folder.name, port), 1, ["Port " + port, "in use", "WEB_PORT="])
+
+    def test_make_serve_web_says_what_the_readme_says(self):
+        # The server's line, make's own after it, make's status: as the README
+        # and docs/building.md put them. The page is not built again for it (-o web).
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            for port, status in ((str(taken.getsockname()[1]), 1), ("abc", 2)):
+                with self.subTest(port=port):
+                    got = subprocess.run(["make", "-s", "-o", "web", "serve-web", "WEB_PORT=" + port,
+                                          "WEB_BUILD=" + self.folder.name], cwd=SOURCE, capture_output=True,
+                                         text=True, timeout=30, env=USER_SHELL)
+                    self.assertEqual(got.returncode, 2, got.stderr)
+                    lines = got.stderr.splitlines()
+                    self.assertEqual(len(lines), 2, got.stderr)
+                    self.assertIn("WEB_PORT=", lines[0])
+                    self.assertRegex(lines[1], r"^make: \*\*\* \[Makefile:\d+: serve-web\] Error %d$" % status)
+                    for doc in ("README.md", "docs/building.md"):
+                        with open(os.path.join(SOURCE, doc), encoding="utf-8") as f:
+                            text = " ".join(f.read().split())
+                        self.assertIn("`make: *** [Makefile:...: serve-web] Error 1` (`Error 2` for a value that is "
+                                      "no port), and make's exit status 2", text, doc)
 
     def test_a_free_port_serves_the_folder(self):
         with socket.socket() as probe:

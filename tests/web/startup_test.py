@@ -180,10 +180,11 @@ class UnknownPath(Served):
     """A name the page has no path for is one line on the page, and the default path."""
 
     def test_names_it_and_draws_readback(self):
+        page = Page("about:blank")
+        self.addCleanup(page.close)
         for name in ("bogus", "compute", "cpu-threads", ""):
             with self.subTest(name):
-                page = Page(self.url + "?vertices=" + name)
-                self.addCleanup(page.close)
+                page.visit(self.url + "?vertices=" + name)
                 self.assertTrue(page.wait("window.ondalixReady && Module._ondalix_probe"), "the page never started")
                 self.assertTrue(page.frames())
                 self.assertTrue(page.wait("!document.getElementById('address').hidden", 5), "no line on the page")

@@ -343,6 +343,10 @@ class ValidationError(WebGPUPage):
         for _ in range(3):
             self.page.js("Module.webgpuDevice().createBuffer({size: 16, usage: GPUBufferUsage.MAP_READ | "
                          "GPUBufferUsage.MAP_WRITE})")
+        # The device reports its errors when it gets to them, later on a busy machine.
+        deadline = time.monotonic() + 30
+        while not self.page.errors() and time.monotonic() < deadline:
+            self.page.frames(1)
         self.page.frames()
         errors = self.page.errors()
         self.assertEqual(len(errors), 1, errors)

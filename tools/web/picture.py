@@ -21,6 +21,20 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 FILES = ("index.html", "index.js", "index.wasm", "index.data")
 
 
+def download_sizes(build):
+    """The bytes of each file a browser fetches, plain and gzipped at level 9, by name."""
+    sizes = {f: os.path.getsize(os.path.join(build, f)) for f in FILES}
+    packed = {f: len(gzip.compress(open(os.path.join(build, f), "rb").read(), 9)) for f in FILES}
+    return sizes, packed
+
+
+def download_sentence(sizes, packed):
+    """The sizes as docs/performance.md gives them, in kilobytes of 1000 bytes."""
+    files = ", ".join("`%s` %.1f KB" % (f, sizes[f] / 1000) for f in ("index.wasm", "index.js", "index.data",
+                                                                       "index.html"))
+    return "%.1f KB, %.1f KB gzipped (%s)" % (sum(sizes.values()) / 1000, sum(packed.values()) / 1000, files)
+
+
 def frame_rate(driver, seconds):
     """Frames the page drew in `seconds` of wall time, each to its end on the
     renderer: every frame's display callback is followed by a 1-pixel read."""
@@ -39,8 +53,7 @@ def frame_rate(driver, seconds):
 
 def main():
     build, out = sys.argv[1], sys.argv[2]
-    sizes = {f: os.path.getsize(os.path.join(build, f)) for f in FILES}
-    packed = {f: len(gzip.compress(open(os.path.join(build, f), "rb").read(), 9)) for f in FILES}
+    sizes, packed = download_sizes(build)
     httpd = serve.server(build)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     chromium = browser.find_chromium()
@@ -67,6 +80,7 @@ def main():
     for f in FILES:
         print("%-11s %9d bytes, %9d gzipped" % (f, sizes[f], packed[f]))
     print("%-11s %9d bytes, %9d gzipped" % ("all", sum(sizes.values()), sum(packed.values())))
+    print(download_sentence(sizes, packed))
     print("frames a second at 800 x 600: %.1f, %.1f with the rings" % (plain, rings))
     print("Saved " + out)
 

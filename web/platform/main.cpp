@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
 // A refusal arrives later, as a rejected promise.
@@ -50,6 +52,7 @@ EM_JS(void, leave_fullscreen, (), {
 EM_JS(int, window_width, (), { return window.innerWidth; });
 EM_JS(int, window_height, (), { return window.innerHeight; });
 EM_JS(double, device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, address_bytes, (), { return lengthBytesUTF8(location.search); });
 EM_JS(void, address_query, (char *out, int size), { stringToUTF8(location.search, out, size); });
 EM_JS(void, say_address_problem, (const char *line), { Module.addressProblem(UTF8ToString(line)); });
 EM_JS(void, say_context_lost, (), { Module.contextLost(); });
@@ -65,7 +68,10 @@ EM_JS(void, show_toggle, (int key, int on), { Module.showToggle(key, on); });
 // The vertex paths the renderer runs, in V's order as "number name" lines, and the API drawing.
 EM_JS(void, add_path_choice, (const char *paths), { Module.addPathChoice(UTF8ToString(paths)); });
 EM_JS(void, show_path, (int path), { Module.showPath(path); });
-EM_JS(void, add_api_choice, (const char *api), { Module.addApiChoice(UTF8ToString(api)); });
+// The API drawing, and why WebGPU cannot be chosen ("" when it may be).
+EM_JS(void, add_api_choice, (const char *api, const char *no_webgpu), {
+    Module.addApiChoice(UTF8ToString(api), UTF8ToString(no_webgpu));
+});
 EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
 // Where the preview is, and the lowest row the mesh reaches, in CSS pixels,
 // for the controls to keep off them.
@@ -75,6 +81,11 @@ EM_JS(void, place_controls, (double left, double top, double right, double botto
 EM_JS(int, controls_focused, (), {
     var e = document.activeElement;
     return e && e.closest && e.closest('#controls') ? 1 : 0;
+});
+// 1 while a drop-down choice of the panel has the focus.
+EM_JS(int, choice_focused, (), {
+    var e = document.activeElement;
+    return e && e.tagName === 'SELECT' && e.closest('#controls') ? 1 : 0;
 });
 // The index of the slider that has the focus, or -1.
 EM_JS(int, focused_slider, (), { return Module.focusedSlider(); });
@@ -103,6 +114,8 @@ EM_JS(void, listen_to_fingers, (), {
 EM_JS(void, say_no_webgl2, (int w, int h), { Module.noWebGL2(w, h); });
 EM_JS(void, say_stopped, (), { Module.stopped(); });
 EM_JS(void, say_no_fullscreen, (), { Module.noFullscreen(); });
+// A new canvas element in the old one's place, for WebGL 2 after WebGPU had the old one.
+EM_JS(void, fresh_canvas, (), { Module.freshCanvas(); });
 
 // GLUT listens for touches and wheel turns on the window, where the browser
 // makes listeners passive, so its preventDefault calls only log errors; and
@@ -144,6 +157,10 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_
 AddressOptions options;
 // The logo, decoded once for the renderer and any renderer after it.
 DecodedImage logo;
+// Why the page draws with WebGL 2 where the address asked for WebGPU; empty otherwise.
+std::string no_webgpu;
+// Set when the page can no longer draw: its message is up, and frames stop.
+bool halted = false;
 
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
@@ -169,41 +186,74 @@ void choose_vertex_path(const std::string &name)
     say_address_problem(line.c_str());
 }
 
+// What the panel shows, to tell the controls only what changed; -1 and NaN
+// for a control not shown yet.
+std::array<int, kToggles.size()> shown_toggles;
+std::array<double, kSliders.size()> shown_sliders;
+int shown_path = -1;
+
+void forget_shown_controls()
+{
+    shown_toggles.fill(-1);
+    shown_sliders.fill(std::nan(""));
+    shown_path = -1;
+}
+
+// Called every frame as well as after each change it knows of, so that the
+// panel shows the state however it changed: a key, the address, the panel, a restore.
+void show_controls()
+{
+    for (size_t i = 0; i < kToggles.size(); ++i) {
+        const int on = toggle_value(demo, kToggles[i].key);
+        if (on != shown_toggles[i])
+            show_toggle(kToggles[i].key, shown_toggles[i] = on);
+    }
+    for (size_t i = 0; i < kSliders.size(); ++i) {
+        const double value = tunable_value(demo, kSliders[i].tunable);
+        if (!(value == shown_sliders[i]))
+            show_slider(static_cast<int>(i), shown_sliders[i] = value);
+    }
+    if (static_cast<int>(demo.vertices) != shown_path)
+        show_path(shown_path = static_cast<int>(demo.vertices));
+}
+
 void display()
 {
+    if (halted)
+        return;
     update_demo(demo);
     plan_page_frame(frame_plan, demo);
     // A lost context draws nothing; the demo goes on until it is back.
     if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context()))
         renderer->draw_frame(frame_plan);
+    show_controls();
     glutSwapBuffers();
     glutPostRedisplay();
 }
 
-void show_controls()
+// The paths the renderer runs and the API it draws with, again when the renderer changes.
+void make_choices()
 {
-    for (const ToggleControl &t : kToggles)
-        show_toggle(t.key, toggle_value(demo, t.key));
-    for (size_t i = 0; i < kSliders.size(); ++i)
-        show_slider(static_cast<int>(i), tunable_value(demo, kSliders[i].tunable));
-    show_path(static_cast<int>(demo.vertices));
+    std::string paths;
+    for (size_t i = 0; i < kVertexPaths; ++i)
+        if (renderer->runnable_paths() & path_bit(static_cast<VertexPath>(i)))
+            paths += std::to_string(i) + " " + vertex_path_name(static_cast<VertexPath>(i)) + "\n";
+    add_path_choice(paths.c_str());
+    add_api_choice(renderer == &webgpu_renderer ? "webgpu" : "webgl2", no_webgpu.c_str());
+    forget_shown_controls();
+    show_controls();
 }
 
 void make_controls()
 {
+    forget_shown_controls();
     for (const ToggleControl &t : kToggles)
         add_toggle(t.name, t.key);
     for (size_t i = 0; i < kSliders.size(); ++i) {
         const TunableRange &r = tunable_range(kSliders[i].tunable);
         add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
     }
-    std::string paths;
-    for (size_t i = 0; i < kVertexPaths; ++i)
-        if (renderer->runnable_paths() & path_bit(static_cast<VertexPath>(i)))
-            paths += std::to_string(i) + " " + vertex_path_name(static_cast<VertexPath>(i)) + "\n";
-    add_path_choice(paths.c_str());
-    add_api_choice(renderer == &webgpu_renderer ? "webgpu" : "webgl2");
-    show_controls();
+    make_choices();
 }
 
 // The layout is in CSS pixels, drawn into a buffer `density` times as fine.
@@ -224,15 +274,31 @@ void reshapeGLUT(int, int)
                    (demo.winhigh - mesh_floor(demo.winwide, demo.winhigh, demo.layout)) * ky);
 }
 
-// The canvas fills the browser window, in and out of full screen, at the
-// window's density.
-void fit_canvas()
+// The canvas's size in CSS pixels, and the drawing buffer asked of it at the
+// window's density. WebGPU's drawing buffer is a texture, which the device
+// allows no wider or taller than maxTextureDimension2D: past it both sides
+// shrink by one factor, as the browser shrinks WebGL 2's buffer.
+void size_canvas()
 {
     css_wide = window_width();
     css_high = window_height();
     density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
+    const int most = renderer == &webgpu_renderer ? webgpu_max_texture_side() : 0;
+    const int side = std::max(canvas_wide, canvas_high);
+    if (most > 0 && side > most) {
+        const double k = static_cast<double>(most) / side;
+        canvas_wide = std::clamp(static_cast<int>(canvas_wide * k), 1, most);
+        canvas_high = std::clamp(static_cast<int>(canvas_high * k), 1, most);
+    }
+}
+
+// The canvas fills the browser window, in and out of full screen, at the
+// window's density.
+void fit_canvas()
+{
+    size_canvas();
     emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
     reshapeGLUT(canvas_wide, canvas_high);
 }
@@ -298,10 +364,51 @@ bool browser_shortcut(const EmscriptenKeyboardEvent *event, unsigned char k)
     return event->ctrlKey || (event->altKey && std::isalnum(k));
 }
 
-// The character the layout made, not the key's US position: `{` is AltGr+7
-// on a German keyboard, `;` Shift+comma.
+// The keys a focused slider takes, by the browser's names for them, as a
+// browser's slider takes them.
+std::optional<SliderKey> slider_key(std::string_view key)
+{
+    constexpr std::array<std::pair<std::string_view, SliderKey>, 8> keys = {{
+        {"ArrowUp", SliderKey::step_up},
+        {"ArrowRight", SliderKey::step_up},
+        {"ArrowDown", SliderKey::step_down},
+        {"ArrowLeft", SliderKey::step_down},
+        {"PageUp", SliderKey::page_up},
+        {"PageDown", SliderKey::page_down},
+        {"Home", SliderKey::home},
+        {"End", SliderKey::end},
+    }};
+    for (const auto &[name, k] : keys)
+        if (name == key)
+            return k;
+    return std::nullopt;
+}
+
+// Every key reaches the page here (GLUT is given no key function, so it takes
+// none), and only those the page uses are kept from the browser: the key
+// table's characters, the up and down arrows for the tilt, and a focused
+// slider's own keys. A focused choice takes every key, as the browser's select does.
+// The character is the one the layout made, not the key's US position: `{`
+// is AltGr+7 on a German keyboard, `;` Shift+comma.
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
 {
+    if (choice_focused())
+        return EM_FALSE;
+    const std::string_view key = event->key;
+    // With Ctrl, Alt or Cmd the arrows and the slider's keys are the browser's.
+    const bool modified = event->ctrlKey || event->altKey || event->metaKey;
+    const int slider = focused_slider();
+    if (const std::optional<SliderKey> step = slider_key(key);
+        step && !modified && slider >= 0 && slider < static_cast<int>(kSliders.size())) {
+        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *step);
+        show_controls();
+        return EM_TRUE;
+    }
+    if ((key == "ArrowUp" || key == "ArrowDown") && !modified) {
+        apply_arrow_key(demo, key == "ArrowUp");
+        show_controls();
+        return EM_TRUE;
+    }
     const unsigned char k = static_cast<unsigned char>(event->key[0]);
     if (k < 32 || k > 126 || event->key[1] != '\0' || browser_shortcut(event, k))
         return EM_FALSE;
@@ -314,40 +421,6 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
         request_window_mode();
     show_controls();
     return EM_TRUE;
-}
-
-// A focused slider's own keys, as a browser's slider takes them; GLUT has
-// already kept the browser from taking them too.
-std::optional<SliderKey> slider_key(int k)
-{
-    switch (k) {
-    case GLUT_KEY_UP:
-    case GLUT_KEY_RIGHT: return SliderKey::step_up;
-    case GLUT_KEY_DOWN:
-    case GLUT_KEY_LEFT: return SliderKey::step_down;
-    case GLUT_KEY_PAGE_UP: return SliderKey::page_up;
-    case GLUT_KEY_PAGE_DOWN: return SliderKey::page_down;
-    case GLUT_KEY_HOME: return SliderKey::home;
-    case GLUT_KEY_END: return SliderKey::end;
-    default: return std::nullopt;
-    }
-}
-
-void specialkey(int k, int, int)
-{
-    const int slider = focused_slider();
-    const std::optional<SliderKey> key = slider_key(k);
-    if (slider >= 0 && slider < static_cast<int>(kSliders.size()) && key) {
-        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *key);
-        show_controls();
-        return;
-    }
-    switch (k) {
-    case GLUT_KEY_UP: apply_arrow_key(demo, true); break;
-    case GLUT_KEY_DOWN: apply_arrow_key(demo, false); break;
-    default: return;
-    }
-    show_controls();
 }
 
 void mouse(int, int state, int x, int y)
@@ -478,6 +551,45 @@ EMSCRIPTEN_KEEPALIVE void ondalix_finger(int kind, int id, double cx, double cy)
 namespace
 {
 
+// GLUT's window is the WebGL 2 context; false, said on the page, when there is none.
+bool make_webgl2_window()
+{
+    if (glutCreateWindow("Ondalix") != 0)
+        return true;
+    std::printf("Required functionality not available on this renderer.\n");
+    say_no_webgl2(canvas_wide, canvas_high);
+    return false;
+}
+
+bool make_renderer_objects()
+{
+    std::string why;
+    if (renderer->make_objects(demo.fieldsize, logo, why))
+        return true;
+    std::printf("%s\n", why.c_str());
+    say_stopped();
+    return false;
+}
+
+// The listeners on the canvas element itself, made again for a new element.
+void listen_to_canvas()
+{
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, context_lost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, context_restored);
+    listen_to_fingers();
+}
+
+std::string no_webgpu_line() { return "No WebGPU here: " + no_webgpu + "; the page draws with WebGL 2."; }
+
+// Why WebGPU gave way to WebGL 2, on the page once WebGL 2 draws: where it
+// cannot, the page's one message says that instead.
+void say_no_webgpu()
+{
+    if (renderer != &webgl2_renderer || no_webgpu.empty())
+        return;
+    say_address_problem(no_webgpu_line().c_str());
+}
+
 void start_page()
 {
     int argc = 1;
@@ -485,39 +597,24 @@ void start_page()
     char *argv[] = {name, nullptr};
     glutInit(&argc, argv);
     drop_glut_touch_and_wheel();
-    css_wide = window_width();
-    css_high = window_height();
-    density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
-    canvas_wide = static_cast<int>(std::lround(css_wide * density));
-    canvas_high = static_cast<int>(std::lround(css_high * density));
+    size_canvas();
     glutInitWindowSize(canvas_wide, canvas_high);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
     // The WebGPU renderer draws into the canvas itself; GLUT's window is the WebGL 2 context.
-    if (renderer == &webgl2_renderer && glutCreateWindow("Ondalix") == 0) {
-        std::printf("Required functionality not available on this renderer.\n");
-        say_no_webgl2(canvas_wide, canvas_high);
+    if ((renderer == &webgl2_renderer && !make_webgl2_window()) || !make_renderer_objects())
         return;
-    }
-    std::string why;
-    if (!renderer->make_objects(demo.fieldsize, logo, why)) {
-        std::printf("%s\n", why.c_str());
-        say_stopped();
-        return;
-    }
+    say_no_webgpu();
     make_controls();
     if (options.vertices)
         choose_vertex_path(*options.vertices);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, fullscreen_changed);
-    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, context_lost);
-    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, context_restored);
+    listen_to_canvas();
     glutReshapeFunc(reshapeGLUT);
     glutDisplayFunc(display);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key_down);
-    glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, pointer_moved);
-    listen_to_fingers();
     glutMainLoop();
 }
 
@@ -533,11 +630,32 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
         std::printf("WebGPU: %s\n", text);
         renderer = &webgpu_renderer;
     } else {
-        const std::string line = std::string("No WebGPU here: ") + text + "; the page draws with WebGL 2.";
-        std::printf("%s\n", line.c_str());
-        say_address_problem(line.c_str());
+        no_webgpu = text;
+        std::printf("%s\n", no_webgpu_line().c_str());
     }
     start_page();
+}
+
+// The WebGPU device lost at once, or lost with no other to be had: the page
+// goes on with WebGL 2 on a new canvas, the state kept.
+EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_fallback(const char *why)
+{
+    no_webgpu = why;
+    std::printf("%s\n", no_webgpu_line().c_str());
+    renderer = &webgl2_renderer;
+    fresh_canvas();
+    size_canvas();
+    emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+    if (!make_webgl2_window() || !make_renderer_objects()) {
+        halted = true;
+        return;
+    }
+    if (!(renderer->runnable_paths() & path_bit(demo.vertices)))
+        demo.vertices = VertexPath::readback;
+    make_choices();
+    listen_to_canvas();
+    fit_canvas();
+    say_no_webgpu();
 }
 
 // A new device after the last was lost: every object again, the state kept.
@@ -553,8 +671,10 @@ EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
 
 int main()
 {
-    static char query[2048];
-    address_query(query, sizeof query);
+    // The whole address, however long: a cut one would end in a value cut short.
+    std::string query(static_cast<size_t>(address_bytes()) + 1, '\0');
+    address_query(query.data(), static_cast<int>(query.size()));
+    query.pop_back();
     options = parse_address(query);
     for (const std::string &line : options.problems) {
         std::printf("%s\n", line.c_str());

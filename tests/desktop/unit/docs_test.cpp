@@ -244,3 +244,16 @@ TEST(Docs, ReadmeTableOfTheWaysSaysWhatEachRendererLacksAndNeeds)
 }
 
 } // namespace
+
+// The README's synopsis shows each form the command line takes, and the
+// program takes each form it shows.
+TEST(Docs, ReadmeSynopsisShowsTheFormsTheProgramTakes)
+{
+    const std::string options = section(read_source("README.md"), "## Options", "`--help`");
+    for (const char *form : {"[--grid N | --grid=N]", "[--vertices NAME | --vertices=NAME]", "--help | --version"})
+        EXPECT_NE(options.find(form), std::string::npos) << "should show: " << form;
+    const std::vector<std::vector<const char *>> lines = {
+        {"--grid", "64"}, {"--grid=64"}, {"--vertices", "cpu"}, {"--vertices=cpu"}};
+    for (const std::vector<const char *> &args : lines)
+        EXPECT_EQ(parse_options(args).action, OptionAction::run) << args[0];
+}

@@ -26,7 +26,14 @@ const Case kCases[] = {
     {{"--version"}, OptionAction::version, 128, ""},
     {{"--grid", "--help"}, OptionAction::usage_error, 128, "not '--help'"},
     {{"--bogus", "--help"}, OptionAction::usage_error, 128, "unknown option '--bogus'"},
-    {{"--help", "--bogus"}, OptionAction::help, 128, ""},
+    // --help and --version on a line the program would refuse without them are usage errors too.
+    {{"--help", "--bogus"}, OptionAction::usage_error, 0, "unknown option '--bogus'"},
+    {{"--version", "extra"}, OptionAction::usage_error, 0, "unexpected argument 'extra'"},
+    {{"extra", "--version"}, OptionAction::usage_error, 0, "unexpected argument 'extra'"},
+    {{"--version", "--grid", "15"}, OptionAction::usage_error, 0, "not '15'"},
+    {{"--grid", "64", "--help"}, OptionAction::help, 64, ""},
+    {{"--version", "--help"}, OptionAction::version, 128, ""},
+    {{"--help", "-display", ":3"}, OptionAction::help, 128, ""},
     {{"--grid", "256"}, OptionAction::run, 256, ""},
     {{"--grid=200"}, OptionAction::run, 200, ""},
     {{"--grid", "16"}, OptionAction::run, 16, ""},
@@ -133,9 +140,22 @@ TEST(Options, UsageTextListsTheWindowSystemsOptionsOfEachPlatform)
         << windows;
     for (const char *x_word : {"X options", "X display", "X calls", "-display", "-direct", "-sync"})
         EXPECT_EQ(windows.find(x_word), std::string::npos) << x_word;
-    // The rest is the same on both.
+    // The rest is the same on both, but where each looks for the logo: the
+    // zip's layout on Windows, no Linux tree.
     EXPECT_EQ(x11.substr(0, x11.find("\nX options")), windows.substr(0, windows.find("\nOptions taken")));
-    EXPECT_EQ(x11.substr(x11.find("\nKeys:")), windows.substr(windows.find("\nKeys:")));
+    const auto keys_of = [](const std::string &t) {
+        return t.substr(t.find("\nKeys:"), t.find("\nFiles:") - t.find("\nKeys:"));
+    };
+    EXPECT_EQ(keys_of(x11), keys_of(windows));
+    EXPECT_EQ(x11.substr(x11.find("\nExit status:")), windows.substr(windows.find("\nExit status:")));
+    EXPECT_NE(windows.find("\nFiles:\n  logo.png is looked for in resources\\ beside ondalix.exe.\n\n"),
+              std::string::npos)
+        << windows;
+    EXPECT_EQ(windows.find("share"), std::string::npos) << windows;
+    EXPECT_NE(x11.find("\nFiles:\n  logo.png is looked for in resources/ beside the executable, then in\n"
+                       "  ../share/ondalix/ above it.\n\n"),
+              std::string::npos)
+        << x11;
 }
 
 // What a user reads of the ways and the keys, the ways' notes filled to 78 columns.

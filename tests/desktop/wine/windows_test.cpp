@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -188,23 +189,48 @@ TEST(Zip, ReadmeSaysHowToStartItAndWhatTheReportMeans)
         EXPECT_NE(out.find(words), std::string::npos) << words;
 }
 
-TEST(Executable, ImportsOnlyWindowsOwnLibraries)
+// The DLLs docs/building.md says the program imports, as `NAME` between
+// "imports only Windows' own DLLs (" and the list's end.
+std::set<std::string> documented_imports()
+{
+    std::ifstream in(ONDALIX_SOURCE_DIR "/docs/building.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string doc = text.str();
+    std::replace(doc.begin(), doc.end(), '\n', ' ');
+    const std::string lead = "imports only Windows' own DLLs (";
+    const size_t from = doc.find(lead);
+    std::set<std::string> names;
+    if (from == std::string::npos)
+        return names;
+    const std::string list = doc.substr(from + lead.size(), doc.find(')', from) - from - lead.size());
+    for (size_t at = list.find('`'); at != std::string::npos && list.find('`', at + 1) != std::string::npos;
+         at = list.find('`', list.find('`', at + 1) + 1))
+        names.insert(list.substr(at + 1, list.find('`', at + 1) - at - 1));
+    return names;
+}
+
+TEST(Executable, ImportsOnlyWindowsOwnLibrariesAsTheBuildingNotesListThem)
 {
     std::string out;
     ASSERT_EQ(run_shell("x86_64-w64-mingw32-objdump -p '" ONDALIX_PROGRAM "'", out), 0) << out;
     EXPECT_NE(out.find("PE32+"), std::string::npos) << "a 64-bit program";
-    const std::set<std::string> windows = {"ADVAPI32.dll", "GDI32.dll",    "GLU32.dll",  "KERNEL32.dll",
-                                           "msvcrt.dll",   "OPENGL32.dll", "USER32.dll", "WINMM.dll"};
+    const std::set<std::string> windows = {"ADVAPI32", "GDI32",    "GLU32",  "KERNEL32",
+                                           "msvcrt",   "OPENGL32", "USER32", "WINMM"};
     std::istringstream lines(out);
-    int dlls = 0;
+    std::set<std::string> imported;
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find("DLL Name: ");
         if (at == std::string::npos)
             continue;
-        ++dlls;
-        EXPECT_TRUE(windows.contains(line.substr(at + 10))) << line;
+        std::string name = line.substr(at + 10);
+        if (name.ends_with(".dll"))
+            name.resize(name.size() - 4);
+        EXPECT_TRUE(windows.contains(name)) << line;
+        imported.insert(name);
     }
-    EXPECT_GT(dlls, 0);
+    EXPECT_FALSE(imported.empty());
+    EXPECT_EQ(documented_imports(), imported) << "docs/building.md lists the imports otherwise";
 }
 
 TEST(LinuxOnly, RunSecondsAreNamedAsLinuxOnlyAndTheWindowStays)

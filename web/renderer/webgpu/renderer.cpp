@@ -154,3 +154,5 @@ const Renderer webgpu_renderer = {
     "WebGPU",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
     prepare_path, draw_frame,   draw_pass,      pass_times,
 };
+
+int webgpu_max_texture_side() { return wgpu_max_texture_side(); }

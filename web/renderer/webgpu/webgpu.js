@@ -13,6 +13,16 @@ mergeInto(LibraryManager.library, {
     pass: null,
     frameTexture: null,
     told: {},
+    // Frames the device finished while it lived, counted up to `steadyFrames`:
+    // the first device lost before it finished one, or one made again after a
+    // loss that is lost before it finished `steadyFrames`, is taken for WebGPU
+    // that does not work here.
+    presented: 0,
+    steadyFrames: 30,
+    // Set once the page has heard whether it starts on WebGPU; a device lost
+    // before that is told by that answer (`lostEarly`), not as a fallback.
+    started: false,
+    lostEarly: '',
     // Timestamps round each pass while a frame's number is set, by the
     // FramePass its passes count for: two a pass in `queries`, resolved at the
     // submit and read back frames later into ondalix_webgpu_pass_ms.
@@ -104,6 +114,7 @@ mergeInto(LibraryManager.library, {
       WGPU.context = got.context;
       WGPU.format = got.format;
       WGPU.encoder = WGPU.pass = WGPU.frameTexture = null;
+      WGPU.presented = 0;
       WGPU.queries = WGPU.resolved = null;
       WGPU.spare = [];
       WGPU.slots = [];
@@ -117,13 +128,26 @@ mergeInto(LibraryManager.library, {
         if (WGPU.device !== got.device)
           return;
         WGPU.device = null;
-        Module.webgpuLost(info.message || info.reason);
+        var why = info.message || info.reason;
+        // Lost before its first frame, or lost again at once: WebGPU does not
+        // work here, and the page goes on with WebGL 2.
+        if (WGPU.presented < (got.remade ? WGPU.steadyFrames : 1)) {
+          // Lost while its objects were still being made: the page has not
+          // started yet, and starts on WebGL 2 with this line instead.
+          if (!WGPU.started)
+            WGPU.lostEarly = 'the WebGPU device was lost at once (' + why + ')';
+          else
+            WGPU.fallBack('the WebGPU device was lost at once (' + why + ')');
+          return;
+        }
+        Module.webgpuLost(why);
         WGPU.open().then(function(again) {
           setTimeout(function() {
             if (!again.device) {
-              Module.webgpuGone(again.why);
+              WGPU.fallBack('the WebGPU device was lost (' + why + ') and no other could be had: ' + again.why);
               return;
             }
+            again.remade = true;
             WGPU.take(again);
             WGPU.make(function() {
               if (Module._ondalix_webgpu_restored())
@@ -134,6 +158,17 @@ mergeInto(LibraryManager.library, {
           }, 0);
         });
       });
+    },
+    fallBack: function(why) {
+      setTimeout(function() {
+        var size = lengthBytesUTF8(why) + 1, p = _malloc(size);
+        stringToUTF8(why, p, size);
+        try {
+          Module._ondalix_webgpu_fallback(p);
+        } finally {
+          _free(p);
+        }
+      }, 0);
     },
     // The timestamps of the next pass, or none.
     timestamps: function() {
@@ -189,10 +224,17 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() {
         var text = got.device ? WGPU.describe(got.adapter) : got.why;
         function ready() {
+          WGPU.started = true;
+          var ok = got.device && !WGPU.lostEarly;
+          // The canvas is WebGPU's now: WebGL 2 needs a new one.
+          if (WGPU.lostEarly) {
+            text = WGPU.lostEarly;
+            Module.freshCanvas();
+          }
           var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
           stringToUTF8(text, p, size);
           try {
-            Module._ondalix_webgpu_ready(got.device ? 1 : 0, p);
+            Module._ondalix_webgpu_ready(ok ? 1 : 0, p);
           } catch (e) {
             // GLUT's main loop leaves the start by throwing 'unwind', as main would.
             if (e !== 'unwind')
@@ -224,6 +266,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[w >> 2] = Module.canvas.width;
     HEAP32[h >> 2] = Module.canvas.height;
   },
+
+  wgpu_max_texture_side__deps: ['$WGPU'],
+  wgpu_max_texture_side: function() { return WGPU.device ? WGPU.device.limits.maxTextureDimension2D : 0; },
 
   wgpu_buffer__deps: ['$WGPU'],
   wgpu_buffer: function(size, usage) { return WGPU.add(WGPU.device.createBuffer({size: size, usage: usage})); },
@@ -377,7 +422,13 @@ mergeInto(LibraryManager.library, {
   wgpu_submit__deps: ['$WGPU'],
   wgpu_submit: function() {
     var read = WGPU.resolve(WGPU.encoder);
-    WGPU.device.queue.submit([WGPU.encoder.finish()]);
+    var device = WGPU.device;
+    device.queue.submit([WGPU.encoder.finish()]);
+    if (WGPU.presented < WGPU.steadyFrames)
+      device.queue.onSubmittedWorkDone().then(function() {
+        if (WGPU.device === device)
+          WGPU.presented++;
+      });
     if (read)
       read();
     WGPU.encoder = null;

@@ -55,6 +55,8 @@ int wgpu_has_timestamps();
 void wgpu_set_timing(unsigned serial);
 void wgpu_time_as(int pass);
 void wgpu_canvas_size(int *w, int *h);
+// The device's maxTextureDimension2D, the widest and tallest the canvas's texture may be; 0 with no device.
+int wgpu_max_texture_side();
 
 WgpuId wgpu_buffer(unsigned size, unsigned usage);
 void wgpu_write_buffer(WgpuId buffer, unsigned offset, const void *data, unsigned size);
