@@ -79,6 +79,8 @@ const Case kCases[] = {
     {{"--api="}, OptionAction::usage_error, 0, "not ''"},
     {{"--api"}, OptionAction::usage_error, 0, "--api needs one of opengl, vulkan"},
     {{"--api", "--help"}, OptionAction::usage_error, 0, "not '--help'"},
+    {{"--help", "--api", "vulkan"}, OptionAction::help, 128, ""},
+    {{"--version", "--api", "metal"}, OptionAction::usage_error, 0, "not 'metal'"},
 };
 
 } // namespace
