@@ -26,6 +26,14 @@ ondalix_require(PNG_FOUND "libpng" "libpng-dev")
 find_package(X11 QUIET)
 ondalix_require(X11_FOUND "Xlib" "libx11-dev")
 
+# The Vulkan window (Debian's build is X11's).
+find_package(glfw3 3.3 QUIET)
+ondalix_require(glfw3_FOUND "GLFW" "libglfw3-dev")
+find_package(Vulkan QUIET)
+ondalix_require(Vulkan_FOUND "Vulkan" "libvulkan-dev")
+# GLFW's native X11 header, for the window's X handle, includes XRandR's.
+ondalix_require(X11_Xrandr_FOUND "XRandR's headers" "libxrandr-dev")
+
 # What the desktop front end links, under names that the Windows build gives its own.
 add_library(ondalix_desktop_gl INTERFACE)
 target_link_libraries(ondalix_desktop_gl INTERFACE PkgConfig::EPOXY PkgConfig::GLUT OpenGL::GLU)

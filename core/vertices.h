@@ -47,8 +47,9 @@ struct VertexWay {
     // tables and charts (no comma: a CSV field).
     const char *bench_kind;
     const char *bench_label;
-    // The desktop's OpenGL renderer, the page's WebGL 2 one, and a WebGPU one.
-    PathNeeds opengl, webgl2, webgpu;
+    // The desktop's OpenGL renderer, the page's WebGL 2 one, a WebGPU one, and
+    // the desktop's Vulkan one.
+    PathNeeds opengl, webgl2, webgpu, vulkan;
 };
 
 inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
@@ -60,7 +61,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "render to vertex array",
      .opengl = {},
      .webgl2 = {},
-     .webgpu = {}},
+     .webgpu = {},
+     .vulkan = {}},
     {.path = VertexPath::cpu,
      .name = "cpu",
      .how = "the field computed on one processor core and uploaded into the buffer",
@@ -69,7 +71,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "CPU field + glBufferSubData",
      .opengl = {},
      .webgl2 = {},
-     .webgpu = {}},
+     .webgpu = {},
+     .vulkan = {}},
     {.path = VertexPath::cpu_threads,
      .name = "cpu-threads",
      .how = "the same on every core",
@@ -78,7 +81,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "CPU field on all cores",
      .opengl = {},
      .webgl2 = {.absent = "cpu-threads needs threads, which the page is built without"},
-     .webgpu = {.absent = "cpu-threads needs threads, which the page is built without"}},
+     .webgpu = {.absent = "cpu-threads needs threads, which the page is built without"},
+     .vulkan = {}},
     {.path = VertexPath::vertex_fetch,
      .name = "vertex-fetch",
      .how = "the mesh's vertex shader reads the target itself",
@@ -87,7 +91,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "vertex texture fetch",
      .opengl = {.vertex_textures = true},
      .webgl2 = {.unmade = "vertex-fetch's program does not build on this renderer"},
-     .webgpu = {}},
+     .webgpu = {},
+     .vulkan = {.vertex_textures = true}},
     {.path = VertexPath::feedback,
      .name = "feedback",
      .how = "transform feedback",
@@ -96,7 +101,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "transform feedback",
      .opengl = {.gl_version = 30, .version_brings = "transform feedback", .eight_bit = false},
      .webgl2 = {.unmade = "feedback's program or its rings' depth target cannot be made on this renderer"},
-     .webgpu = {.absent = "feedback needs transform feedback, which WebGPU does not have"}},
+     .webgpu = {.absent = "feedback needs transform feedback, which WebGPU does not have"},
+     .vulkan = {.unmade = "feedback needs VK_EXT_transform_feedback, which this Vulkan device does not have"}},
     {.path = VertexPath::compute,
      .name = "compute",
      .how = "a compute shader writing the buffer",
@@ -105,7 +111,8 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .bench_label = "compute shader",
      .opengl = {.gl_version = 43, .version_brings = "a compute shader", .eight_bit = false},
      .webgl2 = {.absent = "compute needs compute shaders, which WebGL 2 does not have"},
-     .webgpu = {}},
+     .webgpu = {},
+     .vulkan = {.unmade = "compute needs a queue that computes, which this Vulkan device does not have"}},
 }};
 
 constexpr const VertexWay &vertex_way(VertexPath p) { return kVertexWays[static_cast<std::size_t>(p)]; }

@@ -14,10 +14,10 @@ sources=0
 web=0
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev"
+packages="g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libepoxy-dev libpng-dev libx11-dev libgl1-mesa-dri libxtst-dev libvulkan-dev mesa-vulkan-drivers glslang-tools libglfw3-dev libxrandr-dev xfonts-base"
 for arg in "$@"; do
     case "$arg" in
-        --test) packages="$packages libgtest-dev clang-format xvfb xauth libx11-dev libxtst-dev x11-utils openbox twm desktop-file-utils libglib2.0-bin dpkg-dev lintian appstream man-db webp gnuplot-nox glslang-tools" ;;
+        --test) packages="$packages libgtest-dev clang-format xvfb xauth libx11-dev libxtst-dev x11-utils openbox twm desktop-file-utils libglib2.0-bin dpkg-dev lintian appstream man-db webp gnuplot-nox glslang-tools vulkan-validationlayers" ;;
         --headless) packages="$packages xvfb xauth" ;;
         --movie) packages="$packages webp" ;;
         --package) packages="$packages dpkg-dev" ;;

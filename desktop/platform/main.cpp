@@ -2,14 +2,43 @@
 // the buffer it was read into.
 #include "core/state.h"
 #include "desktop/platform/options.h"
+#include "desktop/platform/program.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/opengl/renderer.h"
+#include "desktop/platform/vulkan_window.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+
+namespace
+{
+
+// Each API's window and its start: freeglut's on OpenGL, GLFW's on Vulkan.
+struct ApiWindow {
+    void (*create)(int &argc, char **argv);
+    void (*make_objects)();
+    int (*run)();
+};
+
+ApiWindow api_window(DesktopApi api)
+{
+    switch (api) {
+    case DesktopApi::opengl:
+        return {[](int &argc, char **argv) { create_window(&argc, argv); }, make_renderer_objects,
+                [] {
+                    register_callbacks();
+                    glutMainLoop();
+                    return 0;
+                }};
+    case DesktopApi::vulkan:
+        return {[](int &argc, char **argv) { create_vulkan_window(argc, argv); }, make_objects_or_exit,
+                run_vulkan_window};
+    }
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,19 +54,12 @@ int main(int argc, char **argv)
     }
 
     demo.fieldsize = options.grid;
-    create_window(&argc, argv);
+    const ApiWindow window = api_window(options.api);
+    window.create(argc, argv);
     setcwd(argv[0]);
-    make_renderer_objects();
-    if (options.vertices) {
-        std::string why;
-        if (!opengl2_renderer.prepare_path(*options.vertices, why)) {
-            std::puts(why.c_str());
-            return EXIT_FAILURE;
-        }
-        demo.vertices = *options.vertices;
-        demo.status = 1;
-    }
-    register_callbacks();
-    glutMainLoop();
-    return 0;
+    window.make_objects();
+    // The path's own line says why it cannot run here.
+    if (options.vertices && !start_vertex_path(*options.vertices))
+        return EXIT_FAILURE;
+    return window.run();
 }

@@ -76,6 +76,30 @@ std::string vertex_path_usage()
     return list;
 }
 
+// "opengl, vulkan"
+std::string api_names()
+{
+    std::string list;
+    for (const DesktopApiName &a : kDesktopApis)
+        list += (list.empty() ? "" : ", ") + std::string(a.name);
+    return list;
+}
+
+// "opengl (the default) or vulkan (on Linux)"
+std::string api_usage()
+{
+    std::string list;
+    for (const DesktopApiName &a : kDesktopApis) {
+        list += list.empty() ? "" : " or ";
+        list += a.name;
+        switch (a.api) {
+        case DesktopApi::opengl: list += " (the default)"; break;
+        case DesktopApi::vulkan: list += " (on Linux)"; break;
+        }
+    }
+    return list;
+}
+
 Options usage_error(std::string line)
 {
     Options o;
@@ -136,6 +160,25 @@ Options parse_options(std::span<const char *const> args)
             continue;
         }
 
+        if (arg == "--api" || arg.starts_with("--api=")) {
+            std::string_view value;
+            if (arg == "--api") {
+                if (i + 1 == args.size())
+                    return usage_error("--api needs one of " + api_names());
+                value = args[++i];
+            } else {
+                value = arg.substr(std::strlen("--api="));
+            }
+            const DesktopApiName *found = nullptr;
+            for (const DesktopApiName &a : kDesktopApis)
+                if (a.name == value)
+                    found = &a;
+            if (!found)
+                return usage_error("--api takes one of " + api_names() + ", not '" + std::string(value) + "'");
+            o.api = found->api;
+            continue;
+        }
+
         bool glut = false;
         for (const GlutOption &g : kGlutOptions) {
             if (arg != g.name)
@@ -155,7 +198,7 @@ Options parse_options(std::span<const char *const> args)
         return usage_error("unexpected argument '" + std::string(arg) + "'");
     }
     if (asked)
-        return Options{*asked, o.grid, {}, {}};
+        return Options{*asked, o.grid, {}, {}, {}};
     return o;
 }
 
@@ -173,6 +216,7 @@ std::string usage_text(WindowSystem system)
                                        std::to_string(kMaxGrid) + " (default " + std::to_string(kDefaultGrid) + ")");
     text += wrapped("  --vertices NAME    ",
                     "make the vertices another way, with its times at the bottom left: " + vertex_path_usage());
+    text += wrapped("  --api NAME         ", "the graphics API to draw with: " + api_usage());
     text += usage_line("--help", "show this text and exit");
     text += usage_line("--version", "show the version and exit");
     text += x11 ? "\nX options, taken by the window system:\n" : "\nOptions taken by the window system:\n";

@@ -6,11 +6,25 @@
 #include "core/state.h"
 #include "core/vertices.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class OptionAction { run, help, version, usage_error };
+
+// The graphics APIs the window draws with, as --api names them; OpenGL first,
+// the default.
+enum class DesktopApi { opengl, vulkan };
+struct DesktopApiName {
+    DesktopApi api;
+    std::string_view name;
+};
+constexpr std::array<DesktopApiName, 2> kDesktopApis = {{
+    {DesktopApi::opengl, "opengl"},
+    {DesktopApi::vulkan, "vulkan"},
+}};
 
 // The field is grid by grid points; 128 unless --grid says otherwise.
 constexpr int kDefaultGrid = kFieldSize;
@@ -18,8 +32,9 @@ constexpr int kDefaultGrid = kFieldSize;
 struct Options {
     OptionAction action = OptionAction::run;
     int grid = kDefaultGrid;
-    std::string error;                  // the one line for stderr when action is usage_error
-    std::optional<VertexPath> vertices; // --vertices NAME
+    std::string error;                   // the one line for stderr when action is usage_error
+    std::optional<VertexPath> vertices;  // --vertices NAME
+    DesktopApi api = DesktopApi::opengl; // --api NAME
 };
 
 // Reads argv[1..] before the window system sees it: --help and --version win at

@@ -27,6 +27,9 @@ bool window_origin(int &x, int &y);
 // Puts the current window's own origin (not its frame's) at x, y with size w by h.
 void ask_window_place(int x, int y, int w, int h);
 
+// The size of the screen the current window is on, in pixels.
+void screen_size(int &w, int &h);
+
 // Resizes the current window, in order with the requests above.
 void ask_window_size(int w, int h);
 

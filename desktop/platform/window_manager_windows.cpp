@@ -96,3 +96,9 @@ void ask_window_size(int w, int h)
 
 // The task bar knows the window by its executable: there is nothing to name.
 void name_window_for_desktops() {}
+
+void screen_size(int &w, int &h)
+{
+    w = glutGet(GLUT_SCREEN_WIDTH);
+    h = glutGet(GLUT_SCREEN_HEIGHT);
+}

@@ -1,5 +1,7 @@
-// Window-manager check on the X display, through Xlib.
+// Window-manager check on the X display, through Xlib: for the freeglut window
+// that of the current GL context, for the GLFW window the one it was given.
 #include "desktop/platform/window_manager.h"
+#include "desktop/platform/x_window.h"
 
 #include <epoxy/glx.h>
 
@@ -16,6 +18,10 @@ namespace
 {
 
 bool x_read_failed = false;
+
+// The window without a GL context that the requests go to.
+Display *given_display = nullptr;
+Window given_window = None;
 
 int note_failed_read(Display *, XErrorEvent *e)
 {
@@ -38,15 +44,6 @@ Window supporting_window(Display *dpy, Window of, Atom check)
     if (data)
         XFree(data);
     return w;
-}
-
-// The display glutInit will open: its -display option, else DISPLAY.
-const char *display_name(int argc, char **argv)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-display") == 0)
-            return argv[i + 1];
-    return nullptr;
 }
 
 // A window manager that was killed leaves the root window naming a check window
@@ -76,28 +73,58 @@ bool current_window(Display *&dpy, Window &win)
 {
     dpy = glXGetCurrentDisplay();
     win = glXGetCurrentDrawable();
+    if (!dpy || !win) {
+        dpy = given_display;
+        win = given_window;
+    }
     return dpy && win;
 }
 
 } // namespace
+
+const char *display_option(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-display") == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+Display *open_display_before_toolkit(int argc, char **argv)
+{
+    Display *dpy = XOpenDisplay(display_option(argc, argv));
+    if (dpy) // else the toolkit says why
+        forget_vanished_window_manager(dpy);
+    return dpy;
+}
+
+void close_display_after_toolkit(Display *dpy)
+{
+    if (dpy)
+        XCloseDisplay(dpy);
+}
+
+void use_x_window(Display *dpy, XWindowHandle win)
+{
+    given_display = dpy;
+    given_window = win;
+}
 
 void init_window_system(int *argc, char **argv)
 {
     // This connection stays open until glutInit has its own: were it the server's
     // only client, closing it would reset a server run without -noreset (as
     // under xinit or xvfb-run), and glutInit's connection would land in the reset.
-    Display *dpy = XOpenDisplay(display_name(*argc, argv));
-    if (dpy) // else glutInit says why
-        forget_vanished_window_manager(dpy);
+    Display *dpy = open_display_before_toolkit(*argc, argv);
     glutInit(argc, argv);
-    if (dpy)
-        XCloseDisplay(dpy);
+    close_display_after_toolkit(dpy);
 }
 
 bool window_manager_fullscreen()
 {
-    Display *dpy = glXGetCurrentDisplay();
-    if (!dpy)
+    Display *dpy;
+    Window win;
+    if (!current_window(dpy, win))
         return false;
     // A window manager that follows the extended hints lists them on the root window.
     Atom type = None;
@@ -198,4 +225,15 @@ void ask_window_size(int w, int h)
         return;
     XResizeWindow(dpy, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFlush(dpy);
+}
+
+void screen_size(int &w, int &h)
+{
+    Display *dpy;
+    Window win;
+    w = h = 0;
+    if (!current_window(dpy, win))
+        return;
+    w = DisplayWidth(dpy, DefaultScreen(dpy));
+    h = DisplayHeight(dpy, DefaultScreen(dpy));
 }

@@ -21,9 +21,10 @@ struct RowPool {
 };
 RowPool pool;
 
-void pool_worker(unsigned band)
+// `seen` is the generation at the worker's start: frames run before the pool
+// started are not its to run.
+void pool_worker(unsigned band, unsigned seen)
 {
-    unsigned seen = 0;
     for (;;) {
         const std::function<void(unsigned, unsigned)> *work = nullptr;
         {
@@ -55,7 +56,7 @@ void start_row_pool()
     pool.quit = false;
     pool.bands = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned band = 1; band < pool.bands; ++band)
-        pool.threads.emplace_back(pool_worker, band);
+        pool.threads.emplace_back(pool_worker, band, pool.generation);
 }
 
 void run_row_bands(const std::function<void(unsigned band, unsigned bands)> &band)

@@ -1,7 +1,7 @@
 // What the page computes on the processor in place of the desktop's GL: the
 // tori, the grid's edges and the matrices of GLU and the matrix stack.
+#include "core/geometry.h"
 #include "core/matrix.h"
-#include "web/renderer/geometry.h"
 
 #include <gtest/gtest.h>
 

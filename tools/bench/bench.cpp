@@ -2,7 +2,7 @@
 // array frame beside the floor, CPU uploads, a vertex texture fetch, transform
 // feedback and a compute shader, on the system's own window, start-up and
 // passes, in one process, for one size of the field.
-//   ondalix-bench [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]
+//   ondalix-bench [--api opengl|vulkan] [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]
 #include "core/anglemap.h"
 #include "core/grid.h"
 #include "core/png_decode.h"
@@ -15,6 +15,7 @@
 #include "desktop/renderer/opengl/shader.h"
 #include "tools/bench/stats.h"
 #include "tools/bench/variants.h"
+#include "tools/bench/vulkan_bench.h"
 
 #include <GL/freeglut.h>
 #include <epoxy/glx.h>
@@ -82,6 +83,7 @@ struct BenchOptions {
     int warmup = 2;
     std::vector<Config> configs;
     std::string out;
+    bool vulkan = false; // --api vulkan: the kinds on the Vulkan renderer
     // For glutInit: the program's name, the window's place, the X options given.
     std::vector<char *> glut_args;
 };
@@ -163,6 +165,14 @@ ParsedArgs parse_args(int argc, char **argv)
             parsed.action = BenchAction::help;
             return parsed;
         }
+        if (arg == "--api") {
+            const std::string_view api = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+            if (api != "opengl" && api != "vulkan")
+                return fail(usage_line("--api takes opengl or vulkan"));
+            opt.vulkan = api == "vulkan";
+            ++i;
+            continue;
+        }
         const bool own = arg == "--rounds" || arg == "--frames" || arg == "--out" || arg == "--config";
         if (!own) {
             program_args.push_back(argv[i]);
@@ -207,7 +217,8 @@ ParsedArgs parse_args(int argc, char **argv)
 
 std::string bench_usage_text()
 {
-    return "Usage: ondalix-bench [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F] [--out DIR]\n"
+    return "Usage: ondalix-bench [--api opengl|vulkan] [--grid N] [--config WxH[/rings]]... [--rounds R] [--frames F]\n"
+           "       [--out DIR]\n"
            "Times the program's frame beside other ways to make its vertices, for a field of\n"
            "N by N points (default " +
            std::to_string(kDefaultGrid) +
@@ -869,6 +880,12 @@ int main(int argc, char **argv)
         return 1;
     }
     demo.fieldsize = parsed.grid;
+    if (opt.vulkan) {
+        std::vector<BenchConfig> configs;
+        for (const Config &c : opt.configs)
+            configs.push_back({c.w, c.h, c.rings});
+        return run_vulkan_bench(parsed.grid, configs, opt.rounds, opt.frames, opt.warmup, opt.out);
+    }
 
     const StartUp s = start_up(opt, t_main, boot_at_main, boot_at_start);
     // From here (e)'s workers run: every return below is also a return through

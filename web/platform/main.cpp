@@ -480,6 +480,7 @@ EM_BOOL context_restored(int, const void *, void *)
 } // namespace
 
 const Renderer &page_renderer() { return *renderer; }
+const DecodedImage &page_logo() { return logo; }
 
 // The floor's page (floor.cpp) says otherwise.
 __attribute__((weak)) bool page_keeps_field() { return false; }

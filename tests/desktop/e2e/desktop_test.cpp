@@ -1,5 +1,6 @@
 // What docks and task bars read from the window to match it with the installed
 // launcher: its class, the one the launcher names, and the process behind it.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/x_session.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,15 @@ std::string entry_value(const std::string &key)
 
 } // namespace
 
-TEST(Desktop, WindowCarriesTheLaunchersClassAndItsProcess)
+// The names a dock or task bar matches the launcher and its icon by.
+class DesktopWindow : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(DesktopWindow);
+
+TEST_P(DesktopWindow, CarriesTheLaunchersClassAndItsProcess)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(p.wait_window()) << p.output();
     Display *dpy = p.display();
 

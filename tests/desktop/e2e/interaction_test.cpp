@@ -1,5 +1,6 @@
 // The real program driven by real X input: the keys, the help overlay, full
 // screen with and without a window manager, and dragging the ripple centres.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
 
@@ -62,10 +63,15 @@ Span mesh_rows(const ScreenRgb &g, int x = 560)
     return s;
 }
 
+// Presses a few milliseconds apart, as a hand or the server's key repeat makes
+// them: GLFW takes a second press of a key at the same server time as the
+// first for its input method's copy and drops it.
 void keys(Program &p, XKeySym sym, int times)
 {
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
         p.key(sym);
+        p.settle(std::chrono::milliseconds(3));
+    }
 }
 
 // Grabs the window until `ready` holds for its picture, or for some seconds:
@@ -108,9 +114,24 @@ void expect_geometry(Program &p, int want_x, int want_y, int want_w, int want_h)
     EXPECT_EQ(h, want_h);
 }
 
-TEST(Keys, HelpKeyHidesAndShowsTheList)
+class Keys : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(Keys);
+
+class FullScreen : public OnEachApi
+{
+};
+ONDALIX_ON_EACH_API(FullScreen);
+
+class Drag : public OnEachApi
+{
+};
+ONDALIX_ON_EACH_API(Drag);
+
+TEST_P(Keys, HelpKeyHidesAndShowsTheList)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     const std::vector<bool> shown =
         text_mask(picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) > 2000; }));
@@ -125,9 +146,9 @@ TEST(Keys, HelpKeyHidesAndShowsTheList)
 
 // The list's last two lines tell V and T: text in each line's band, from its
 // second cell to the end of its words, and none below them.
-TEST(Keys, TheKeyListEndsWithTheVAndTLines)
+TEST_P(Keys, TheKeyListEndsWithTheVAndTLines)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     const ScreenRgb g = picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) > 2000; });
     for (const auto &[n, text] : {std::pair{12, " V cycles vertex paths"}, std::pair{13, " T toggles status line"}}) {
@@ -150,9 +171,9 @@ TEST(Keys, TheKeyListEndsWithTheVAndTLines)
     EXPECT_EQ(count(g, {kSeen, 9 + 13 * 12 + 3, 240, 240}, is_text), 0);
 }
 
-TEST(Keys, MeshKeyHidesAndShowsTheMesh)
+TEST_P(Keys, MeshKeyHidesAndShowsTheMesh)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     const Rect below_preview = {kSeen, 320, 800, 600};
     const int area = (below_preview.x1 - below_preview.x0) * (below_preview.y1 - below_preview.y0);
@@ -164,9 +185,9 @@ TEST(Keys, MeshKeyHidesAndShowsTheMesh)
     EXPECT_LT(free_area(picture_when(p, [&](const ScreenRgb &g) { return free_area(g) < area / 2; })), area / 2);
 }
 
-TEST(Keys, WireframeKeyDrawsLinesAndBack)
+TEST_P(Keys, WireframeKeyDrawsLinesAndBack)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     // The near part of the mesh, where its grid cells are largest.
     const auto free_near = [](const ScreenRgb &g) { return count(g, {300, 450, 500, 600}, is_background); };
@@ -178,9 +199,9 @@ TEST(Keys, WireframeKeyDrawsLinesAndBack)
     EXPECT_EQ(free_near(picture_when(p, [&](const ScreenRgb &g) { return free_near(g) == 0; })), 0);
 }
 
-TEST(Keys, ArrowsTiltTheMesh)
+TEST_P(Keys, ArrowsTiltTheMesh)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     // At -60 degrees the mesh reaches the bottom of the window and rises to about row 300.
     const Span start_rows = mesh_rows(picture_when(p, [](const ScreenRgb &g) { return mesh_rows(g).bottom == 599; }));
@@ -206,9 +227,9 @@ int bright_blue(const ScreenRgb &g)
     return count(g, kPreview, [](const unsigned char *c) { return c[2] > 40; });
 }
 
-TEST(Keys, RingsKeyStampsRingsIntoThePreview)
+TEST_P(Keys, RingsKeyStampsRingsIntoThePreview)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     // Without the logo the ripples alone stay below a blue of 0.1.
     keys(p, XK_semicolon, 10);
@@ -220,9 +241,9 @@ TEST(Keys, RingsKeyStampsRingsIntoThePreview)
     EXPECT_EQ(bright_blue(picture_when(p, [](const ScreenRgb &g) { return bright_blue(g) == 0; })), 0);
 }
 
-TEST(Keys, UnlistedKeysChangeNothingAndEndNothing)
+TEST_P(Keys, UnlistedKeysChangeNothingAndEndNothing)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     const Rect near = {300, 450, 500, 600};
     const ScreenRgb before = picture_when(p, [&](const ScreenRgb &g) {
@@ -273,9 +294,9 @@ void expect_full_screen_and_back(Program &p, int restored_x, int restored_y)
     expect_geometry(p, restored_x, restored_y, 800, 600);
 }
 
-TEST(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenItself)
+TEST_P(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenItself)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     int x, y, w, h;
     p.geometry(x, y, w, h);
@@ -298,11 +319,11 @@ struct Openbox {
     }
 };
 
-TEST(FullScreen, WithAWindowManagerAndBackAt800By600)
+TEST_P(FullScreen, WithAWindowManagerAndBackAt800By600)
 {
     Openbox openbox;
     ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     int x, y, w, h;
     p.geometry(x, y, w, h);
@@ -315,14 +336,14 @@ TEST(FullScreen, WithAWindowManagerAndBackAt800By600)
 
 // A window manager ended by a signal leaves the root window naming its check
 // window, which is gone; the program starts all the same, as if none ran.
-TEST(FullScreen, AfterAWindowManagerWasKilledTheProgramStartsAndFillsTheScreen)
+TEST_P(FullScreen, AfterAWindowManagerWasKilledTheProgramStartsAndFillsTheScreen)
 {
     {
         Program wm{{}, "/usr/bin/openbox"};
         ASSERT_TRUE(wait_window_manager(wm.display())) << "openbox (tools/install-deps.sh --test)";
         wm.stop();
     }
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     int x, y, w, h;
     p.geometry(x, y, w, h);
@@ -331,7 +352,7 @@ TEST(FullScreen, AfterAWindowManagerWasKilledTheProgramStartsAndFillsTheScreen)
     forget_window_manager(p.display());
 }
 
-TEST(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
+TEST_P(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
 {
     // twm places a new window itself instead of asking for a click, from the
     // configuration in $HOME.
@@ -339,7 +360,7 @@ TEST(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
     std::ofstream(home.path() + "/.twmrc") << "RandomPlacement\nTitleFont \"fixed\"\nMenuFont \"fixed\"\n"
                                            << "IconFont \"fixed\"\nResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
     Program wm({{"HOME", home.path()}}, "/usr/bin/twm");
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(p.wait_window());
     ASSERT_TRUE(p.wait_framed()) << "twm (tools/install-deps.sh --test)";
     int x, y, w, h;
@@ -347,6 +368,31 @@ TEST(FullScreen, WithoutTheExtendedHintsTheWholeScreenAndNoTitleBar)
     p.move(100, 400);
     expect_full_screen_and_back(p, x, y);
     ASSERT_TRUE(p.running());
+}
+
+// Minimised, the window waits without drawing (on Vulkan it presents nothing
+// while it has no place on the screen); shown again, the ripples move on.
+TEST_P(FullScreen, MinimisedTheProgramWaitsAndShownAgainDrawsOn)
+{
+    Openbox openbox;
+    ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
+    Program p(env(), ONDALIX_PROGRAM, "", args());
+    start(p);
+    p.minimise();
+    for (int i = 0; i < 100 && !p.minimised(); ++i)
+        p.settle(std::chrono::milliseconds(100));
+    ASSERT_TRUE(p.minimised());
+    p.settle(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(p.running()) << p.output();
+    p.show_again();
+    for (int i = 0; i < 100 && p.minimised(); ++i)
+        p.settle(std::chrono::milliseconds(100));
+    ASSERT_FALSE(p.minimised());
+    const ScreenRgb shown = picture_when(p, [](const ScreenRgb &g) { return is_background(g.at(g.width - 2, kSeen)); });
+    EXPECT_TRUE(is_background(shown.at(shown.width - 2, kSeen)));
+    const ScreenRgb later = picture_when(p, [&](const ScreenRgb &g) { return g.rgb != shown.rgb; });
+    EXPECT_NE(later.rgb, shown.rgb) << "the picture stood still";
+    EXPECT_TRUE(p.running());
 }
 
 // The preview lies where the window's size puts it: its green top-left and
@@ -361,11 +407,11 @@ bool preview_in_place(const ScreenRgb &g)
            is_background(g.at(x0 - 4, y0 + 3)) && is_background(g.at(x1 + 3, y0 + 3));
 }
 
-TEST(FullScreen, QuickPressesEndWhereThePictureAgrees)
+TEST_P(FullScreen, QuickPressesEndWhereThePictureAgrees)
 {
     Openbox openbox;
     ASSERT_TRUE(wait_window_manager(openbox.wm.display())) << "openbox (tools/install-deps.sh --test)";
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     int x, y, w, h;
     p.geometry(x, y, w, h);
@@ -393,9 +439,9 @@ TEST(FullScreen, QuickPressesEndWhereThePictureAgrees)
 
 // With no window manager the program sizes the window itself, at once: three
 // presses in a row end in full screen, three more back at 800 by 600.
-TEST(FullScreen, QuickPressesWithoutAWindowManagerEndInTheLast)
+TEST_P(FullScreen, QuickPressesWithoutAWindowManagerEndInTheLast)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     int x, y, w, h;
     p.geometry(x, y, w, h);
@@ -457,9 +503,9 @@ void drag(Program &p, int button, int x0, int y0, int x1, int y1)
     p.release(button);
 }
 
-TEST(Drag, RipplesFollowTheDraggedCentres)
+TEST_P(Drag, RipplesFollowTheDraggedCentres)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     keys(p, XK_semicolon, 10);    // no logo relief
     keys(p, XK_bracketright, 33); // the tallest ripples

@@ -1,6 +1,7 @@
 // The real program's logo as a person sees it on the preview: the shipped
 // picture standing out of a flat field, the right way round.
 #include "desktop/renderer/opengl/field.h"
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/x_session.h"
 #include "tests/model/field.h"
 
@@ -57,13 +58,18 @@ int preview_blue(const ScreenRgb &s, int c, int r)
 
 } // namespace
 
-TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
+class LogoOnScreen : public OnEachApi
+{
+};
+ONDALIX_ON_EACH_API(LogoOnScreen);
+
+TEST_P(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
 {
     const DecodedImage img = decode_png(ONDALIX_SOURCE_DIR "/resources/logo.png");
     ASSERT_EQ(img.error, "");
     const model::Logo red = model::logo_of(img);
 
-    Program with_logo;
+    Program with_logo(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(with_logo.wait_window());
     const ScreenRgb shown = bare_preview(with_logo);
     EXPECT_EQ(with_logo.stop().find("Cannot load logo"), std::string::npos);
@@ -74,7 +80,7 @@ TEST(LogoOnScreen, ShippedLogoStandsOutOfTheFlatPreview)
     std::filesystem::create_directories(dir);
     const std::filesystem::path exe = dir / std::filesystem::path(ONDALIX_PROGRAM).filename();
     std::filesystem::copy_file(ONDALIX_PROGRAM, exe, std::filesystem::copy_options::overwrite_existing);
-    Program without_logo({}, exe.string(), dir.string());
+    Program without_logo(env(), exe.string(), dir.string(), args());
     ASSERT_TRUE(without_logo.wait_window());
     const ScreenRgb flat = bare_preview(without_logo);
     EXPECT_NE(without_logo.stop().find("Cannot load logo logo.png: No such file or directory\n"), std::string::npos);

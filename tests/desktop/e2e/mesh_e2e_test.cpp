@@ -1,5 +1,6 @@
 // The real program's default frame: the mesh below the preview, white near the
 // eye and fading into the background towards its far edge.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/x_session.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,14 @@ double median(std::vector<double> v)
 
 } // namespace
 
-TEST(Mesh, DefaultFrameShowsItBelowThePreviewWhiteNearAndFoggedFar)
+class Mesh : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(Mesh);
+
+TEST_P(Mesh, DefaultFrameShowsItBelowThePreviewWhiteNearAndFoggedFar)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(p.wait_window()) << p.output();
     p.settle();
     const ScreenRgb img = p.grab();

@@ -43,7 +43,8 @@ TEST(Options, HelpAndVersionNeedNoDisplay)
 
 TEST(Options, UsageErrorsEndWithStatusTwoAndOneLine)
 {
-    for (const char *args : {"--bogus", "-x", "--grid 0", "--grid abc", "--grid", "stray"}) {
+    for (const char *args : {"--bogus", "-x", "--grid 0", "--grid abc", "--grid", "stray", "--api metal", "--api",
+                             "--api=Vulkan", "--api vulkan --api gl"}) {
         SCOPED_TRACE(args);
         const ProgramRun r = run_program(args);
         EXPECT_EQ(r.status, 2);

@@ -137,5 +137,5 @@ TEST(Package, ManualPageAndUsageTextNameTheSameOptions)
     const std::set<std::string> in_page =
         option_names(page, [](const std::string &l) { return l.starts_with("       -"); });
     EXPECT_EQ(in_page, in_usage);
-    EXPECT_EQ(in_usage.size(), 11u) << "the usage text's option list was read";
+    EXPECT_EQ(in_usage.size(), 12u) << "the usage text's option list was read";
 }

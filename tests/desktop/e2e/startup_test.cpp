@@ -1,5 +1,6 @@
 // The real program's first window: its size and title, the background and the
 // preview square, which stays in place relative to the window when it is resized.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
 
@@ -94,18 +95,23 @@ void start_bare(Program &p)
 
 } // namespace
 
-TEST(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
+class Window : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(Window);
+
+TEST_P(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     // wait_window finds the window by its title, "Ondalix".
     start_bare(p);
     expect_only_preview(p, 800, 600);
     EXPECT_TRUE(p.running());
 }
 
-TEST(Window, ResizeMovesThePreviewWithTheWindow)
+TEST_P(Window, ResizeMovesThePreviewWithTheWindow)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     start_bare(p);
     p.resize(1000, 500);
     p.settle();
@@ -113,6 +119,15 @@ TEST(Window, ResizeMovesThePreviewWithTheWindow)
     p.resize(640, 800);
     p.settle();
     expect_only_preview(p, 640, 800);
+}
+
+TEST_P(Window, ClosedItEndsTheProgramWithStatusZero)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
+    ASSERT_TRUE(p.wait_window()) << p.output();
+    p.settle();
+    p.close_window();
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(20)), 0) << p.output();
 }
 
 TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
@@ -145,16 +160,24 @@ TEST(ResourceDirectory, NoneFoundLeavesTheStartingDirectory)
 // lands in the reset ("failed to open display", exit 1). Such a reset is a race,
 // so the program starts many times, on fresh servers and again on each after it
 // has ended.
-TEST(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
+class LoneServer : public OnEachApi
 {
-    constexpr int servers = 8, runs = 5;
+};
+ONDALIX_ON_EACH_API(LoneServer);
+
+TEST_P(LoneServer, TheProgramStartsWhenItIsTheOnlyClient)
+{
+    // Fewer on Vulkan, whose start on lavapipe under the validation layers is slower.
+    const int servers = GetParam() == TestApi::vulkan ? 3 : 8, runs = GetParam() == TestApi::vulkan ? 3 : 5;
     int failed = 0;
     std::string first_failure;
     for (int s = 0; s < servers; ++s) {
         const LoneXServer x;
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         for (int r = 0; r < runs; ++r) {
-            Program p({{"DISPLAY", x.display()}});
+            std::vector<std::pair<std::string, std::string>> on_x = env();
+            on_x.emplace_back("DISPLAY", x.display());
+            Program p(on_x, ONDALIX_PROGRAM, "", args());
             // The report's closing line comes once the window and its context are made.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (p.running() && after_report(p.output()) == p.output() && std::chrono::steady_clock::now() < deadline)

@@ -1,6 +1,7 @@
 // Storm: the real program under a seeded burst of real X input and window resizes,
 // from 1 by 1 up to the whole screen and full screen in and out. It stays up, its
 // picture keeps moving, and it still obeys M and H afterwards.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/x_session.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,10 @@ const std::vector<XKeySym> kUnlistedKeys = {XK_Escape, XK_q,         XK_Q,      
                                             XK_End,    XK_Prior,     XK_Next,   XK_F1,    XK_F4,    XK_F11,
                                             XK_1,      XK_minus,     XK_equal,  XK_slash, XK_a,     XK_z};
 
-class Storm
+class InputStorm
 {
   public:
-    explicit Storm(Program &p) : p_(p), rng_(kSeed) {}
+    explicit InputStorm(Program &p) : p_(p), rng_(kSeed) {}
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
@@ -120,11 +121,16 @@ class Storm
 
 } // namespace
 
-TEST(Storm, SurvivesABurstOfInputAndResizesThenStillObeys)
+class Storm : public OnEachApi
 {
-    Program p;
+};
+ONDALIX_ON_EACH_API(Storm);
+
+TEST_P(Storm, SurvivesABurstOfInputAndResizesThenStillObeys)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(p.wait_window());
-    Storm storm(p);
+    InputStorm storm(p);
     for (int i = 0; i < kEvents; ++i) {
         if (i % 250 == 100)
             storm.full_screen_round();

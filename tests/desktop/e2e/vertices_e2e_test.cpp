@@ -2,6 +2,7 @@
 // with --vertices, hidden by T and shown again by V, V's one line about what
 // the renderer skips, and the ends of --vertices with a name the program does
 // not know or a path the renderer cannot run.
+#include "tests/desktop/support/each_api.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
 
@@ -140,9 +141,19 @@ size_t count_of(const std::string &text, const std::string &part)
 
 } // namespace
 
-TEST(Vertices, StatusLineFromTheStartHidesWithTAndComesBackWithV)
+class StatusLine : public OnEachApi
 {
-    Program p({{"MESA_GL_VERSION_OVERRIDE", "2.1"}}, ONDALIX_PROGRAM, "", {"--vertices", "cpu"});
+};
+ONDALIX_ON_EACH_API(StatusLine);
+
+// On OpenGL on a 2.1 renderer, which skips two ways; lavapipe runs all six.
+TEST_P(StatusLine, FromTheStartHidesWithTAndComesBackWithV)
+{
+    const bool vulkan = GetParam() == TestApi::vulkan;
+    std::vector<std::pair<std::string, std::string>> environment = env();
+    if (!vulkan)
+        environment.emplace_back("MESA_GL_VERSION_OVERRIDE", "2.1");
+    Program p(environment, ONDALIX_PROGRAM, "", args({"--vertices", "cpu"}));
     ASSERT_TRUE(p.wait_window()) << p.output();
     const auto shown = [](const ScreenRgb &g) { return status_pixels(g) > 100; };
     EXPECT_GT(status_pixels(p.grab_when(shown)), 100u);
@@ -160,14 +171,16 @@ TEST(Vertices, StatusLineFromTheStartHidesWithTAndComesBackWithV)
     EXPECT_NE(line(p.grab_when([&](const ScreenRgb &g) { return line(g) != line(next); })), line(next));
     ASSERT_TRUE(p.running()) << p.output();
     const std::string out = without_mesa_lines(p.stop());
-    EXPECT_EQ(count_of(out, "V skips"), 1u) << out;
-    EXPECT_NE(out.find("feedback needs OpenGL 3.0"), std::string::npos) << out;
-    EXPECT_NE(out.find("compute needs OpenGL 4.3"), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, "V skips"), vulkan ? 0u : 1u) << out;
+    if (!vulkan) {
+        EXPECT_NE(out.find("feedback needs OpenGL 3.0"), std::string::npos) << out;
+        EXPECT_NE(out.find("compute needs OpenGL 4.3"), std::string::npos) << out;
+    }
 }
 
-TEST(Vertices, TheDefaultFrameHasNoStatusLine)
+TEST_P(StatusLine, NotInTheDefaultFrame)
 {
-    Program p;
+    Program p(env(), ONDALIX_PROGRAM, "", args());
     ASSERT_TRUE(p.wait_window()) << p.output();
     p.settle();
     EXPECT_EQ(status_pixels(p.grab()), 0u);

@@ -294,6 +294,48 @@ void Program::release(int button)
     XSync(dpy_, False);
 }
 
+void Program::close_window()
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window_;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+    XSync(dpy_, False);
+}
+
+void Program::minimise()
+{
+    XIconifyWindow(dpy_, window_, DefaultScreen(dpy_));
+    XSync(dpy_, False);
+}
+
+void Program::show_again()
+{
+    XMapRaised(dpy_, window_);
+    XSync(dpy_, False);
+}
+
+bool Program::minimised()
+{
+    const Atom wm_state = XInternAtom(dpy_, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(dpy_, window_, wm_state, 0, 1, False, wm_state, &type, &format, &n, &after, &data) ==
+            Success &&
+        type == wm_state && format == 32 && n == 1)
+        iconic = *reinterpret_cast<const long *>(data) == IconicState;
+    if (data)
+        XFree(data);
+    return iconic;
+}
+
 void Program::resize(int w, int h)
 {
     XResizeWindow(dpy_, window_, static_cast<unsigned>(w), static_cast<unsigned>(h));

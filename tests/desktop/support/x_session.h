@@ -58,6 +58,14 @@ class Program
     // Resizes the window from outside, as a user dragging its border would; the
     // program learns the size through its reshape callback.
     void resize(int w, int h);
+    // Asks the window manager to minimise the window, as the button on its frame
+    // does, and to show it again; whether the window is minimised (WM_STATE).
+    // Asks the window to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW).
+    void close_window();
+    void minimise();
+    void show_again();
+    bool minimised();
 
     // The window's pixels as seen on the screen (the part that is on the screen).
     ScreenRgb grab();

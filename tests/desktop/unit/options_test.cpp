@@ -15,6 +15,7 @@ struct Case {
     int grid;
     const char *error;                    // a part of the one line, when a usage error
     std::optional<VertexPath> vertices{}; // --vertices, when it runs
+    DesktopApi api = DesktopApi::opengl;
 };
 
 constexpr const char *kSix = "readback, cpu, cpu-threads, vertex-fetch, feedback, compute";
@@ -67,6 +68,19 @@ const Case kCases[] = {
     {{"--vertices="}, OptionAction::usage_error, 0, kSix},
     {{"--vertices"}, OptionAction::usage_error, 0, "--vertices needs one of readback, cpu,"},
     {{"--vertices", "--help"}, OptionAction::usage_error, 0, "not '--help'"},
+    {{"--api", "vulkan"}, OptionAction::run, 128, "", {}, DesktopApi::vulkan},
+    {{"--api=vulkan", "--vertices", "cpu"}, OptionAction::run, 128, "", VertexPath::cpu, DesktopApi::vulkan},
+    {{"--api=opengl"}, OptionAction::run, 128, "", {}, DesktopApi::opengl},
+    {{"--api", "opengl", "--api", "vulkan"}, OptionAction::run, 128, "", {}, DesktopApi::vulkan},
+    {{"--api", "vulkan", "--api=opengl"}, OptionAction::run, 128, "", {}, DesktopApi::opengl},
+    {{"--api", "metal"}, OptionAction::usage_error, 0, "--api takes one of opengl, vulkan, not 'metal'"},
+    {{"--api", "Vulkan"}, OptionAction::usage_error, 0, "not 'Vulkan'"},
+    {{"--api", "vulkan", "--api", "gl"}, OptionAction::usage_error, 0, "not 'gl'"},
+    {{"--api="}, OptionAction::usage_error, 0, "not ''"},
+    {{"--api"}, OptionAction::usage_error, 0, "--api needs one of opengl, vulkan"},
+    {{"--api", "--help"}, OptionAction::usage_error, 0, "not '--help'"},
+    {{"--help", "--api", "vulkan"}, OptionAction::help, 128, ""},
+    {{"--version", "--api", "metal"}, OptionAction::usage_error, 0, "not 'metal'"},
 };
 
 } // namespace
@@ -88,6 +102,7 @@ TEST(Options, EachArgumentListAsksForWhatItSays)
         } else {
             EXPECT_EQ(o.grid, c.grid);
             EXPECT_EQ(o.vertices, c.vertices);
+            EXPECT_EQ(o.api, c.api);
             EXPECT_TRUE(o.error.empty());
         }
     }
@@ -96,11 +111,10 @@ TEST(Options, EachArgumentListAsksForWhatItSays)
 TEST(Options, UsageTextNamesEveryOptionAndKey)
 {
     const std::string text = usage_text();
-    for (const char *word :
-         {"--grid N", "--help",      "--version",    "-display",         "-geometry",       "W ",
-          "M ",       "F ",          "R ",           "{ and }",          "[ and ]",         "; and '",
-          ", and .",  "H ",          "logo.png",     "../share/ondalix", "--vertices NAME", "V ",
-          "T ",       "cpu-threads", "vertex-fetch", "feedback",         "compute"})
+    for (const char *word : {"--grid N",   "--help", "--version",   "-display",         "-geometry",       "W ",
+                             "M ",         "F ",     "R ",          "{ and }",          "[ and ]",         "; and '",
+                             ", and .",    "H ",     "logo.png",    "../share/ondalix", "--vertices NAME", "V ",
+                             "--api NAME", "T ",     "cpu-threads", "vertex-fetch",     "feedback",        "compute"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_EQ(version_text(), "ondalix 1.0.0");
 }
@@ -152,7 +166,9 @@ TEST(Options, UsageTextListsTheWaysAndTheKeys)
     const std::string text = usage_text(WindowSystem::x11);
     EXPECT_NE(text.find("  --vertices NAME    make the vertices another way, with its times at the\n"
                         "                     bottom left: readback (the default), cpu, cpu-threads,\n"
-                        "                     vertex-fetch, feedback (OpenGL 3.0), compute (OpenGL 4.3)\n"),
+                        "                     vertex-fetch, feedback (OpenGL 3.0), compute (OpenGL 4.3)\n"
+                        "  --api NAME         the graphics API to draw with: opengl (the default) or\n"
+                        "                     vulkan (on Linux)\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Keys:\n"

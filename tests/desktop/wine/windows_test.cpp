@@ -244,3 +244,14 @@ TEST(LinuxOnly, RunSecondsAreNamedAsLinuxOnlyAndTheWindowStays)
               "ONDALIX_RUN_SECONDS and the picture taken without a display are for make run on Linux only: here the "
               "window stays until it is closed\n");
 }
+
+// The Windows program draws with OpenGL alone: --api vulkan is missing there as
+// a missing driver is on Linux, one line and status 1; --api opengl is its window.
+TEST(LinuxOnly, VulkanIsOneLineAndStatusOne)
+{
+    Program vulkan({}, ONDALIX_PROGRAM, "", {"--api", "vulkan"});
+    EXPECT_EQ(vulkan.wait_exit(std::chrono::seconds(60)), 1);
+    EXPECT_EQ(vulkan.output(), "Vulkan: this build of Ondalix draws with OpenGL alone (--api opengl)\n");
+    Program opengl({}, ONDALIX_PROGRAM, "", {"--api", "opengl"});
+    EXPECT_TRUE(opengl.wait_window()) << opengl.output();
+}

@@ -4,11 +4,11 @@
 
 #include "core/anglemap.h"
 #include "core/frame.h"
+#include "core/geometry.h"
 #include "core/matrix.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/shader.h"
 

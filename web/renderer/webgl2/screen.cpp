@@ -2,10 +2,10 @@
 // drawn straight from vbo with the height ramp and fog.
 #include "web/renderer/webgl2/screen.h"
 
+#include "core/geometry.h"
 #include "core/grid.h"
 #include "core/matrix.h"
 #include "core/scene.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/shader.h"
 

@@ -3,9 +3,9 @@
 
 #include "core/cpu_field.h"
 #include "core/frame.h"
+#include "core/geometry.h"
 #include "core/ripple_glsl.h"
 #include "core/scene.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgl2/field.h"
 #include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/shader.h"

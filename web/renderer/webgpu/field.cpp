@@ -5,11 +5,11 @@
 
 #include "core/anglemap.h"
 #include "core/cpu_field.h"
+#include "core/geometry.h"
 #include "core/matrix.h"
 #include "core/ripple_params.h"
 #include "core/ripple_wgsl.h"
 #include "core/scene.h"
-#include "web/renderer/geometry.h"
 
 #include <emscripten.h>
 

@@ -3,11 +3,11 @@
 // draws them, into the 4-sample target.
 #include "web/renderer/webgpu/screen.h"
 
+#include "core/geometry.h"
 #include "core/grid.h"
 #include "core/matrix.h"
 #include "core/scene.h"
 #include "core/uniform_block.h"
-#include "web/renderer/geometry.h"
 #include "web/renderer/webgpu/objects.h"
 #include "web/renderer/webgpu/wgpu.h"
 

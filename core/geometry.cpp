@@ -1,5 +1,5 @@
 // Tori and grid edges.
-#include "web/renderer/geometry.h"
+#include "core/geometry.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-// Geometry the page makes on the processor in place of the desktop's display
-// lists and polygon mode: the rings' tori and the grid's edges.
+// Geometry a renderer without display lists or polygon mode makes on the
+// processor: the rings' tori and the grid's edges.
 #pragma once
 
 #include "core/grid.h"

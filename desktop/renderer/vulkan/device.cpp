@@ -1,0 +1,536 @@
+// The instance, the device chosen by the renderer's needs and the start-up
+// report over them; the swapchain and its 4-sample attachments.
+#include "core/report.h"
+#include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/testing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+VulkanState vk;
+
+const char *const kVulkanDeviceLost = "The Vulkan device was lost: every object is made again";
+
+namespace
+{
+
+std::function<void(const std::string &)> on_validation;
+std::string withheld; // a need's row that reads as unmet on every device, for the tests
+
+VKAPI_ATTR VkBool32 VKAPI_CALL validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT,
+                                                  VkDebugUtilsMessageTypeFlagsEXT,
+                                                  const VkDebugUtilsMessengerCallbackDataEXT *data, void *)
+{
+    if (on_validation)
+        on_validation(data->pMessage ? data->pMessage : "(no message)");
+    return VK_FALSE;
+}
+
+std::string version_text(uint32_t v)
+{
+    return std::to_string(VK_API_VERSION_MAJOR(v)) + "." + std::to_string(VK_API_VERSION_MINOR(v)) + "." +
+           std::to_string(VK_API_VERSION_PATCH(v));
+}
+
+// One row of the report: a need of the renderer, whether it is required of
+// every device or adds one way, and whether the device meets it.
+struct Need {
+    const char *name; // as the report's row names it
+    bool required;
+    bool (*met)(VkPhysicalDevice gpu, uint32_t family);
+};
+
+bool has_extension(VkPhysicalDevice gpu, const char *name)
+{
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> extensions(count);
+    vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, extensions.data());
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const VkExtensionProperties &e) { return std::string_view(e.extensionName) == name; });
+}
+
+VkFormatProperties field_format(VkPhysicalDevice gpu)
+{
+    VkFormatProperties p{};
+    vkGetPhysicalDeviceFormatProperties(gpu, kFieldFormat, &p);
+    return p;
+}
+
+VkPhysicalDeviceFeatures features_of(VkPhysicalDevice gpu)
+{
+    VkPhysicalDeviceFeatures f{};
+    vkGetPhysicalDeviceFeatures(gpu, &f);
+    return f;
+}
+
+VkQueueFamilyProperties family_of(VkPhysicalDevice gpu, uint32_t family)
+{
+    uint32_t count = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, nullptr);
+    std::vector<VkQueueFamilyProperties> families(count);
+    vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, families.data());
+    return families[family];
+}
+
+bool transform_feedback_met(VkPhysicalDevice gpu)
+{
+    if (!has_extension(gpu, VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME))
+        return false;
+    VkPhysicalDeviceTransformFeedbackFeaturesEXT xfb{};
+    xfb.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT;
+    VkPhysicalDeviceFeatures2 features{};
+    features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+    features.pNext = &xfb;
+    vkGetPhysicalDeviceFeatures2(gpu, &features);
+    return xfb.transformFeedback == VK_TRUE;
+}
+
+constexpr VkFormatFeatureFlags kTargetFeatures =
+    VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT | VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+
+// The rows from kTimestamps on add a way or a figure each; the rest every device must meet.
+enum NeedRow : std::size_t { kTimestamps = 5, kFetchSampled, kTransformFeedback, kComputeQueue, kNeedRows };
+const std::array<Need, kNeedRows> kNeeds = {{
+    {"RGBA32F target, transfer source", true,
+     [](VkPhysicalDevice g, uint32_t) {
+         return (field_format(g).optimalTilingFeatures & kTargetFeatures) == kTargetFeatures;
+     }},
+    {"RGBA32F vertex buffer", true,
+     [](VkPhysicalDevice g, uint32_t) {
+         return (field_format(g).bufferFeatures & VK_FORMAT_FEATURE_VERTEX_BUFFER_BIT) != 0;
+     }},
+    {"4 samples", true,
+     [](VkPhysicalDevice g, uint32_t) {
+         VkPhysicalDeviceProperties p{};
+         vkGetPhysicalDeviceProperties(g, &p);
+         return (p.limits.framebufferColorSampleCounts & p.limits.framebufferDepthSampleCounts & kWindowSamples) != 0;
+     }},
+    {"lines for the wireframe", true,
+     [](VkPhysicalDevice g, uint32_t) { return features_of(g).fillModeNonSolid == VK_TRUE; }},
+    {"host-visible memory", true,
+     [](VkPhysicalDevice g, uint32_t) {
+         VkPhysicalDeviceMemoryProperties m{};
+         vkGetPhysicalDeviceMemoryProperties(g, &m);
+         for (uint32_t i = 0; i < m.memoryTypeCount; ++i)
+             if (m.memoryTypes[i].propertyFlags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT)
+                 return true;
+         return false;
+     }},
+    {"timestamps", false, [](VkPhysicalDevice g, uint32_t f) { return family_of(g, f).timestampValidBits > 0; }},
+    {"vertex-fetch: RGBA32F sampled", false,
+     [](VkPhysicalDevice g, uint32_t) {
+         return (field_format(g).optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) != 0;
+     }},
+    {"feedback: transform feedback", false, [](VkPhysicalDevice g, uint32_t) { return transform_feedback_met(g); }},
+    {"compute: compute queue", false,
+     [](VkPhysicalDevice g, uint32_t f) { return (family_of(g, f).queueFlags & VK_QUEUE_COMPUTE_BIT) != 0; }},
+}};
+
+// The queue family that draws, computes and presents to the surface, or none.
+bool drawing_family(VkPhysicalDevice gpu, uint32_t &family)
+{
+    uint32_t count = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, nullptr);
+    std::vector<VkQueueFamilyProperties> families(count);
+    vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, families.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        VkBool32 present = VK_FALSE;
+        vkGetPhysicalDeviceSurfaceSupportKHR(gpu, i, vk.surface, &present);
+        if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && present) {
+            family = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "llvmpipe (LLVM 15.0.6, 256 bits) Vulkan 1.3.230, driver Mesa 22.3.6", then the rows.
+std::string report(VkPhysicalDevice gpu, uint32_t family, std::array<bool, kNeeds.size()> &met)
+{
+    VkPhysicalDeviceDriverProperties driver{};
+    driver.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES;
+    VkPhysicalDeviceProperties2 properties{};
+    properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+    VkPhysicalDeviceProperties plain{};
+    vkGetPhysicalDeviceProperties(gpu, &plain);
+    std::string driver_text = version_text(plain.driverVersion);
+    if (plain.apiVersion >= VK_API_VERSION_1_2) {
+        properties.pNext = &driver;
+        vkGetPhysicalDeviceProperties2(gpu, &properties);
+        driver_text = std::string(driver.driverName) + " " + driver.driverInfo;
+    }
+    std::string out = std::string(plain.deviceName) + " Vulkan " + version_text(plain.apiVersion) + ", driver " +
+                      driver_text + "\n" + kReportSeparator + "\n";
+    for (std::size_t i = 0; i < kNeeds.size(); ++i) {
+        met[i] = kNeeds[i].name != withheld && kNeeds[i].met(gpu, family);
+        out += row_line(kNeeds[i].name, met[i] ? 1 : 0) + "\n";
+    }
+    return out + kReportSeparator + "\n";
+}
+
+bool make_instance(std::string &why)
+{
+    VkApplicationInfo app{};
+    app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+    app.pApplicationName = "Ondalix";
+    app.apiVersion = VK_API_VERSION_1_1;
+    std::vector<const char *> extensions = vk.window.instance_extensions;
+    std::vector<const char *> layers;
+    VkValidationFeatureEnableEXT sync = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT;
+    VkValidationFeaturesEXT features{};
+    features.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT;
+    features.enabledValidationFeatureCount = 1;
+    features.pEnabledValidationFeatures = &sync;
+    VkInstanceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    info.pApplicationInfo = &app;
+    if (on_validation) {
+        layers.push_back("VK_LAYER_KHRONOS_validation");
+        extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+        info.pNext = &features;
+    }
+    info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
+    info.enabledLayerCount = static_cast<uint32_t>(layers.size());
+    info.ppEnabledLayerNames = layers.data();
+    const VkResult result = vkCreateInstance(&info, nullptr, &vk.instance);
+    if (result == VK_ERROR_INCOMPATIBLE_DRIVER) {
+        why = "No Vulkan driver was found";
+        return false;
+    }
+    if (result == VK_ERROR_LAYER_NOT_PRESENT) {
+        why = "The Vulkan validation layer is not installed";
+        return false;
+    }
+    if (result != VK_SUCCESS) {
+        why = "No Vulkan instance can be made (VkResult " + std::to_string(result) + ")";
+        return false;
+    }
+    if (on_validation) {
+        VkDebugUtilsMessengerCreateInfoEXT m{};
+        m.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
+        m.messageSeverity =
+            VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+        m.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                        VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+        m.pfnUserCallback = validation_message;
+        auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(vk.instance, "vkCreateDebugUtilsMessengerEXT"));
+        if (create)
+            create(vk.instance, &m, nullptr, &vk.messenger);
+    }
+    return true;
+}
+
+} // namespace
+
+void vulkan_validate(std::function<void(const std::string &)> on_message) { on_validation = std::move(on_message); }
+
+void vulkan_withhold_need(const std::string &row) { withheld = row; }
+
+void vulkan_use_window(VulkanWindow window)
+{
+    vk.window = std::move(window);
+    vk.have_window = true;
+}
+
+bool device_lost(VkResult result)
+{
+    if (result != VK_ERROR_DEVICE_LOST)
+        return false;
+    vk.lost = true;
+    return true;
+}
+
+bool make_device(std::string &why)
+{
+    if (!vk.have_window) {
+        why = "The Vulkan renderer was given no window";
+        return false;
+    }
+    if (!make_instance(why))
+        return false;
+    if (vk.window.create_surface(vk.instance, &vk.surface) != VK_SUCCESS) {
+        why = "The window gives the Vulkan renderer no surface";
+        return false;
+    }
+    uint32_t count = 0;
+    vkEnumeratePhysicalDevices(vk.instance, &count, nullptr);
+    std::vector<VkPhysicalDevice> gpus(count);
+    vkEnumeratePhysicalDevices(vk.instance, &count, gpus.data());
+    if (gpus.empty()) {
+        why = "No Vulkan device was found";
+        return false;
+    }
+    // The first device that draws to the window and meets every required need;
+    // a device of any type, the processor's among them.
+    std::string first_report, first_missing;
+    for (VkPhysicalDevice gpu : gpus) {
+        uint32_t family = 0;
+        if (!drawing_family(gpu, family))
+            continue;
+        std::array<bool, kNeeds.size()> met{};
+        const std::string text = report(gpu, family, met);
+        std::string missing;
+        for (std::size_t i = 0; i < kNeeds.size(); ++i)
+            if (kNeeds[i].required && !met[i] && missing.empty())
+                missing = kNeeds[i].name;
+        if (!missing.empty()) {
+            if (first_report.empty()) {
+                first_report = text;
+                VkPhysicalDeviceProperties p{};
+                vkGetPhysicalDeviceProperties(gpu, &p);
+                first_missing = std::string("The Vulkan device ") + p.deviceName + " lacks a need: " + missing;
+            }
+            continue;
+        }
+        std::fputs(text.c_str(), stdout);
+        vk.gpu = gpu;
+        vk.family = family;
+        vk.timestamps = met[kTimestamps];
+        vk.timestamp_bits = static_cast<int>(family_of(gpu, family).timestampValidBits);
+        vk.fetch_sampled = met[kFetchSampled];
+        vk.transform_feedback = met[kTransformFeedback];
+        vk.compute_queue = met[kComputeQueue];
+        break;
+    }
+    if (vk.gpu == VK_NULL_HANDLE) {
+        if (first_report.empty()) {
+            why = "No Vulkan device can draw to this window";
+        } else {
+            std::fputs(first_report.c_str(), stdout);
+            why = first_missing;
+        }
+        return false;
+    }
+    vkGetPhysicalDeviceProperties(vk.gpu, &vk.properties);
+    vkGetPhysicalDeviceMemoryProperties(vk.gpu, &vk.memory);
+
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo queue{};
+    queue.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
+    queue.queueFamilyIndex = vk.family;
+    queue.queueCount = 1;
+    queue.pQueuePriorities = &priority;
+    std::vector<const char *> extensions = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+    VkPhysicalDeviceTransformFeedbackFeaturesEXT xfb{};
+    xfb.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT;
+    xfb.transformFeedback = VK_TRUE;
+    VkPhysicalDeviceFeatures2 features{};
+    features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+    features.features.fillModeNonSolid = VK_TRUE;
+    if (vk.transform_feedback) {
+        extensions.push_back(VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME);
+        features.pNext = &xfb;
+    }
+    VkDeviceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+    info.pNext = &features;
+    info.queueCreateInfoCount = 1;
+    info.pQueueCreateInfos = &queue;
+    info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
+    if (vkCreateDevice(vk.gpu, &info, nullptr, &vk.device) != VK_SUCCESS) {
+        why = std::string("The Vulkan device ") + vk.properties.deviceName + " cannot be opened";
+        return false;
+    }
+    vkGetDeviceQueue(vk.device, vk.family, 0, &vk.queue);
+    if (vk.transform_feedback) {
+        vk.bind_feedback_buffers = reinterpret_cast<PFN_vkCmdBindTransformFeedbackBuffersEXT>(
+            vkGetDeviceProcAddr(vk.device, "vkCmdBindTransformFeedbackBuffersEXT"));
+        vk.begin_feedback = reinterpret_cast<PFN_vkCmdBeginTransformFeedbackEXT>(
+            vkGetDeviceProcAddr(vk.device, "vkCmdBeginTransformFeedbackEXT"));
+        vk.end_feedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
+            vkGetDeviceProcAddr(vk.device, "vkCmdEndTransformFeedbackEXT"));
+        vk.transform_feedback = vk.bind_feedback_buffers && vk.begin_feedback && vk.end_feedback;
+    }
+
+    uint32_t formats = 0;
+    vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, nullptr);
+    std::vector<VkSurfaceFormatKHR> list(formats);
+    vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, list.data());
+    if (list.empty()) {
+        why = "The window's surface offers no format";
+        return false;
+    }
+    // The GL window's colours are stored as they are computed, not as sRGB.
+    vk.surface_format = list[0];
+    for (const VkSurfaceFormatKHR &f : list)
+        if (f.format == VK_FORMAT_B8G8R8A8_UNORM || f.format == VK_FORMAT_R8G8B8A8_UNORM) {
+            vk.surface_format = f;
+            break;
+        }
+    return true;
+}
+
+VkExtent2D window_extent()
+{
+    int w = 0, h = 0;
+    if (vk.window.framebuffer_size)
+        vk.window.framebuffer_size(w, h);
+    return {static_cast<uint32_t>(std::max(w, 0)), static_cast<uint32_t>(std::max(h, 0))};
+}
+
+namespace
+{
+
+Image attachment(VkExtent2D extent, VkFormat format, VkImageUsageFlags usage, VkImageAspectFlags aspect)
+{
+    Image out;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {extent.width, extent.height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = kWindowSamples;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    // Kept from pass to pass for the passes drawn alone: not transient.
+    info.usage = usage;
+    vkCreateImage(vk.device, &info, nullptr, &out.image);
+    VkMemoryRequirements req{};
+    vkGetImageMemoryRequirements(vk.device, out.image, &req);
+    const uint32_t type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = type;
+    vkAllocateMemory(vk.device, &alloc, nullptr, &out.memory);
+    vkBindImageMemory(vk.device, out.image, out.memory, 0);
+    VkImageViewCreateInfo view{};
+    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    view.image = out.image;
+    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {aspect, 0, 1, 0, 1};
+    vkCreateImageView(vk.device, &view, nullptr, &out.view);
+    return out;
+}
+
+} // namespace
+
+bool make_swapchain(std::string &why)
+{
+    VkSurfaceCapabilitiesKHR caps{};
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vk.gpu, vk.surface, &caps);
+    VkExtent2D extent = caps.currentExtent;
+    if (extent.width == UINT32_MAX) {
+        extent = window_extent();
+        extent.width = std::clamp(extent.width, caps.minImageExtent.width, caps.maxImageExtent.width);
+        extent.height = std::clamp(extent.height, caps.minImageExtent.height, caps.maxImageExtent.height);
+    }
+    // A minimised window has no swapchain until it comes back.
+    if (extent.width == 0 || extent.height == 0)
+        return true;
+    Swapchain &s = vk.swapchain;
+    uint32_t images = std::max(caps.minImageCount, 3u);
+    if (caps.maxImageCount > 0)
+        images = std::min(images, caps.maxImageCount);
+    VkCompositeAlphaFlagBitsKHR alpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;
+    if (!(caps.supportedCompositeAlpha & alpha))
+        alpha = static_cast<VkCompositeAlphaFlagBitsKHR>(caps.supportedCompositeAlpha & -caps.supportedCompositeAlpha);
+    VkSwapchainCreateInfoKHR info{};
+    info.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
+    info.surface = vk.surface;
+    info.minImageCount = images;
+    info.imageFormat = vk.surface_format.format;
+    info.imageColorSpace = vk.surface_format.colorSpace;
+    info.imageExtent = extent;
+    info.imageArrayLayers = 1;
+    // Transfer source for pictures of the window taken from the renderer.
+    info.imageUsage =
+        VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | (caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+    info.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.preTransform = caps.currentTransform;
+    info.compositeAlpha = alpha;
+    info.presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    info.clipped = VK_TRUE;
+    info.oldSwapchain = VK_NULL_HANDLE;
+    const VkResult result = vkCreateSwapchainKHR(vk.device, &info, nullptr, &s.swapchain);
+    if (device_lost(result))
+        return false;
+    if (result != VK_SUCCESS) {
+        why = "The window's swapchain cannot be made (VkResult " + std::to_string(result) + ")";
+        return false;
+    }
+    s.extent = extent;
+    uint32_t count = 0;
+    vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, nullptr);
+    s.images.resize(count);
+    vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, s.images.data());
+    s.colour =
+        attachment(extent, vk.surface_format.format, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT);
+    s.depth = attachment(extent, kDepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
+    for (VkImage image : s.images) {
+        VkImageViewCreateInfo view{};
+        view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+        view.image = image;
+        view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+        view.format = vk.surface_format.format;
+        view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        VkImageView v = VK_NULL_HANDLE;
+        vkCreateImageView(vk.device, &view, nullptr, &v);
+        s.views.push_back(v);
+        const std::array<VkImageView, 3> attachments = {s.colour.view, s.depth.view, v};
+        VkFramebufferCreateInfo fb{};
+        fb.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+        fb.renderPass = vk.window_pass;
+        fb.attachmentCount = static_cast<uint32_t>(attachments.size());
+        fb.pAttachments = attachments.data();
+        fb.width = extent.width;
+        fb.height = extent.height;
+        fb.layers = 1;
+        VkFramebuffer f = VK_NULL_HANDLE;
+        vkCreateFramebuffer(vk.device, &fb, nullptr, &f);
+        s.framebuffers.push_back(f);
+        VkSemaphoreCreateInfo sem{};
+        sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
+        VkSemaphore rendered = VK_NULL_HANDLE;
+        vkCreateSemaphore(vk.device, &sem, nullptr, &rendered);
+        s.rendered.push_back(rendered);
+    }
+    s.stale = false;
+    return true;
+}
+
+void destroy_swapchain()
+{
+    Swapchain &s = vk.swapchain;
+    if (vk.device == VK_NULL_HANDLE)
+        return;
+    for (VkFramebuffer f : s.framebuffers)
+        vkDestroyFramebuffer(vk.device, f, nullptr);
+    for (VkImageView v : s.views)
+        vkDestroyImageView(vk.device, v, nullptr);
+    for (VkSemaphore sem : s.rendered)
+        vkDestroySemaphore(vk.device, sem, nullptr);
+    destroy_image(s.colour);
+    destroy_image(s.depth);
+    if (s.swapchain != VK_NULL_HANDLE)
+        vkDestroySwapchainKHR(vk.device, s.swapchain, nullptr);
+    s = Swapchain{};
+}
+
+void destroy_device()
+{
+    if (vk.device != VK_NULL_HANDLE)
+        vkDestroyDevice(vk.device, nullptr);
+    if (vk.surface != VK_NULL_HANDLE)
+        vkDestroySurfaceKHR(vk.instance, vk.surface, nullptr);
+    if (vk.messenger != VK_NULL_HANDLE) {
+        auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
+            vkGetInstanceProcAddr(vk.instance, "vkDestroyDebugUtilsMessengerEXT"));
+        if (destroy)
+            destroy(vk.instance, vk.messenger, nullptr);
+    }
+    if (vk.instance != VK_NULL_HANDLE)
+        vkDestroyInstance(vk.instance, nullptr);
+    vk.device = VK_NULL_HANDLE;
+    vk.surface = VK_NULL_HANDLE;
+    vk.messenger = VK_NULL_HANDLE;
+    vk.instance = VK_NULL_HANDLE;
+    vk.gpu = VK_NULL_HANDLE;
+}

@@ -1,0 +1,838 @@
+// Every object of the field and the window, made once for the field's size:
+// the float target, the vertex buffer the mesh binds, the textures the ripple
+// program samples, the render passes, the pipelines and the frames' slots.
+#include "core/anglemap.h"
+#include "core/font8x13.h"
+#include "core/geometry.h"
+#include "core/grid.h"
+#include "core/png_decode.h"
+#include "core/scene.h"
+#include "desktop/renderer/vulkan/context.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+struct Upload {
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    std::vector<Buffer> staging;
+};
+
+// The set-up's copies into device memory, in one command buffer waited for at the end.
+Upload upload;
+
+void begin_upload()
+{
+    VkCommandPoolCreateInfo pool{};
+    pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    pool.queueFamilyIndex = vk.family;
+    vkCreateCommandPool(vk.device, &pool, nullptr, &upload.pool);
+    VkCommandBufferAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    alloc.commandPool = upload.pool;
+    alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    alloc.commandBufferCount = 1;
+    vkAllocateCommandBuffers(vk.device, &alloc, &upload.commands);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(upload.commands, &begin);
+}
+
+bool end_upload()
+{
+    vkEndCommandBuffer(upload.commands);
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &upload.commands;
+    VkResult result = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE);
+    if (result == VK_SUCCESS)
+        result = vkQueueWaitIdle(vk.queue);
+    for (Buffer &b : upload.staging)
+        destroy_buffer(b);
+    vkDestroyCommandPool(vk.device, upload.pool, nullptr);
+    upload = Upload{};
+    return !device_lost(result) && result == VK_SUCCESS;
+}
+
+// A host-visible copy of `bytes`, freed once the upload is done.
+VkBuffer staged(const void *bytes, VkDeviceSize size)
+{
+    Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
+    std::memcpy(b.mapped, bytes, size);
+    upload.staging.push_back(b);
+    return b.buffer;
+}
+
+Buffer device_buffer(const void *bytes, VkDeviceSize size, VkBufferUsageFlags usage)
+{
+    Buffer b = make_buffer(size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
+    const VkBufferCopy region{0, 0, size};
+    vkCmdCopyBuffer(upload.commands, staged(bytes, size), b.buffer, 1, &region);
+    return b;
+}
+
+void image_barrier(VkCommandBuffer c, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
+                   VkPipelineStageFlags src, VkAccessFlags src_access, VkPipelineStageFlags dst,
+                   VkAccessFlags dst_access)
+{
+    VkImageMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    b.srcAccessMask = src_access;
+    b.dstAccessMask = dst_access;
+    b.oldLayout = from;
+    b.newLayout = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = image;
+    b.subresourceRange = {aspect, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(c, src, dst, 0, 0, nullptr, 0, nullptr, 1, &b);
+}
+
+Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
+                 VkImageAspectFlags aspect)
+{
+    Image out;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = type;
+    info.format = format;
+    info.extent = {w, h, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    vkCreateImage(vk.device, &info, nullptr, &out.image);
+    VkMemoryRequirements req{};
+    vkGetImageMemoryRequirements(vk.device, out.image, &req);
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    vkAllocateMemory(vk.device, &alloc, nullptr, &out.memory);
+    vkBindImageMemory(vk.device, out.image, out.memory, 0);
+    VkImageViewCreateInfo view{};
+    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    view.image = out.image;
+    view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {aspect, 0, 1, 0, 1};
+    vkCreateImageView(vk.device, &view, nullptr, &out.view);
+    return out;
+}
+
+// An image sampled by the shaders, its texels copied in, left in SHADER_READ_ONLY_OPTIMAL.
+Image sampled_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, const void *bytes, VkDeviceSize size)
+{
+    Image out = make_image(type, w, h, format, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                           VK_IMAGE_ASPECT_COLOR_BIT);
+    image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {w, h, 1};
+    vkCmdCopyBufferToImage(upload.commands, staged(bytes, size), out.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                           &region);
+    image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_ACCESS_TRANSFER_WRITE_BIT,
+                  VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                      VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                  VK_ACCESS_SHADER_READ_BIT);
+    return out;
+}
+
+// The logo as the platform decoded it: a line naming the file when it cannot
+// be held, and then a black texel in its place, which samples as the GL's
+// missing texture does.
+Image make_logo()
+{
+    const DecodedImage *img = vk.logo_image;
+    std::string problem = img ? img->error : "no picture was given";
+    if (problem.empty())
+        problem =
+            texture_size_problem(img->width, img->height, static_cast<int>(vk.properties.limits.maxImageDimension2D));
+    if (!problem.empty()) {
+        std::printf("Cannot load logo %s: %s\n", kLogoFile, problem.c_str());
+        const uint32_t black = 0;
+        return sampled_image(VK_IMAGE_TYPE_2D, 1, 1, VK_FORMAT_B8G8R8A8_UNORM, &black, sizeof black);
+    }
+    // Each host-order word is alpha on top and red, green, blue below it: B, G, R, A in memory.
+    return sampled_image(VK_IMAGE_TYPE_2D, img->width, img->height, VK_FORMAT_B8G8R8A8_UNORM, img->pixels.get(),
+                         VkDeviceSize{img->width} * img->height * 4);
+}
+
+VkSampler make_sampler(VkFilter filter)
+{
+    VkSamplerCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+    info.magFilter = filter;
+    info.minFilter = filter;
+    info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    info.addressModeU = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    info.maxLod = 0.0f;
+    VkSampler s = VK_NULL_HANDLE;
+    vkCreateSampler(vk.device, &info, nullptr, &s);
+    return s;
+}
+
+VkAttachmentDescription attachment(VkFormat format, VkSampleCountFlagBits samples, VkAttachmentLoadOp load,
+                                   VkAttachmentStoreOp store, VkImageLayout initial, VkImageLayout final)
+{
+    VkAttachmentDescription a{};
+    a.format = format;
+    a.samples = samples;
+    a.loadOp = load;
+    a.storeOp = store;
+    a.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+    a.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    a.initialLayout = initial;
+    a.finalLayout = final;
+    return a;
+}
+
+constexpr VkPipelineStageFlags kFragmentTests =
+    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+constexpr VkAccessFlags kDepthAccess =
+    VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+
+VkRenderPass make_render_pass(std::span<const VkAttachmentDescription> attachments, const VkAttachmentReference *colour,
+                              const VkAttachmentReference *depth, const VkAttachmentReference *resolve,
+                              std::span<const VkSubpassDependency> dependencies)
+{
+    VkSubpassDescription subpass{};
+    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpass.colorAttachmentCount = colour ? 1 : 0;
+    subpass.pColorAttachments = colour;
+    subpass.pResolveAttachments = resolve;
+    subpass.pDepthStencilAttachment = depth;
+    VkRenderPassCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
+    info.attachmentCount = static_cast<uint32_t>(attachments.size());
+    info.pAttachments = attachments.data();
+    info.subpassCount = 1;
+    info.pSubpasses = &subpass;
+    info.dependencyCount = static_cast<uint32_t>(dependencies.size());
+    info.pDependencies = dependencies.data();
+    VkRenderPass pass = VK_NULL_HANDLE;
+    vkCreateRenderPass(vk.device, &info, nullptr, &pass);
+    return pass;
+}
+
+VkSubpassDependency dependency(uint32_t src, uint32_t dst, VkPipelineStageFlags src_stages, VkAccessFlags src_access,
+                               VkPipelineStageFlags dst_stages, VkAccessFlags dst_access)
+{
+    return {src, dst, src_stages, dst_stages, src_access, dst_access, 0};
+}
+
+void make_render_passes()
+{
+    // The field: ripples and rings into the float target, which the frame's own
+    // barriers bring into and out of COLOR_ATTACHMENT_OPTIMAL; a depth buffer
+    // of its own for the rings, whose last frame's writes come first.
+    {
+        const std::array<VkAttachmentDescription, 2> a = {
+            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+            attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                       VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
+                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)};
+        const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        const std::array<VkSubpassDependency, 1> d = {dependency(VK_SUBPASS_EXTERNAL, 0, kFragmentTests,
+                                                                 VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                                                 kFragmentTests, kDepthAccess)};
+        vk.field_pass = make_render_pass(a, &colour, &depth, nullptr, d);
+    }
+    // The rings' nearest depth alone, for compute and feedback, read by their
+    // shaders after; the frame before's reads come first.
+    {
+        const std::array<VkAttachmentDescription, 1> a = {
+            attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+                       VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)};
+        const VkAttachmentReference depth{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        const VkPipelineStageFlags readers = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+        const std::array<VkSubpassDependency, 2> d = {
+            dependency(VK_SUBPASS_EXTERNAL, 0, readers, 0, kFragmentTests, kDepthAccess),
+            dependency(0, VK_SUBPASS_EXTERNAL, kFragmentTests, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, readers,
+                       VK_ACCESS_SHADER_READ_BIT)};
+        vk.ring_pass = make_render_pass(a, nullptr, &depth, nullptr, d);
+    }
+    // feedback draws with nothing rasterised: a pass without attachments.
+    vk.feedback_pass = make_render_pass({}, nullptr, nullptr, nullptr, {});
+    // The window: 4 samples of colour and depth, resolved into the swapchain's
+    // image; cleared by a frame and by the preview pass, kept for the passes
+    // drawn alone after it. The attachments are shared by the frames in
+    // flight, so the frame before's writes come first; a picture of the window
+    // copies the image after.
+    for (const VkAttachmentLoadOp load : {VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_LOAD_OP_LOAD}) {
+        const bool clear = load == VK_ATTACHMENT_LOAD_OP_CLEAR;
+        const std::array<VkAttachmentDescription, 3> a = {
+            attachment(vk.surface_format.format, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
+            attachment(kDepthFormat, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+            attachment(vk.surface_format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)};
+        const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference resolve{2, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkPipelineStageFlags stages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests;
+        const std::array<VkSubpassDependency, 2> d = {
+            dependency(VK_SUBPASS_EXTERNAL, 0, stages,
+                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, stages,
+                       VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | kDepthAccess),
+            dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                       VK_ACCESS_TRANSFER_READ_BIT)};
+        (clear ? vk.window_pass : vk.window_load_pass) = make_render_pass(a, &colour, &depth, &resolve, d);
+    }
+}
+
+VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views, uint32_t w, uint32_t h)
+{
+    VkFramebufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    info.renderPass = pass;
+    info.attachmentCount = static_cast<uint32_t>(views.size());
+    info.pAttachments = views.data();
+    info.width = w;
+    info.height = h;
+    info.layers = 1;
+    VkFramebuffer f = VK_NULL_HANDLE;
+    vkCreateFramebuffer(vk.device, &info, nullptr, &f);
+    return f;
+}
+
+VkShaderModule module(Shader s)
+{
+    const Spirv code = shader_spirv(s);
+    VkShaderModuleCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+    info.codeSize = code.bytes;
+    info.pCode = code.words;
+    VkShaderModule m = VK_NULL_HANDLE;
+    vkCreateShaderModule(vk.device, &info, nullptr, &m);
+    return m;
+}
+
+// What one graphics pipeline differs in.
+struct PipelineKind {
+    Shader vertex;
+    const Shader *fragment; // none: depth only, or nothing rasterised
+    VkRenderPass pass;
+    VkPrimitiveTopology topology;
+    uint32_t stride = 0; // one vertex attribute of this many bytes, or none
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkVertexInputRate rate = VK_VERTEX_INPUT_RATE_VERTEX;
+    VkPolygonMode polygons = VK_POLYGON_MODE_FILL;
+    bool depth_test = false;
+    VkColorComponentFlags mask = 0xf;
+    bool has_colour = true;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+    bool discard = false;
+};
+
+VkPipeline make_pipeline(const PipelineKind &k)
+{
+    std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
+    uint32_t stage_count = 1;
+    stages[0].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
+    stages[0].module = module(k.vertex);
+    stages[0].pName = "main";
+    if (k.fragment) {
+        stages[1].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+        stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
+        stages[1].module = module(*k.fragment);
+        stages[1].pName = "main";
+        stage_count = 2;
+    }
+    const VkVertexInputBindingDescription binding{0, k.stride, k.rate};
+    const VkVertexInputAttributeDescription attribute{0, 0, k.format, 0};
+    VkPipelineVertexInputStateCreateInfo input{};
+    input.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+    if (k.stride) {
+        input.vertexBindingDescriptionCount = 1;
+        input.pVertexBindingDescriptions = &binding;
+        input.vertexAttributeDescriptionCount = 1;
+        input.pVertexAttributeDescriptions = &attribute;
+    }
+    VkPipelineInputAssemblyStateCreateInfo assembly{};
+    assembly.sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO;
+    assembly.topology = k.topology;
+    VkPipelineViewportStateCreateInfo viewport{};
+    viewport.sType = VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO;
+    viewport.viewportCount = 1;
+    viewport.scissorCount = 1;
+    VkPipelineRasterizationStateCreateInfo raster{};
+    raster.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
+    raster.rasterizerDiscardEnable = k.discard ? VK_TRUE : VK_FALSE;
+    raster.polygonMode = k.polygons;
+    raster.cullMode = VK_CULL_MODE_NONE;
+    raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    raster.lineWidth = 1.0f;
+    VkPipelineMultisampleStateCreateInfo multisample{};
+    multisample.sType = VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO;
+    multisample.rasterizationSamples = k.samples;
+    VkPipelineDepthStencilStateCreateInfo depth{};
+    depth.sType = VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO;
+    depth.depthTestEnable = k.depth_test ? VK_TRUE : VK_FALSE;
+    depth.depthWriteEnable = k.depth_test ? VK_TRUE : VK_FALSE;
+    depth.depthCompareOp = VK_COMPARE_OP_LESS;
+    VkPipelineColorBlendAttachmentState blend{};
+    blend.colorWriteMask = k.mask;
+    VkPipelineColorBlendStateCreateInfo colour{};
+    colour.sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO;
+    colour.attachmentCount = k.has_colour ? 1 : 0;
+    colour.pAttachments = &blend;
+    const std::array<VkDynamicState, 2> dynamic_states = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    VkPipelineDynamicStateCreateInfo dynamic{};
+    dynamic.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
+    dynamic.dynamicStateCount = static_cast<uint32_t>(dynamic_states.size());
+    dynamic.pDynamicStates = dynamic_states.data();
+    VkGraphicsPipelineCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
+    info.stageCount = stage_count;
+    info.pStages = stages.data();
+    info.pVertexInputState = &input;
+    info.pInputAssemblyState = &assembly;
+    info.pViewportState = &viewport;
+    info.pRasterizationState = &raster;
+    info.pMultisampleState = &multisample;
+    info.pDepthStencilState = &depth;
+    info.pColorBlendState = &colour;
+    info.pDynamicState = &dynamic;
+    info.layout = vk.layout;
+    info.renderPass = k.pass;
+    VkPipeline p = VK_NULL_HANDLE;
+    vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p);
+    for (uint32_t i = 0; i < stage_count; ++i)
+        vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
+    return p;
+}
+
+void make_layouts()
+{
+    const VkShaderStageFlags all =
+        VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    std::array<VkDescriptorSetLayoutBinding, kBindings> bindings{};
+    for (uint32_t i = 0; i < kBindings; ++i) {
+        bindings[i].binding = i;
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = all;
+        bindings[i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    }
+    bindings[frame_uniforms].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    bindings[glyph_buffer].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    bindings[field_storage].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    VkDescriptorSetLayoutCreateInfo set{};
+    set.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+    set.bindingCount = kBindings;
+    set.pBindings = bindings.data();
+    vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout);
+    const VkPushConstantRange push{all, 0, sizeof(PushConstants)};
+    VkPipelineLayoutCreateInfo layout{};
+    layout.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+    layout.setLayoutCount = 1;
+    layout.pSetLayouts = &vk.set_layout;
+    layout.pushConstantRangeCount = 1;
+    layout.pPushConstantRanges = &push;
+    vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout);
+    const std::array<VkDescriptorPoolSize, 3> sizes = {{
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 5 * kFramesInFlight},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 2 * kFramesInFlight},
+    }};
+    VkDescriptorPoolCreateInfo pool{};
+    pool.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+    pool.maxSets = kFramesInFlight;
+    pool.poolSizeCount = static_cast<uint32_t>(sizes.size());
+    pool.pPoolSizes = sizes.data();
+    vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool);
+}
+
+void make_field_pipelines()
+{
+    const Shader ripple_frag = Shader::ripple_frag, rings_frag = Shader::rings_frag;
+    vk.ripple = make_pipeline({.vertex = Shader::ripple_vert,
+                               .fragment = &ripple_frag,
+                               .pass = vk.field_pass,
+                               .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP});
+    vk.rings = make_pipeline({.vertex = Shader::rings_vert,
+                              .fragment = &rings_frag,
+                              .pass = vk.field_pass,
+                              .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
+                              .stride = 12,
+                              .format = VK_FORMAT_R32G32B32_SFLOAT,
+                              .depth_test = true,
+                              .mask = VK_COLOR_COMPONENT_B_BIT});
+    vk.ring_depth_only = make_pipeline({.vertex = Shader::rings_vert,
+                                        .fragment = nullptr,
+                                        .pass = vk.ring_pass,
+                                        .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
+                                        .stride = 12,
+                                        .format = VK_FORMAT_R32G32B32_SFLOAT,
+                                        .depth_test = true,
+                                        .has_colour = false});
+    if (vk.transform_feedback)
+        vk.feedback = make_pipeline({.vertex = Shader::feedback_vert,
+                                     .fragment = nullptr,
+                                     .pass = vk.feedback_pass,
+                                     .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
+                                     .stride = 8,
+                                     .format = VK_FORMAT_R32G32_SFLOAT,
+                                     .has_colour = false,
+                                     .discard = true});
+    if (vk.compute_queue) {
+        VkComputePipelineCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
+        info.stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+        info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+        info.stage.module = module(Shader::field_comp);
+        info.stage.pName = "main";
+        info.layout = vk.layout;
+        vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute);
+        vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
+    }
+}
+
+void make_slots()
+{
+    const std::size_t field_bytes = static_cast<std::size_t>(vk.n) * static_cast<std::size_t>(vk.n) * 16;
+    for (Slot &slot : vk.slots) {
+        VkCommandPoolCreateInfo pool{};
+        pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+        pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+        pool.queueFamilyIndex = vk.family;
+        vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool);
+        VkCommandBufferAllocateInfo alloc{};
+        alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+        alloc.commandPool = slot.pool;
+        alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        alloc.commandBufferCount = 1;
+        vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands);
+        VkFenceCreateInfo fence{};
+        fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+        fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+        vkCreateFence(vk.device, &fence, nullptr, &slot.done);
+        VkSemaphoreCreateInfo sem{};
+        sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
+        vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired);
+        if (vk.timestamps) {
+            VkQueryPoolCreateInfo q{};
+            q.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
+            q.queryType = VK_QUERY_TYPE_TIMESTAMP;
+            q.queryCount = kStamps;
+            vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries);
+        }
+        slot.uniforms = make_buffer(sizeof(FrameUniforms), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
+        slot.staging = make_buffer(field_bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
+        slot.text = make_buffer(kTextCells * sizeof(TextCell), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, true);
+        slot.submitted = slot.timed = false;
+
+        VkDescriptorSetAllocateInfo set{};
+        set.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+        set.descriptorPool = vk.descriptor_pool;
+        set.descriptorSetCount = 1;
+        set.pSetLayouts = &vk.set_layout;
+        vkAllocateDescriptorSets(vk.device, &set, &slot.set);
+        const VkDescriptorBufferInfo uniforms{slot.uniforms.buffer, 0, sizeof(FrameUniforms)};
+        const VkDescriptorBufferInfo glyphs{vk.glyphs.buffer, 0, VK_WHOLE_SIZE};
+        const VkDescriptorBufferInfo field{vk.vbo.buffer, 0, VK_WHOLE_SIZE};
+        const VkImageLayout read = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        const std::array<VkDescriptorImageInfo, 5> images = {{
+            {vk.linear, vk.logo.view, read},
+            {vk.nearest, vk.angle_map.view, read},
+            {vk.nearest, vk.ring_depth.view, read},
+            {vk.nearest, vk.target.view, read},
+            {vk.linear, vk.ramp.view, read},
+        }};
+        std::array<VkWriteDescriptorSet, kBindings> writes{};
+        for (uint32_t i = 0; i < kBindings; ++i) {
+            writes[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+            writes[i].dstSet = slot.set;
+            writes[i].dstBinding = i;
+            writes[i].descriptorCount = 1;
+            writes[i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+            if (i >= logo_image && i <= ramp_image)
+                writes[i].pImageInfo = &images[i - logo_image];
+        }
+        writes[frame_uniforms].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+        writes[frame_uniforms].pBufferInfo = &uniforms;
+        writes[glyph_buffer].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        writes[glyph_buffer].pBufferInfo = &glyphs;
+        writes[field_storage].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        writes[field_storage].pBufferInfo = &field;
+        vkUpdateDescriptorSets(vk.device, kBindings, writes.data(), 0, nullptr);
+    }
+}
+
+} // namespace
+
+uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags)
+{
+    for (uint32_t i = 0; i < vk.memory.memoryTypeCount; ++i)
+        if ((bits & (1u << i)) && (vk.memory.memoryTypes[i].propertyFlags & flags) == flags)
+            return i;
+    return UINT32_MAX;
+}
+
+Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible)
+{
+    Buffer b;
+    b.size = size;
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = size;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    vkCreateBuffer(vk.device, &info, nullptr, &b.buffer);
+    VkMemoryRequirements req{};
+    vkGetBufferMemoryRequirements(vk.device, b.buffer, &req);
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                                                         : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    vkAllocateMemory(vk.device, &alloc, nullptr, &b.memory);
+    vkBindBufferMemory(vk.device, b.buffer, b.memory, 0);
+    if (host_visible)
+        vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped);
+    return b;
+}
+
+void destroy_buffer(Buffer &b)
+{
+    if (b.buffer != VK_NULL_HANDLE)
+        vkDestroyBuffer(vk.device, b.buffer, nullptr);
+    if (b.memory != VK_NULL_HANDLE)
+        vkFreeMemory(vk.device, b.memory, nullptr);
+    b = Buffer{};
+}
+
+void destroy_image(Image &i)
+{
+    if (i.view != VK_NULL_HANDLE)
+        vkDestroyImageView(vk.device, i.view, nullptr);
+    if (i.image != VK_NULL_HANDLE)
+        vkDestroyImage(vk.device, i.image, nullptr);
+    if (i.memory != VK_NULL_HANDLE)
+        vkFreeMemory(vk.device, i.memory, nullptr);
+    i = Image{};
+}
+
+bool make_objects_for_field(std::string &why)
+{
+    const int n = vk.n;
+    const uint32_t side = static_cast<uint32_t>(n);
+    if (side > vk.properties.limits.maxImageDimension2D || side > vk.properties.limits.maxFramebufferWidth ||
+        side > vk.properties.limits.maxFramebufferHeight) {
+        const unsigned limit =
+            std::min(vk.properties.limits.maxImageDimension2D, vk.properties.limits.maxFramebufferWidth);
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "The field of %d by %d points does not fit this renderer: its largest image is %u by %u", n, n,
+                      limit, limit);
+        why = message;
+        return false;
+    }
+    make_render_passes();
+    make_layouts();
+    vk.linear = make_sampler(VK_FILTER_LINEAR);
+    vk.nearest = make_sampler(VK_FILTER_NEAREST);
+
+    begin_upload();
+    vk.target = make_image(VK_IMAGE_TYPE_2D, side, side, kFieldFormat,
+                           VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                               VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+                           VK_IMAGE_ASPECT_COLOR_BIT);
+    vk.field_depth = make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
+                                VK_IMAGE_ASPECT_DEPTH_BIT);
+    vk.ring_depth =
+        make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat,
+                   VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
+    // The target and the rings' depth rest where the shaders read them.
+    image_barrier(upload.commands, vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+    image_barrier(upload.commands, vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+
+    std::vector<float> angles(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    compute_angle_map(n, angles);
+    vk.angle_map =
+        sampled_image(VK_IMAGE_TYPE_2D, side, side, VK_FORMAT_R32_SFLOAT, angles.data(), angles.size() * sizeof(float));
+    std::array<unsigned char, 8> ramp{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (std::size_t k = 0; k < 3; ++k)
+            ramp[4 * i + k] = kRampTexels[3 * i + k];
+        ramp[4 * i + 3] = 255;
+    }
+    vk.ramp = sampled_image(VK_IMAGE_TYPE_1D, 2, 1, VK_FORMAT_R8G8B8A8_UNORM, ramp.data(), ramp.size());
+    vk.logo = make_logo();
+
+    VkBufferUsageFlags vbo_usage = VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT |
+                                   VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    if (vk.transform_feedback)
+        vbo_usage |= VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT;
+    vk.vbo = make_buffer(VkDeviceSize{side} * side * 16, vbo_usage, false);
+
+    std::vector<uint32_t> indices(grid_index_count(n));
+    fill_grid_indices(n, indices);
+    vk.ibo = device_buffer(indices.data(), indices.size() * sizeof(uint32_t), VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+    std::vector<float> coords;
+    coords.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 2);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            coords.push_back(static_cast<float>(c) + kGridPointOffset);
+            coords.push_back(static_cast<float>(r) + kGridPointOffset);
+        }
+    vk.grid = device_buffer(coords.data(), coords.size() * sizeof(float), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+
+    std::vector<float> positions;
+    std::vector<uint16_t> torus_indices;
+    for (std::size_t i = 0; i < kTori.size(); ++i) {
+        const TorusMesh t = make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments);
+        vk.torus_base[i] = static_cast<int32_t>(positions.size() / 3);
+        vk.torus_first[i] = static_cast<uint32_t>(torus_indices.size());
+        vk.torus_count[i] = static_cast<uint32_t>(t.indices.size());
+        positions.insert(positions.end(), t.positions.begin(), t.positions.end());
+        torus_indices.insert(torus_indices.end(), t.indices.begin(), t.indices.end());
+    }
+    vk.torus_vertices =
+        device_buffer(positions.data(), positions.size() * sizeof(float), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+    vk.torus_indices =
+        device_buffer(torus_indices.data(), torus_indices.size() * sizeof(uint16_t), VK_BUFFER_USAGE_INDEX_BUFFER_BIT);
+
+    std::vector<uint8_t> glyph_bytes(256 * kGlyphHigh + 3, 0);
+    for (int c = 0; c < 256; ++c) {
+        const auto rows = glyph_rows(static_cast<unsigned char>(c));
+        std::copy(rows.begin(), rows.end(), glyph_bytes.begin() + c * kGlyphHigh);
+    }
+    vk.glyphs = device_buffer(glyph_bytes.data(), glyph_bytes.size() / 4 * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    if (!end_upload()) {
+        why = "The Vulkan device could not take the field's objects";
+        return false;
+    }
+
+    const std::array<VkImageView, 2> field_views = {vk.target.view, vk.field_depth.view};
+    vk.field_framebuffer = framebuffer(vk.field_pass, field_views, side, side);
+    const std::array<VkImageView, 1> ring_views = {vk.ring_depth.view};
+    vk.ring_framebuffer = framebuffer(vk.ring_pass, ring_views, side, side);
+    vk.feedback_framebuffer = framebuffer(vk.feedback_pass, {}, side, side);
+    make_field_pipelines();
+    make_slots();
+    return true;
+}
+
+bool make_window_pipelines(std::string &why)
+{
+    const Shader preview_frag = Shader::preview_frag, mesh_frag = Shader::mesh_frag, text_frag = Shader::text_frag;
+    const PipelineKind mesh{.vertex = Shader::mesh_vert,
+                            .fragment = &mesh_frag,
+                            .pass = vk.window_pass,
+                            .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
+                            .stride = 16,
+                            .format = VK_FORMAT_R32G32B32A32_SFLOAT,
+                            .depth_test = true,
+                            .samples = kWindowSamples};
+    PipelineKind fetch = mesh;
+    fetch.vertex = Shader::mesh_fetch_vert;
+    fetch.stride = 8;
+    fetch.format = VK_FORMAT_R32G32_SFLOAT;
+    vk.mesh = make_pipeline(mesh);
+    vk.fetch = make_pipeline(fetch);
+    PipelineKind lines = mesh;
+    lines.polygons = VK_POLYGON_MODE_LINE;
+    vk.mesh_lines = make_pipeline(lines);
+    lines = fetch;
+    lines.polygons = VK_POLYGON_MODE_LINE;
+    vk.fetch_lines = make_pipeline(lines);
+    vk.preview = make_pipeline({.vertex = Shader::preview_vert,
+                                .fragment = &preview_frag,
+                                .pass = vk.window_pass,
+                                .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP,
+                                .samples = kWindowSamples});
+    vk.text = make_pipeline({.vertex = Shader::text_vert,
+                             .fragment = &text_frag,
+                             .pass = vk.window_pass,
+                             .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP,
+                             .stride = sizeof(TextCell),
+                             .format = VK_FORMAT_R32G32B32A32_SINT,
+                             .rate = VK_VERTEX_INPUT_RATE_INSTANCE,
+                             .samples = kWindowSamples});
+    const bool made = vk.mesh && vk.fetch && vk.mesh_lines && vk.fetch_lines && vk.preview && vk.text && vk.ripple &&
+                      vk.rings && vk.ring_depth_only;
+    if (!made)
+        why = "The Vulkan renderer's pipelines cannot be made on this device";
+    return made;
+}
+
+void destroy_objects()
+{
+    if (vk.device == VK_NULL_HANDLE)
+        return;
+    for (Slot &slot : vk.slots) {
+        destroy_buffer(slot.uniforms);
+        destroy_buffer(slot.staging);
+        destroy_buffer(slot.text);
+        if (slot.queries)
+            vkDestroyQueryPool(vk.device, slot.queries, nullptr);
+        if (slot.acquired)
+            vkDestroySemaphore(vk.device, slot.acquired, nullptr);
+        if (slot.done)
+            vkDestroyFence(vk.device, slot.done, nullptr);
+        if (slot.pool)
+            vkDestroyCommandPool(vk.device, slot.pool, nullptr);
+        slot = Slot{};
+    }
+    for (VkPipeline *p : {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.compute, &vk.preview, &vk.mesh,
+                          &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
+        if (*p)
+            vkDestroyPipeline(vk.device, *p, nullptr);
+        *p = VK_NULL_HANDLE;
+    }
+    for (VkFramebuffer *f : {&vk.field_framebuffer, &vk.ring_framebuffer, &vk.feedback_framebuffer}) {
+        if (*f)
+            vkDestroyFramebuffer(vk.device, *f, nullptr);
+        *f = VK_NULL_HANDLE;
+    }
+    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_load_pass}) {
+        if (*p)
+            vkDestroyRenderPass(vk.device, *p, nullptr);
+        *p = VK_NULL_HANDLE;
+    }
+    if (vk.descriptor_pool)
+        vkDestroyDescriptorPool(vk.device, vk.descriptor_pool, nullptr);
+    if (vk.layout)
+        vkDestroyPipelineLayout(vk.device, vk.layout, nullptr);
+    if (vk.set_layout)
+        vkDestroyDescriptorSetLayout(vk.device, vk.set_layout, nullptr);
+    vk.descriptor_pool = VK_NULL_HANDLE;
+    vk.layout = VK_NULL_HANDLE;
+    vk.set_layout = VK_NULL_HANDLE;
+    for (VkSampler *s : {&vk.linear, &vk.nearest}) {
+        if (*s)
+            vkDestroySampler(vk.device, *s, nullptr);
+        *s = VK_NULL_HANDLE;
+    }
+    for (Image *i : {&vk.target, &vk.field_depth, &vk.ring_depth, &vk.logo, &vk.angle_map, &vk.ramp})
+        destroy_image(*i);
+    for (Buffer *b : {&vk.vbo, &vk.ibo, &vk.grid, &vk.torus_vertices, &vk.torus_indices, &vk.glyphs})
+        destroy_buffer(*b);
+}

@@ -1,0 +1,557 @@
+// One frame's commands: the field pass of the plan's way into the vertex
+// buffer (and the float target the preview shows), then the window's pass of
+// preview, mesh and text, with every barrier between them written out.
+#include "core/cpu_field.h"
+#include "core/font8x13.h"
+#include "core/geometry.h"
+#include "core/png_decode.h"
+#include "core/scene.h"
+#include "desktop/renderer/thread_pool.h"
+#include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/testing.h"
+
+#include <cstring>
+
+namespace
+{
+
+// The frame's accesses to the objects the frames in flight share, for the
+// test of the barrier between frames; cleared, not freed, each frame.
+std::vector<VulkanAccess> accesses;
+bool skip_frame_barrier = false;
+bool hold_field = false;
+
+void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlags stages, VkPipelineStageFlags then = 0)
+{
+    accesses.push_back({kind, object, stages, then});
+}
+
+constexpr VkPipelineStageFlags kFragmentTests =
+    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+
+VkPipelineStageFlags feedback_stage()
+{
+    return vk.transform_feedback ? VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT : 0;
+}
+
+void barrier(VkCommandBuffer c, VkPipelineStageFlags src, VkPipelineStageFlags dst,
+             std::span<const VkBufferMemoryBarrier> buffers, std::span<const VkImageMemoryBarrier> images,
+             const VkMemoryBarrier *memory = nullptr)
+{
+    vkCmdPipelineBarrier(c, src, dst, 0, memory ? 1 : 0, memory, static_cast<uint32_t>(buffers.size()), buffers.data(),
+                         static_cast<uint32_t>(images.size()), images.data());
+    log_access(VulkanAccess::barrier, "", src, dst);
+}
+
+VkBufferMemoryBarrier vbo_barrier(VkAccessFlags from, VkAccessFlags to)
+{
+    VkBufferMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+    b.srcAccessMask = from;
+    b.dstAccessMask = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.buffer = vk.vbo.buffer;
+    b.size = VK_WHOLE_SIZE;
+    return b;
+}
+
+VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAccessFlags src, VkAccessFlags dst)
+{
+    VkImageMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    b.srcAccessMask = src;
+    b.dstAccessMask = dst;
+    b.oldLayout = from;
+    b.newLayout = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = vk.target.image;
+    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    return b;
+}
+
+// The frame before may still be reading the vertex buffer (the mesh's vertex
+// input), the target (the preview, vertex-fetch's vertex stage, a copy out of
+// it) and the rings' depth (compute, feedback), or writing them, while this
+// frame's field pass is about to write them: its writes wait for those.
+// The target's old texels are not kept: it starts in the layout this frame's
+// way first writes it in.
+void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags target_access,
+                   VkPipelineStageFlags target_stage)
+{
+    const std::array<VkImageMemoryBarrier, 1> target = {
+        target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
+    // Left out, the target still changes layout, but nothing waits for the frame before.
+    if (skip_frame_barrier) {
+        barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
+        return;
+    }
+    const VkPipelineStageFlags before = VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT |
+                                        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                                        VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                        kFragmentTests | feedback_stage();
+    const VkPipelineStageFlags writers = VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
+                                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests |
+                                         feedback_stage();
+    VkMemoryBarrier memory{};
+    memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    memory.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
+                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    memory.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
+                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
+                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    barrier(c, before, writers | target_stage, {}, target, &memory);
+}
+
+void set_view(VkCommandBuffer c, uint32_t w, uint32_t h, bool flipped)
+{
+    // The window's pass runs y up as the GL's window does; the field's target
+    // keeps the GL's rows as they are in memory, row 0 first.
+    const VkViewport viewport =
+        flipped ? VkViewport{0.0f, static_cast<float>(h), static_cast<float>(w), -static_cast<float>(h), 0.0f, 1.0f}
+                : VkViewport{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {w, h}};
+    vkCmdSetViewport(c, 0, 1, &viewport);
+    vkCmdSetScissor(c, 0, 1, &scissor);
+}
+
+void push(VkCommandBuffer c, const PushConstants &p)
+{
+    vkCmdPushConstants(c, vk.layout,
+                       VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT, 0,
+                       sizeof p, &p);
+}
+
+void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
+{
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(c, 0, 1, &vk.torus_vertices.buffer, &offset);
+    vkCmdBindIndexBuffer(c, vk.torus_indices.buffer, 0, VK_INDEX_TYPE_UINT16);
+    for (std::size_t i = 0; i < vk.torus_count.size(); ++i) {
+        PushConstants p;
+        p.ring = static_cast<int32_t>(i);
+        push(c, p);
+        vkCmdDrawIndexed(c, vk.torus_count[i], 1, vk.torus_first[i], vk.torus_base[i], 0);
+    }
+}
+
+// The ripples, and the rings stamped over them, into the target.
+void draw_target(VkCommandBuffer c, const FieldPlan &field)
+{
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    VkClearValue clears[2]{};
+    clears[1].depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    begin.renderPass = vk.field_pass;
+    begin.framebuffer = vk.field_framebuffer;
+    begin.renderArea = {{0, 0}, {n, n}};
+    begin.clearValueCount = 2;
+    begin.pClearValues = clears;
+    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    set_view(c, n, n, false);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
+    vkCmdDraw(c, 4, 1, 0, 0);
+    if (field.rings)
+        draw_rings(c, vk.rings);
+    vkCmdEndRenderPass(c);
+    log_access(VulkanAccess::write, "target", VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+}
+
+// compute, feedback: the rings' nearest depth, which their shaders read.
+void draw_ring_depth(VkCommandBuffer c)
+{
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    begin.renderPass = vk.ring_pass;
+    begin.framebuffer = vk.ring_framebuffer;
+    begin.renderArea = {{0, 0}, {n, n}};
+    begin.clearValueCount = 1;
+    begin.pClearValues = &clear;
+    // The pass's dependency from outside: the frame before's reads come first.
+    log_access(VulkanAccess::barrier, "ring depth",
+               VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kFragmentTests);
+    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    set_view(c, n, n, false);
+    draw_rings(c, vk.ring_depth_only);
+    vkCmdEndRenderPass(c);
+    log_access(VulkanAccess::write, "ring depth", VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
+}
+
+// The target's texels, row 0 first, into the vertex buffer: the readback.
+void copy_target_to_vbo(VkCommandBuffer c)
+{
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {n, n, 1};
+    vkCmdCopyImageToBuffer(c, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, vk.vbo.buffer, 1, &region);
+    log_access(VulkanAccess::read, "target", VK_PIPELINE_STAGE_TRANSFER_BIT);
+    log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
+}
+
+// The preview shows the same field: the target is filled from `from`, which
+// holds the texels in the vertex buffer's order.
+void copy_to_target(VkCommandBuffer c, VkBuffer from)
+{
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {n, n, 1};
+    vkCmdCopyBufferToImage(c, from, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    log_access(VulkanAccess::write, "target", VK_PIPELINE_STAGE_TRANSFER_BIT);
+}
+
+constexpr VkPipelineStageFlags kTargetReaders =
+    VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+
+// A way that writes the vertex buffer on the device: the mesh's vertex input
+// and the copy into the target read it after the write.
+void after_vbo_write(VkCommandBuffer c, VkPipelineStageFlags writer, VkAccessFlags write)
+{
+    const std::array<VkBufferMemoryBarrier, 1> b = {
+        vbo_barrier(write, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT)};
+    barrier(c, writer, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, b, {});
+    copy_to_target(c, vk.vbo.buffer);
+    log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
+    const std::array<VkImageMemoryBarrier, 1> t = {
+        target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                       VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
+    barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, kTargetReaders, {}, t);
+}
+
+void field_readback(VkCommandBuffer c, const FieldPlan &field)
+{
+    frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                  VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    draw_target(c, field);
+    const std::array<VkImageMemoryBarrier, 1> to_copy = {
+        target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT)};
+    barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, {}, to_copy);
+    copy_target_to_vbo(c);
+    // The mesh reads what the copy wrote; the preview samples the target the copy read.
+    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+        vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
+    const std::array<VkImageMemoryBarrier, 1> to_preview = {target_barrier(
+        VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT)};
+    barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
+            to_preview);
+}
+
+void field_vertex_fetch(VkCommandBuffer c, const FieldPlan &field)
+{
+    frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                  VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+    draw_target(c, field);
+    const std::array<VkImageMemoryBarrier, 1> to_mesh = {
+        target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
+    barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, kTargetReaders, {}, to_mesh);
+}
+
+// cpu, cpu-threads: the processor wrote the slot's staging buffer before the
+// submission, which makes its writes visible; copies take it to both.
+void field_processor(VkCommandBuffer c, const Slot &slot)
+{
+    frame_barrier(c, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    const VkBufferCopy region{0, 0, vk.vbo.size};
+    vkCmdCopyBuffer(c, slot.staging.buffer, vk.vbo.buffer, 1, &region);
+    log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
+    copy_to_target(c, slot.staging.buffer);
+    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+        vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
+    const std::array<VkImageMemoryBarrier, 1> to_preview = {
+        target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                       VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
+    barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
+            to_preview);
+}
+
+void field_compute(VkCommandBuffer c, const FieldPlan &field, const Slot &slot)
+{
+    frame_barrier(c, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    if (field.rings)
+        draw_ring_depth(c);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.compute);
+    vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.layout, 0, 1, &slot.set, 0, nullptr);
+    const uint32_t groups = static_cast<uint32_t>((vk.n + 7) / 8);
+    vkCmdDispatch(c, groups, groups, 1);
+    log_access(VulkanAccess::read, "ring depth", VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+    log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
+    after_vbo_write(c, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_ACCESS_SHADER_WRITE_BIT);
+}
+
+void field_feedback(VkCommandBuffer c, const FieldPlan &field)
+{
+    frame_barrier(c, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    if (field.rings)
+        draw_ring_depth(c);
+    const uint32_t n = static_cast<uint32_t>(vk.n);
+    VkRenderPassBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    begin.renderPass = vk.feedback_pass;
+    begin.framebuffer = vk.feedback_framebuffer;
+    begin.renderArea = {{0, 0}, {n, n}};
+    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    set_view(c, n, n, false);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.feedback);
+    const VkDeviceSize offset = 0, size = vk.vbo.size;
+    vkCmdBindVertexBuffers(c, 0, 1, &vk.grid.buffer, &offset);
+    vk.bind_feedback_buffers(c, 0, 1, &vk.vbo.buffer, &offset, &size);
+    vk.begin_feedback(c, 0, 0, nullptr, nullptr);
+    vkCmdDraw(c, n * n, 1, 0, 0);
+    vk.end_feedback(c, 0, 0, nullptr, nullptr);
+    vkCmdEndRenderPass(c);
+    log_access(VulkanAccess::read, "ring depth", VK_PIPELINE_STAGE_VERTEX_SHADER_BIT);
+    log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT);
+    after_vbo_write(c, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT, VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT);
+}
+
+void stamp(VkCommandBuffer c, const Slot &slot, bool timed, Stamp s)
+{
+    if (!timed)
+        return;
+    const bool begins = s == field_begin || s == mesh_begin;
+    vkCmdWriteTimestamp(c, begins ? VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT : VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
+                        slot.queries, s);
+}
+
+void field_pass(VkCommandBuffer c, const FieldPlan &field, const Slot &slot)
+{
+    switch (field.path) {
+    case VertexPath::readback: field_readback(c, field); break;
+    case VertexPath::cpu:
+    case VertexPath::cpu_threads: field_processor(c, slot); break;
+    case VertexPath::vertex_fetch: field_vertex_fetch(c, field); break;
+    case VertexPath::feedback: field_feedback(c, field); break;
+    case VertexPath::compute: field_compute(c, field, slot); break;
+    }
+}
+
+void draw_preview(VkCommandBuffer c)
+{
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.preview);
+    vkCmdDraw(c, 4, 1, 0, 0);
+    log_access(VulkanAccess::read, "target", VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+}
+
+void draw_mesh(VkCommandBuffer c, const FramePlan &plan)
+{
+    const bool fetch = plan.field.path == VertexPath::vertex_fetch;
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS,
+                      fetch ? (plan.wireframe ? vk.fetch_lines : vk.fetch)
+                            : (plan.wireframe ? vk.mesh_lines : vk.mesh));
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(c, 0, 1, fetch ? &vk.grid.buffer : &vk.vbo.buffer, &offset);
+    vkCmdBindIndexBuffer(c, vk.ibo.buffer, 0, VK_INDEX_TYPE_UINT32);
+    vkCmdDrawIndexed(c, static_cast<uint32_t>(grid_index_count(vk.n)), 1, 0, 0, 0);
+    if (fetch)
+        log_access(VulkanAccess::read, "target", VK_PIPELINE_STAGE_VERTEX_SHADER_BIT);
+    else
+        log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_VERTEX_INPUT_BIT);
+}
+
+void draw_text(VkCommandBuffer c, const FramePlan &plan, const Slot &slot)
+{
+    if (slot.text_cells == 0)
+        return;
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.text);
+    PushConstants p;
+    p.glyph_high = kGlyphHigh;
+    p.text_color = plan.text_color;
+    push(c, p);
+    const VkDeviceSize offset = 0;
+    vkCmdBindVertexBuffers(c, 0, 1, &slot.text.buffer, &offset);
+    vkCmdDraw(c, 4, slot.text_cells, 0, 0);
+}
+
+// The window's pass, up to `only` alone when it is given: preview, mesh, text.
+void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uint32_t image, bool timed,
+                 const FramePass *only)
+{
+    const VkExtent2D extent = vk.swapchain.extent;
+    VkClearValue clears[2]{};
+    clears[0].color = {{plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]}};
+    clears[1].depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    // A pass drawn alone after the preview draws over what is there.
+    begin.renderPass = only && *only != FramePass::preview ? vk.window_load_pass : vk.window_pass;
+    begin.framebuffer = vk.swapchain.framebuffers[image];
+    begin.renderArea = {{0, 0}, extent};
+    begin.clearValueCount = 2;
+    begin.pClearValues = clears;
+    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    set_view(c, extent.width, extent.height, true);
+    if (!only || *only == FramePass::preview)
+        draw_preview(c);
+    if (plan.mesh && (!only || *only == FramePass::mesh)) {
+        stamp(c, slot, timed, mesh_begin);
+        draw_mesh(c, plan);
+        stamp(c, slot, timed, mesh_end);
+    }
+    if (!only || *only == FramePass::text)
+        draw_text(c, plan, slot);
+    vkCmdEndRenderPass(c);
+}
+
+// The plan's text as one cell a character, the cell's bottom kGlyphDescent
+// under the line's baseline.
+uint32_t fill_text(Slot &slot, const FramePlan &plan)
+{
+    auto *cells = static_cast<TextCell *>(slot.text.mapped);
+    uint32_t count = 0;
+    auto add = [&](const TextLine &line) {
+        for (std::size_t i = 0; i < line.text.size() && count < kTextCells; ++i)
+            cells[count++] = {line.x + static_cast<int32_t>(i) * kGlyphWide, line.y - kGlyphDescent,
+                              static_cast<unsigned char>(line.text[i]), kGlyphWide | (kGlyphHigh << 16)};
+    };
+    for (const TextLine &line : plan.help)
+        add(line);
+    if (plan.show_status)
+        add(plan.status);
+    return count;
+}
+
+void copy_matrix(std::array<float, 16> &to, const Mat4 &m) { to = to_float(m); }
+
+// a * b as the GL's fixed function forms its modelview-projection product:
+// single precision, each element's four products summed in order.
+std::array<float, 16> gl_product(const Mat4 &a, const Mat4 &b)
+{
+    const Mat4f fa = to_float(a), fb = to_float(b);
+    std::array<float, 16> out{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[j * 4 + i] =
+                fa[i] * fb[j * 4] + fa[4 + i] * fb[j * 4 + 1] + fa[8 + i] * fb[j * 4 + 2] + fa[12 + i] * fb[j * 4 + 3];
+    return out;
+}
+
+void fill_uniforms(Slot &slot, const FramePlan &plan)
+{
+    FrameUniforms u{};
+    const FieldPlan &f = plan.field;
+    copy_matrix(u.field_projection, f.field_projection);
+    for (std::size_t i = 0; i < 3; ++i)
+        u.ring_mvp[i] = f.ring_mvp[i];
+    copy_matrix(u.window_projection, plan.window_projection);
+    copy_matrix(u.mesh_modelview, plan.mesh_modelview);
+    u.mesh_mvp = gl_product(plan.mesh_projection, plan.mesh_modelview);
+    u.centers = f.center;
+    u.fog_color = plan.fog_color;
+    for (std::size_t i = 0; i < 4; ++i)
+        u.preview[i] = {plan.preview[i].x, plan.preview[i].y, plan.preview[i].s, plan.preview[i].t};
+    u.ripple_freq = f.ripple_freq;
+    u.ripple_scale = f.ripple_scale;
+    u.ripple_xlate = f.ripple_xlate;
+    u.logo_scale = f.logo_scale;
+    u.twirl_angle = f.twirl_angle;
+    u.fieldsize = static_cast<float>(vk.n);
+    u.fog_start = plan.fog_start;
+    u.fog_end = plan.fog_end;
+    u.rings = f.rings ? 1u : 0u;
+    std::memcpy(slot.uniforms.mapped, &u, sizeof u);
+    slot.text_cells = fill_text(slot, plan);
+}
+
+void begin_commands(const Slot &slot)
+{
+    // The slot's pool holds its one command buffer: resetting the pool resets it.
+    vkResetCommandPool(vk.device, slot.pool, 0);
+    VkCommandBuffer c = slot.commands;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(c, &begin);
+}
+
+} // namespace
+
+void vulkan_skip_frame_barrier(bool skip) { skip_frame_barrier = skip; }
+void vulkan_hold_field(bool hold) { hold_field = hold; }
+std::vector<VulkanAccess> vulkan_frame_accesses() { return accesses; }
+
+void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
+{
+    accesses.clear();
+    fill_uniforms(slot, plan);
+    VkCommandBuffer c = slot.commands;
+    begin_commands(slot);
+    if (timed)
+        vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
+    vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
+    stamp(c, slot, timed, field_begin);
+    if (!hold_field)
+        field_pass(c, plan.field, slot);
+    stamp(c, slot, timed, field_end);
+    window_pass(c, plan, slot, image, timed, nullptr);
+}
+
+void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image)
+{
+    accesses.clear();
+    fill_uniforms(slot, plan);
+    VkCommandBuffer c = slot.commands;
+    begin_commands(slot);
+    vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
+    if (pass == FramePass::field)
+        field_pass(c, plan.field, slot);
+    else
+        window_pass(c, plan, slot, image, false, &pass);
+}
+
+// The processor's field, as the GL renderer computes it.
+namespace
+{
+
+CpuField cpu_field;
+bool cpu_ready = false;
+
+} // namespace
+
+void setup_processor_field()
+{
+    if (cpu_ready)
+        return;
+    // The Vulkan renderer's logo is 8-bit and filtered as llvmpipe's GL filters it.
+    cpu_field.logo_fixed_point = true;
+    const DecodedImage *image = vk.logo_image;
+    const bool held =
+        image && image->error.empty() &&
+        texture_size_problem(image->width, image->height, static_cast<int>(vk.properties.limits.maxImageDimension2D))
+            .empty();
+    RingTriangles rings;
+    for (std::size_t i = 0; i < kTori.size(); ++i)
+        rings[i] = torus_triangles(make_torus(kTori[i].inner, kTori[i].outer, kTori[i].sides, kTori[i].segments));
+    setup_cpu_field(cpu_field, vk.n, held ? image : nullptr, rings);
+    cpu_ready = true;
+}
+
+void compute_processor_field(Slot &slot, const FieldPlan &field)
+{
+    setup_processor_field();
+    const std::span<float> out(static_cast<float *>(slot.staging.mapped),
+                               static_cast<std::size_t>(vk.n) * static_cast<std::size_t>(vk.n) * 4);
+    if (field.path == VertexPath::cpu) {
+        compute_cpu_field(cpu_field, field, out, 0, field.n);
+        return;
+    }
+    run_row_bands([&](unsigned band, unsigned bands) {
+        const int begin = static_cast<int>(static_cast<long>(field.n) * band / bands);
+        const int end = static_cast<int>(static_cast<long>(field.n) * (band + 1) / bands);
+        compute_cpu_field(cpu_field, field, out, begin, end);
+    });
+}
+
+void stop_processor_field() { stop_row_pool(); }

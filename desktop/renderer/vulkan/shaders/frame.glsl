@@ -1,0 +1,49 @@
+// What every shader of the Vulkan renderer sees: the frame's uniforms, under
+// the names the shared texts use, and the images at their bindings (vulkan.h's
+// Binding). The plan's matrices are the GL's, whose clip depth runs from -w to w.
+
+layout(std140, set = 0, binding = 0) uniform FrameUniforms
+{
+    mat4 field_projection;
+    mat4 ring_mvp[3];
+    mat4 window_projection;
+    mat4 mesh_modelview;
+    mat4 mesh_mvp; // the projection times the modelview, as the GL's fixed function multiplies them
+    vec4 centers;
+    vec4 fog_color;
+    vec4 preview[4]; // x, y, s, t of each corner
+    float ripple_freq;
+    float ripple_scale;
+    float ripple_xlate;
+    float logo_scale;
+    float twirl_angle;
+    float fieldsize;
+    float fog_start;
+    float fog_end;
+    bool rings;
+};
+
+layout(set = 0, binding = 1) uniform sampler2D unit0;     // the logo
+layout(set = 0, binding = 2) uniform sampler2D unit1;     // the angle map
+layout(set = 0, binding = 3) uniform sampler2D ringdepth; // the rings' nearest depth
+layout(set = 0, binding = 4) uniform sampler2D target;    // the float target
+layout(set = 0, binding = 5) uniform sampler1D ramp;      // the height ramp
+
+// The glyphs' rows, top first, one byte each, four to a word; bit 7 the
+// leftmost pixel.
+layout(std430, set = 0, binding = 6) readonly buffer Glyphs
+{
+    uint glyph_bytes[];
+};
+
+// The ring being drawn; the glyphs' height and the text's colour.
+layout(push_constant) uniform Push
+{
+    int ring;
+    int glyph_high;
+    vec4 text_color;
+}
+push;
+
+// The GL's clip depth into Vulkan's: the same window depth either way.
+vec4 vulkan_clip(vec4 p) { return vec4(p.xy, 0.5 * (p.z + p.w), p.w); }

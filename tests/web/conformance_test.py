@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""The renderer contract's conformance cases (tests/conformance) on each page
+renderer: built into the tests' page, run there a step a call with the page's
+own frames held, their failures read back as lines.
+
+    conformance_test.py BUILD_WEB_DIR OnWebGL2|OnWebGPU
+"""
+import time
+
+import harness
+from harness import PageTest
+from webgpu_test import HOLD_FRAMES, WEBGPU
+
+# A case's steps wait for the device's reads and timestamps: a busy machine
+# may take a while over a few hundred of them.
+CASE_SECONDS = 120
+
+# Cases a renderer is known to fail, by its class, with why: each must still
+# fail (its lines are printed), and one that passes fails until it is taken off.
+EXPECTED_FAILURES = {}
+
+
+class Conformance(PageTest):
+    before = HOLD_FRAMES
+
+    def test_every_case(self):
+        self.page.js("window.ondalixHeld = true")
+        self.assertTrue(self.page.wait("window.ondalixQueued() > 0", 10), "the page's frames never came to the queue")
+        names = self.page.js("return UTF8ToString(Module._ondalix_conformance_cases())").split()
+        self.assertTrue(names)
+        for name in names:
+            with self.subTest(name):
+                self.page.js("Module.ccall('ondalix_conformance_start', null, ['string'], [arguments[0]])", name)
+                deadline = time.monotonic() + CASE_SECONDS
+                while True:
+                    done = self.page.js("try { return Module._ondalix_conformance_step(); }"
+                                        "catch (e) { return 'threw ' + e; }")
+                    if done == 1:
+                        break
+                    self.assertEqual(done, 0, "the case's step")
+                    self.assertLess(time.monotonic(), deadline, "the case never finished")
+                    time.sleep(0.02)
+                failures = self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines()
+                why = EXPECTED_FAILURES.get(type(self).__name__, {}).get(name)
+                if why is None:
+                    self.assertEqual(failures, [])
+                    continue
+                self.assertNotEqual(failures, [], "passes now: take it off EXPECTED_FAILURES (%s)" % why)
+                print("expected failure of %s (%s):\n  %s" % (name, why, "\n  ".join(failures)))
+        self.assertEqual(self.page.errors(), [], "console errors")
+
+
+class OnWebGL2(Conformance):
+    pass
+
+
+class OnWebGPU(Conformance):
+    query = "?api=webgpu"
+    args = WEBGPU
+
+
+if __name__ == "__main__":
+    harness.main()
