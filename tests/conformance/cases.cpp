@@ -99,12 +99,12 @@ const model::Logo &logo()
 model::Field model_of(const FieldPlan &f)
 {
     model::Field m;
-    m.freq = f.ripple_freq;
-    m.scale = f.ripple_scale;
-    m.phase = f.ripple_xlate;
-    m.logo_scale = f.logo_scale;
-    m.twirl = f.twirl_angle;
-    m.centers = {f.center[0], f.center[1], f.center[2], f.center[3]};
+    m.freq = f.ripple.ripple_freq;
+    m.scale = f.ripple.ripple_scale;
+    m.phase = f.ripple.ripple_xlate;
+    m.logo_scale = f.ripple.logo_scale;
+    m.twirl = f.ripple.twirl_angle;
+    m.centers = {f.ripple.centers[0], f.ripple.centers[1], f.ripple.centers[2], f.ripple.centers[3]};
     return m;
 }
 
@@ -136,7 +136,7 @@ void expect_model_field(const ConformanceField &got, const FieldPlan &plan, cons
     const std::array<double, 4> worst = field_error(got, plan);
     // Linear filtering of the logo carries 8 bits of weight on some GL renderers: 1/256 of a texel step.
     const double xy = got.float_target ? 5e-4 : 1.5 / 255;
-    const double z = (got.float_target ? 5e-4 : 1.5 / 255) + plan.logo_scale / 256.0;
+    const double z = (got.float_target ? 5e-4 : 1.5 / 255) + plan.ripple.logo_scale / 256.0;
     if (worst[0] > xy || worst[1] > xy || worst[2] > z || worst[3] > 0.0)
         fail(say("%s: the field differs from the model by x %.3g, y %.3g, z %.3g, w %.3g", what.c_str(), worst[0],
                  worst[1], worst[2], worst[3]));

@@ -5,6 +5,7 @@
 
 #include "core/frame.h"
 #include "core/png_decode.h"
+#include "core/ripple_params.h"
 #include "desktop/renderer/vulkan/renderer.h"
 
 #include <vulkan/vulkan.h>
@@ -37,14 +38,14 @@ constexpr uint32_t kBindings = 8;
 
 // std140 of shaders/frame.glsl's FrameUniforms.
 struct FrameUniforms {
+    RippleParams ripple;
     std::array<float, 16> field_projection;
     std::array<std::array<float, 16>, 3> ring_mvp;
     std::array<float, 16> window_projection, mesh_modelview, mesh_mvp;
-    std::array<float, 4> centers, fog_color;
+    std::array<float, 4> fog_color;
     std::array<std::array<float, 4>, 4> preview;
-    float ripple_freq, ripple_scale, ripple_xlate, logo_scale, twirl_angle, fieldsize, fog_start, fog_end;
-    uint32_t rings;
-    std::array<uint32_t, 3> pad;
+    float fog_start, fog_end;
+    std::array<float, 2> pad;
 };
 
 struct PushConstants {

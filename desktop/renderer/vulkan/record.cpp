@@ -448,19 +448,14 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     copy_matrix(u.window_projection, plan.window_projection);
     copy_matrix(u.mesh_modelview, plan.mesh_modelview);
     u.mesh_mvp = gl_product(plan.mesh_projection, plan.mesh_modelview);
-    u.centers = f.center;
+    u.ripple = f.ripple;
+    u.ripple.fieldsize = static_cast<float>(vk.n);
+    u.ripple.rings = f.rings ? 1.0f : 0.0f;
     u.fog_color = plan.fog_color;
     for (std::size_t i = 0; i < 4; ++i)
         u.preview[i] = {plan.preview[i].x, plan.preview[i].y, plan.preview[i].s, plan.preview[i].t};
-    u.ripple_freq = f.ripple_freq;
-    u.ripple_scale = f.ripple_scale;
-    u.ripple_xlate = f.ripple_xlate;
-    u.logo_scale = f.logo_scale;
-    u.twirl_angle = f.twirl_angle;
-    u.fieldsize = static_cast<float>(vk.n);
     u.fog_start = plan.fog_start;
     u.fog_end = plan.fog_end;
-    u.rings = f.rings ? 1u : 0u;
     std::memcpy(slot.uniforms.mapped, &u, sizeof u);
     slot.text_cells = fill_text(slot, plan);
 }
