@@ -287,7 +287,7 @@ TEST(StatusRows, WideScreensAndTheWindowKeepOneLine)
     }
 }
 
-// The help's green on the box reads at better than 4.5 to 1 (WCAG's least for
+// The help's green on the box reads at better than 6 to 1 (WCAG asks 4.5 of
 // small text) over a white mesh and over the background, where it reads at
 // 1.4 to 1 over white without the box.
 TEST(StatusRows, TheBoxKeepsTheGreenReadable)
@@ -299,7 +299,7 @@ TEST(StatusRows, TheBoxKeepsTheGreenReadable)
         const double a = kStatusBoxColor[3];
         for (size_t i = 0; i < 3; ++i)
             box[i] = a * kStatusBoxColor[i] + (1.0 - a) * under[i];
-        EXPECT_GT(contrast(green, box), 4.5) << under[0];
+        EXPECT_GT(contrast(green, box), 6.0) << under[0];
     }
     EXPECT_LT(contrast(green, {1.0, 1.0, 1.0}), 1.5);
 }
