@@ -24,8 +24,8 @@
 //   after a caller's own drawing, whatever that left bound.
 // - A failure is false and one line, in `why`, at the call that failed; the
 //   caller tells it and decides whether to go on. The renderer prints no line
-//   for a failure it returns. A renderer prints only its start-up report and
-//   what its API's compiler says.
+//   for a failure it returns. A renderer prints only its start-up report (the
+//   logo's line among it) and what its API's compiler says.
 struct Renderer {
     // The API it draws with, as the status line and the reports name it.
     const char *api;

@@ -62,6 +62,8 @@ ReadingVerdict judge_reading(const PassReading &r)
     if (past_width(r.end_ns, r.counter_bits) ||
         (!r.elapsed && (past_width(r.start_ns, r.counter_bits) || r.end_ns < r.start_ns)))
         return ReadingVerdict::wrapped;
+    if (r.longest_ms >= 0.0 && reading_ms(r) > r.longest_ms)
+        return ReadingVerdict::impossible;
     // However short the wait, a reading under a quarter of it is not believed:
     // a pass whose work the device did after the bracket reads as nearly nothing.
     if (r.finished_ms >= 0.0 && reading_ms(r) < 0.25 * r.finished_ms)

@@ -60,6 +60,9 @@ struct PassReading {
     // In a check frame, the pass on the processor's clock from a wait for the
     // device before it to one after it, in milliseconds; else negative.
     double finished_ms = -1.0;
+    // The longest the pass can have taken: the processor's time from the pass's
+    // start to the reading's return, in milliseconds; negative when not known.
+    double longest_ms = -1.0;
 };
 
 // What a reading is. Only `duration` is a figure; the others are dropped.
@@ -69,6 +72,7 @@ enum class ReadingVerdict {
     unwritten,     // a timestamp the device never wrote (0): the difference would be the clock itself
     wrapped,       // the end before the start, or a timestamp past the counter's width
     disjoint,      // the device's clock jumped over the pass
+    impossible,    // longer than the time since the pass began: an elapsed time from a start never written
     short_of_wait, // a check frame's reading under a quarter of the pass to its wait: the device did
                    // the pass's work outside the bracket (llvmpipe on one core rasterises at the flush)
 };

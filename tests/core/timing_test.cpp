@@ -88,6 +88,12 @@ TEST(StatusTimes, OnlyADurationOfThePassIsAFigure)
     elapsed.end_ns = 3 * kMs;
     PassReading elapsed_past_width = elapsed;
     elapsed_past_width.counter_bits = 20;
+    PassReading elapsed_in_time = elapsed;
+    elapsed_in_time.longest_ms = 3.5;
+    // llvmpipe's elapsed time from a start no thread wrote: the end less 2^64 - 1.
+    PassReading elapsed_from_boot = elapsed;
+    elapsed_from_boot.end_ns = uptime;
+    elapsed_from_boot.longest_ms = 40.0;
     const struct {
         const char *what;
         PassReading reading;
@@ -103,6 +109,8 @@ TEST(StatusTimes, OnlyADurationOfThePassIsAFigure)
         {"the device's clock jumped", disjoint, ReadingVerdict::disjoint},
         {"an elapsed query's 3 ms", elapsed, ReadingVerdict::duration},
         {"an elapsed time past a 20-bit counter", elapsed_past_width, ReadingVerdict::wrapped},
+        {"3 ms back 3.5 ms after the pass began", elapsed_in_time, ReadingVerdict::duration},
+        {"the clock since boot, back 40 ms after the pass began", elapsed_from_boot, ReadingVerdict::impossible},
         // Check frames: the pass also from one wait for the device to the next.
         {"check: llvmpipe on one core rasterised the mesh at the flush", stamps(uptime, uptime, 29.4),
          ReadingVerdict::short_of_wait},

@@ -1,6 +1,9 @@
-// Two timestamp queries a pass a frame in a ring, read kQueryFrames frames
+// One elapsed-time query a pass a frame in a ring, read kQueryFrames frames
 // later at the latest, so that no frame waits for the GL; a check frame waits
-// for it around the pass, to learn whether the timestamps see the pass's work.
+// for it around the pass, to learn whether the query sees the pass's work.
+// Elapsed time rather than two timestamps: llvmpipe's timestamp is the last of
+// its threads to reach it, so a thread late to the start shortens the pass,
+// where its elapsed time runs from the first start to the last end.
 #include "desktop/renderer/opengl/timing.h"
 
 #include <epoxy/gl.h>
@@ -17,9 +20,10 @@ double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().
 constexpr size_t kQueryFrames = 4;
 
 struct QuerySlot {
-    // Each pass's start and end timestamp.
-    std::array<std::array<GLuint, 2>, kTimedPasses> query{};
+    std::array<GLuint, kTimedPasses> query{};
     std::array<bool, kTimedPasses> pending{};
+    // The processor's clock at each pass's start: no reading can be longer than the time since.
+    std::array<double, kTimedPasses> begun_ms{};
     std::array<unsigned, kTimedPasses> generation{};
     // The pass to its glFinish on the processor's clock in a check frame, else negative.
     std::array<double, kTimedPasses> finished_ms{-1.0, -1.0};
@@ -36,13 +40,6 @@ double pass_start_ms = 0.0;
 
 size_t index(TimedPass pass) { return static_cast<size_t>(pass); }
 
-GLuint64 timestamp(GLuint query)
-{
-    GLuint64 ns = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &ns);
-    return ns;
-}
-
 // `give_up`: the slot is wanted again, and a reading not back by now is handed in as none.
 void collect(QuerySlot &slot, bool give_up)
 {
@@ -50,19 +47,21 @@ void collect(QuerySlot &slot, bool give_up)
         const size_t i = index(pass);
         if (!slot.pending[i])
             continue;
-        GLint start_back = 0, end_back = 0;
-        glGetQueryObjectiv(slot.query[i][0], GL_QUERY_RESULT_AVAILABLE, &start_back);
-        glGetQueryObjectiv(slot.query[i][1], GL_QUERY_RESULT_AVAILABLE, &end_back);
+        GLint back = 0;
+        glGetQueryObjectiv(slot.query[i], GL_QUERY_RESULT_AVAILABLE, &back);
         PassReading reading;
-        reading.available = start_back && end_back;
+        reading.available = back != 0;
         if (!reading.available && !give_up)
             continue;
+        reading.elapsed = true;
         if (reading.available) {
-            reading.start_ns = timestamp(slot.query[i][0]);
-            reading.end_ns = timestamp(slot.query[i][1]);
+            GLuint64 ns = 0;
+            glGetQueryObjectui64v(slot.query[i], GL_QUERY_RESULT, &ns);
+            reading.end_ns = ns;
         }
         reading.counter_bits = counter_bits;
         reading.finished_ms = slot.finished_ms[i];
+        reading.longest_ms = now_ms() - slot.begun_ms[i];
         timer.add_reading(pass, slot.generation[i], reading, pass == TimedPass::field ? slot.cpu_ms : 0.0);
         slot.pending[i] = false;
     }
@@ -75,11 +74,10 @@ void start_timing()
     if (!timer_queries)
         return;
     GLint bits = 0;
-    glGetQueryiv(GL_TIMESTAMP, GL_QUERY_COUNTER_BITS, &bits);
+    glGetQueryiv(GL_TIME_ELAPSED, GL_QUERY_COUNTER_BITS, &bits);
     counter_bits = bits > 0 ? bits : 64;
     for (QuerySlot &slot : slots)
-        for (auto &pair : slot.query)
-            glGenQueries(2, pair.data());
+        glGenQueries(kTimedPasses, slot.query.data());
 }
 
 } // namespace
@@ -109,7 +107,8 @@ void begin_timed_pass(TimedPass pass)
         glFinish();
         pass_start_ms = now_ms();
     }
-    glQueryCounter(slots[slot_at].query[index(pass)][0], GL_TIMESTAMP);
+    slots[slot_at].begun_ms[index(pass)] = now_ms();
+    glBeginQuery(GL_TIME_ELAPSED, slots[slot_at].query[index(pass)]);
 }
 
 void end_timed_pass(TimedPass pass)
@@ -117,7 +116,7 @@ void end_timed_pass(TimedPass pass)
     if (!timer.timing() || !timer_queries)
         return;
     QuerySlot &slot = slots[slot_at];
-    glQueryCounter(slot.query[index(pass)][1], GL_TIMESTAMP);
+    glEndQuery(GL_TIME_ELAPSED);
     slot.pending[index(pass)] = true;
     slot.generation[index(pass)] = timer.generation(pass);
     if (timer.check_frame(pass)) {

@@ -1,5 +1,5 @@
 // The status line's figures on the OpenGL 2 renderer: the field pass and the
-// mesh pass between two GL timestamps each, the frame by the processor's
+// mesh pass by the GL's elapsed-time queries, the frame by the processor's
 // clock, all judged and kept by the core's PassTimer.
 #pragma once
 
@@ -8,7 +8,7 @@
 // A frame of the plan's path; timing starts with the first frame that shows
 // the status line. Before it every call here does nothing.
 void begin_timed_frame(VertexPath path, bool show_status, bool mesh);
-// A pass's bracket of timestamps.
+// A pass's bracket of its query.
 void begin_timed_pass(TimedPass pass);
 void end_timed_pass(TimedPass pass);
 // The processor's part of this frame's field pass, added to its GL time.

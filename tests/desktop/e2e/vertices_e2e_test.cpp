@@ -206,8 +206,8 @@ TEST(Vertices, AnUnknownNameIsAUsageErrorNamingTheSix)
 }
 
 // A big field on the desktop's renderer: no pass of 2048 by 2048 points takes
-// under a millisecond, nor the hundred seconds and more of a query read from a
-// start the GL never wrote (the clock since boot). Each figure is "n/a" or a
+// under a millisecond, nor the hundred seconds and more of a query whose start
+// the GL never wrote (the clock since boot). Each figure is "n/a" or a
 // time of tenths of a millisecond, one to five digits before the point.
 TEST(Vertices, ABigFieldShowsOnlyTimesOfItsPasses)
 {
@@ -223,11 +223,11 @@ TEST(Vertices, ABigFieldShowsOnlyTimesOfItsPasses)
 }
 
 // llvmpipe without worker threads, as on one core, rasterises at the flush,
-// after the field pass's timestamps: transform feedback's work is done outside
-// them, and its field is "n/a", never the nothing the timestamps saw. At 16 by
+// after the field pass's query has ended: transform feedback's work is done
+// outside it, and its field is "n/a", never the nothing the query saw. At 16 by
 // 16 points the check frame's wait is under a millisecond (which proved the
 // timestamps right before); at 128 by 128 the work itself is more than that.
-TEST(Vertices, OnOneCoreTheFieldOfFeedbackIsNotTheNothingItsTimestampsSaw)
+TEST(Vertices, OnOneCoreTheFieldOfFeedbackIsNotTheNothingItsQuerySaw)
 {
     for (const char *grid : {"16", "128"}) {
         SCOPED_TRACE(grid);

@@ -4,8 +4,9 @@
 
 #include "core/renderer.h"
 
-// The frame goes into a 4-sample target of the renderer's own and is resolved
-// into the drawing buffer; make_objects reports the context, then makes every
-// object; remake_objects makes them again after the browser gave back a lost
-// context, without the report.
+// The window's passes go into a 4-sample target of the renderer's own, resolved
+// into the drawing buffer after the text pass, and after a window pass drawn
+// alone; make_objects reports the context, then makes every object, every
+// path's among them; remake_objects makes them again after the browser gave
+// back a lost context, without the report.
 extern const Renderer webgl2_renderer;

@@ -36,6 +36,7 @@ void hand_in(Webgl2Timing &t, Webgl2Timing::QuerySet &s, bool disjoint, bool dro
             glGetQueryObjectui64vEXT(s.queries[i], GL_QUERY_RESULT, &ns);
             r.available = true;
             r.end_ns = ns;
+            r.longest_ms = emscripten_get_now() - s.began_ms;
         }
         t.timer.add_reading(pass, s.generation[i], r, pass == TimedPass::field ? s.processor_ms : 0.0);
         s.pending[i] = false;
@@ -66,6 +67,7 @@ void begin_timed_frame(Webgl2Timing &t, const FramePlan &plan)
     Webgl2Timing::QuerySet &s = t.sets[t.current];
     t.timing_frame = t.timer.timing() && t.timer_queries && !s.pending[0] && !s.pending[1];
     s.processor_ms = 0.0;
+    s.began_ms = emscripten_get_now();
 }
 
 void begin_timed_pass(Webgl2Timing &t, TimedPass pass)

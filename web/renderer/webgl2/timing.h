@@ -19,6 +19,8 @@ struct Webgl2Timing {
         std::array<unsigned, kTimedPasses> generation{};
         std::array<bool, kTimedPasses> pending{};
         double processor_ms = 0.0;
+        // The processor's clock at the frame's start: no pass of it took longer than since.
+        double began_ms = 0.0;
     };
     bool timer_queries = false;
     std::array<QuerySet, kSets> sets{};

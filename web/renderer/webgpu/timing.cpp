@@ -22,8 +22,11 @@ unsigned begin_timed_frame(WebgpuTiming &t, const FramePlan &plan, bool timestam
     // 0 is no frame's number.
     if (++t.serial == 0)
         t.serial = 1;
-    frame_of(t,
-             t.serial) = {t.serial, {t.timer.generation(TimedPass::field), t.timer.generation(TimedPass::mesh)}, 0.0};
+    WebgpuTiming::Frame &f = frame_of(t, t.serial);
+    f = {t.serial,
+         {t.timer.generation(TimedPass::field), t.timer.generation(TimedPass::mesh)},
+         0.0,
+         emscripten_get_now()};
     return t.serial;
 }
 
@@ -43,6 +46,7 @@ void take_timestamps(WebgpuTiming &t, unsigned serial, TimedPass pass, double st
     r.available = true;
     r.start_ns = static_cast<std::uint64_t>(start_ns);
     r.end_ns = static_cast<std::uint64_t>(end_ns);
+    r.longest_ms = emscripten_get_now() - f.began_ms;
     t.timer.add_reading(pass, f.generation[static_cast<size_t>(pass)], r,
                         pass == TimedPass::field ? f.processor_ms : 0.0);
 }

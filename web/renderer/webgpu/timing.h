@@ -16,6 +16,8 @@ struct WebgpuTiming {
         unsigned serial = 0;
         std::array<unsigned, kTimedPasses> generation{};
         double processor_ms = 0.0;
+        // The processor's clock at the frame's start: no pass of it took longer than since.
+        double began_ms = 0.0;
     };
     unsigned serial = 0;
     std::array<Frame, 8> frames{};

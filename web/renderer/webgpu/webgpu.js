@@ -19,6 +19,10 @@ mergeInto(LibraryManager.library, {
     // that does not work here.
     presented: 0,
     steadyFrames: 30,
+    // Set once the page has heard whether it starts on WebGPU; a device lost
+    // before that is told by that answer (`lostEarly`), not as a fallback.
+    started: false,
+    lostEarly: '',
     // Timestamps round each pass while a frame's number is set, by the
     // FramePass its passes count for: two a pass in `queries`, resolved at the
     // submit and read back frames later into ondalix_webgpu_pass_ms.
@@ -128,7 +132,12 @@ mergeInto(LibraryManager.library, {
         // Lost before its first frame, or lost again at once: WebGPU does not
         // work here, and the page goes on with WebGL 2.
         if (WGPU.presented < (got.remade ? WGPU.steadyFrames : 1)) {
-          WGPU.fallBack('the WebGPU device was lost at once (' + why + ')');
+          // Lost while its objects were still being made: the page has not
+          // started yet, and starts on WebGL 2 with this line instead.
+          if (!WGPU.started)
+            WGPU.lostEarly = 'the WebGPU device was lost at once (' + why + ')';
+          else
+            WGPU.fallBack('the WebGPU device was lost at once (' + why + ')');
           return;
         }
         Module.webgpuLost(why);
@@ -215,10 +224,17 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() {
         var text = got.device ? WGPU.describe(got.adapter) : got.why;
         function ready() {
+          WGPU.started = true;
+          var ok = got.device && !WGPU.lostEarly;
+          // The canvas is WebGPU's now: WebGL 2 needs a new one.
+          if (WGPU.lostEarly) {
+            text = WGPU.lostEarly;
+            Module.freshCanvas();
+          }
           var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
           stringToUTF8(text, p, size);
           try {
-            Module._ondalix_webgpu_ready(got.device ? 1 : 0, p);
+            Module._ondalix_webgpu_ready(ok ? 1 : 0, p);
           } catch (e) {
             // GLUT's main loop leaves the start by throwing 'unwind', as main would.
             if (e !== 'unwind')
