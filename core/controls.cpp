@@ -17,37 +17,35 @@ int toggle_value(const DemoState &state, unsigned char key)
     }
 }
 
-void set_tunable(DemoState &state, Tunable t, double target)
+void set_tunable(DemoState &state, const TunableRow &r, double target)
 {
-    const TunableRange &r = tunable_range(t);
     // Never more presses than the whole range takes.
     const int most = static_cast<int>((r.max - r.min) / r.step) + 2;
     for (int i = 0; i < most; ++i) {
-        const double v = tunable_value(state, t);
+        const double v = state.*r.member;
         if (target > v + r.step / 2.0)
-            step_tunable(state, t, true);
+            step_tunable(state, r, true);
         else if (target < v - r.step / 2.0)
-            step_tunable(state, t, false);
+            step_tunable(state, r, false);
         else
             return;
-        if (tunable_value(state, t) == static_cast<float>(v))
+        if (state.*r.member == static_cast<float>(v))
             return; // at the bound
     }
 }
 
-void press_slider_key(DemoState &state, Tunable t, SliderKey key)
+void press_slider_key(DemoState &state, const TunableRow &r, SliderKey key)
 {
-    const TunableRange &r = tunable_range(t);
     const int page = std::max(1, static_cast<int>(std::lround((r.max - r.min) / r.step / 10.0)));
     switch (key) {
-    case SliderKey::step_up: step_tunable(state, t, true); break;
-    case SliderKey::step_down: step_tunable(state, t, false); break;
+    case SliderKey::step_up: step_tunable(state, r, true); break;
+    case SliderKey::step_down: step_tunable(state, r, false); break;
     case SliderKey::page_up:
     case SliderKey::page_down:
         for (int i = 0; i < page; ++i)
-            step_tunable(state, t, key == SliderKey::page_up);
+            step_tunable(state, r, key == SliderKey::page_up);
         break;
-    case SliderKey::home: set_tunable(state, t, r.min); break;
-    case SliderKey::end: set_tunable(state, t, r.max); break;
+    case SliderKey::home: set_tunable(state, r, r.min); break;
+    case SliderKey::end: set_tunable(state, r, r.max); break;
     }
 }

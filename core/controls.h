@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "core/state.h"
+#include "core/tunables.h"
 
 #include <array>
 
@@ -22,23 +23,12 @@ constexpr std::array<ToggleControl, 6> kToggles = {{
 }};
 int toggle_value(const DemoState &state, unsigned char key);
 
-struct SliderControl {
-    const char *name;
-    Tunable tunable;
-    int decimals; // as the value is shown
-};
-constexpr std::array<SliderControl, 5> kSliders = {{
-    {"Tilt", Tunable::tilt, 0},
-    {"Ripple frequency", Tunable::ripple_freq, 0},
-    {"Ripple height", Tunable::ripple_scale, 4},
-    {"Logo height", Tunable::logo_scale, 2},
-    {"Twirl", Tunable::twirl_angle, 1},
-}};
+// A slider for each row of kTunables, in its order, named by its `slider`.
 
 // A slider moved to `target`: the tunable takes the keys' steps towards it
 // until it is within half a step, or at its bound, so it lands exactly where
 // presses of its keys would put it.
-void set_tunable(DemoState &state, Tunable t, double target);
+void set_tunable(DemoState &state, const TunableRow &t, double target);
 
 // The keys a focused slider takes, as every slider in a browser takes them:
 // one step up or down (the up and right arrows raise the slider's value, the
@@ -48,4 +38,4 @@ void set_tunable(DemoState &state, Tunable t, double target);
 enum class SliderKey { step_up, step_down, page_up, page_down, home, end };
 // A slider key on the tunable, in presses of the tunable's keys: a page is a
 // tenth of its range in whole presses, at least one.
-void press_slider_key(DemoState &state, Tunable t, SliderKey key);
+void press_slider_key(DemoState &state, const TunableRow &t, SliderKey key);

@@ -132,8 +132,9 @@ void setup_cpu_field(CpuField &f, int n, const DecodedImage *logo, RingTriangles
 void compute_cpu_field(CpuField &f, const FieldPlan &plan, std::span<float> out, int row_begin, int row_end)
 {
     const int N = f.n;
-    const float x1 = plan.center[0], y1 = plan.center[1], x2 = plan.center[2], y2 = plan.center[3];
-    const float phase = plan.ripple_xlate;
+    const RippleParams &u = plan.ripple;
+    const float x1 = u.centers[0], y1 = u.centers[1], x2 = u.centers[2], y2 = u.centers[3];
+    const float phase = u.ripple_xlate;
     for (int r = row_begin; r < row_end; ++r) {
         const float t = (static_cast<float>(r) + 0.5f) / static_cast<float>(N);
         for (int c = 0; c < N; ++c) {
@@ -141,16 +142,16 @@ void compute_cpu_field(CpuField &f, const FieldPlan &plan, std::span<float> out,
             const float d1 = std::sqrt((s - x1) * (s - x1) + (t - y1) * (t - y1));
             const float d2 = std::sqrt((s - x2) * (s - x2) + (t - y2) * (t - y2));
             const float damp1 = 1.0f - d1, damp2 = 1.0f - d2;
-            const float wave1 = std::sin(d1 * plan.ripple_freq + phase) * (damp1 * damp1);
-            const float wave2 = std::sin(d2 * plan.ripple_freq + phase) * (damp2 * damp2);
-            float z = (wave1 + wave2) * plan.ripple_scale;
-            z = z + sample_logo_red(f, s, t) * plan.logo_scale;
+            const float wave1 = std::sin(d1 * u.ripple_freq + phase) * (damp1 * damp1);
+            const float wave2 = std::sin(d2 * u.ripple_freq + phase) * (damp2 * damp2);
+            float z = (wave1 + wave2) * u.ripple_scale;
+            z = z + sample_logo_red(f, s, t) * u.logo_scale;
             const float dx = s - 0.5f, dy = t - 0.5f;
             const float distc = std::sqrt(dx * dx + dy * dy);
             float a = f.angle[static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)];
             a = a - 0.5f;
             a = a * 6.28318530718f;
-            a = a + plan.twirl_angle * (1.0f - distc);
+            a = a + u.twirl_angle * (1.0f - distc);
             float *texel = &out[(static_cast<size_t>(r) * static_cast<size_t>(N) + static_cast<size_t>(c)) * 4];
             texel[0] = 0.5f + distc * std::sin(a);
             texel[1] = 0.5f + distc * std::cos(a);

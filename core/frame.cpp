@@ -3,6 +3,7 @@
 
 #include "core/help_text.h"
 #include "core/preview.h"
+#include "core/tunables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +27,7 @@ FieldPlan plan_field(const DemoState &state)
     FieldPlan f;
     f.n = state.fieldsize;
     f.path = state.vertices;
-    f.ripple_freq = state.ripple_freq;
-    f.ripple_scale = state.ripple_scale;
-    f.ripple_xlate = state.ripple_xlate;
-    f.logo_scale = state.logo_scale;
-    f.twirl_angle = state.twirl_angle;
-    f.center = state.center;
+    f.ripple = ripple_params(state);
     f.rings = state.rings != 0;
     f.field_projection = reshape_projection(state.fieldsize, state.fieldsize, true);
     f.rings_projection = reshape_projection(state.fieldsize, state.fieldsize, false);
@@ -39,15 +35,6 @@ FieldPlan plan_field(const DemoState &state)
     for (size_t i = 0; i < f.ring_modelview.size(); ++i)
         f.ring_mvp[i] = to_float(multiply(f.rings_projection, f.ring_modelview[i]));
     return f;
-}
-
-std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &f)
-{
-    return {{{"ripple_freq", f.ripple_freq},
-             {"ripple_scale", f.ripple_scale},
-             {"ripple_xlate", f.ripple_xlate},
-             {"logo_scale", f.logo_scale},
-             {"twirl_angle", f.twirl_angle}}};
 }
 
 std::vector<std::string> break_status_line(std::string_view line, size_t cells)

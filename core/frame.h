@@ -4,6 +4,7 @@
 
 #include "core/matrix.h"
 #include "core/preview.h"
+#include "core/ripple_params.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "core/timing.h"
@@ -32,13 +33,12 @@ constexpr float kGridPointOffset = 0.5f;
 std::array<Mat4, 3> ring_modelviews(float rot1, float rot2);
 
 // What the field pass needs: the grid's size, the way its vertices are made,
-// the ripple uniforms (the twirl and the logo's height among them), the centres
-// and the rings.
+// the ripple program's parameters (the tunables, the phase and the centres
+// among them) and the rings.
 struct FieldPlan {
     int n = kFieldSize;
     VertexPath path = VertexPath::readback;
-    float ripple_freq = 0.0f, ripple_scale = 0.0f, ripple_xlate = 0.0f, logo_scale = 0.0f, twirl_angle = 0.0f;
-    std::array<float, 4> center{};
+    RippleParams ripple{};
     bool rings = false;
     // One unit a texel over the n x n target: the ripple quad's projection.
     Mat4 field_projection{};
@@ -109,14 +109,6 @@ struct FramePlan {
     PixelBox status_box;
     std::array<float, 4> status_box_color = kStatusBoxColor;
 };
-
-// The ripple program's per-frame float uniforms, by name; the centres go as
-// the vec4 "centers" beside them.
-struct UniformValue {
-    const char *name;
-    float value;
-};
-std::array<UniformValue, 5> ripple_uniforms(const FieldPlan &field);
 
 // The plan of the frame the state shows on `surface`; `times` are the
 // renderer's medians for the status line.

@@ -4,48 +4,7 @@
 namespace
 {
 
-// The clamps are strict and one-sided: only the bound a key moves towards is tested.
-void raise(float &v, float delta, float bound)
-{
-    v = step_single(v, delta);
-    if (v > bound)
-        v = bound;
-}
-
-void lower(float &v, float delta, float bound)
-{
-    v = step_single(v, -delta);
-    if (v < bound)
-        v = bound;
-}
-
-void raise_fine(float &v, double delta, float bound)
-{
-    v = step_double(v, delta);
-    if (v > bound)
-        v = bound;
-}
-
-void lower_fine(float &v, double delta, float bound)
-{
-    v = step_double(v, -delta);
-    if (v < bound)
-        v = bound;
-}
-
 void flip(int &v) { v = !v; }
-
-float &tunable(DemoState &state, Tunable t)
-{
-    switch (t) {
-    case Tunable::tilt: return state.tilt;
-    case Tunable::ripple_freq: return state.ripple_freq;
-    case Tunable::ripple_scale: return state.ripple_scale;
-    case Tunable::logo_scale: return state.logo_scale;
-    case Tunable::twirl_angle: break;
-    }
-    return state.twirl_angle;
-}
 
 } // namespace
 
@@ -53,42 +12,20 @@ float step_single(float value, float delta) { return value + delta; }
 
 float step_double(float value, double delta) { return static_cast<float>(static_cast<double>(value) + delta); }
 
-float tunable_value(const DemoState &state, Tunable t)
+void step_tunable(DemoState &state, const TunableRow &t, bool up)
 {
-    DemoState copy = state;
-    return tunable(copy, t);
-}
-
-void step_tunable(DemoState &state, Tunable t, bool up)
-{
-    const TunableRange &r = tunable_range(t);
-    float &v = tunable(state, t);
-    switch (t) {
-    case Tunable::tilt:
-    case Tunable::ripple_freq:
-        if (up)
-            raise(v, static_cast<float>(r.step), static_cast<float>(r.max));
-        else
-            lower(v, static_cast<float>(r.step), static_cast<float>(r.min));
-        break;
-    case Tunable::ripple_scale:
-        if (up) {
-            v = step_double(v, r.step);
-            // Compared with the double 0.45: the float nearest it lies just below.
-            if (static_cast<double>(v) > r.max)
-                v = static_cast<float>(r.max);
-        } else {
-            lower_fine(v, r.step, static_cast<float>(r.min));
-        }
-        break;
-    case Tunable::logo_scale:
-    case Tunable::twirl_angle:
-        if (up)
-            raise_fine(v, r.step, static_cast<float>(r.max));
-        else
-            lower_fine(v, r.step, static_cast<float>(r.min));
-        break;
+    float &v = state.*t.member;
+    switch (t.arithmetic) {
+    case StepArithmetic::single: v = step_single(v, static_cast<float>(up ? t.step : -t.step)); break;
+    case StepArithmetic::narrowed: v = step_double(v, up ? t.step : -t.step); break;
     }
+    // The clamps are strict and one-sided: only the bound the key moves towards
+    // is tested. In double precision: a bound that is no float (ripple_scale's
+    // 0.45) is passed by exactly the values above the float nearest it, which
+    // lies just below; for the others the test is the float one.
+    const double bound = up ? t.max : t.min;
+    if (up ? static_cast<double>(v) > bound : static_cast<double>(v) < bound)
+        v = static_cast<float>(bound);
 }
 
 std::string key_names(const KeyRow &row)
@@ -108,7 +45,7 @@ bool apply_key(DemoState &state, unsigned char k)
         switch (row.action) {
         case KeyAction::step:
             if (k == row.chars[0] || k == row.chars[1]) {
-                step_tunable(state, row.tunable, k == row.chars[1]);
+                step_tunable(state, *row.tunable, k == row.chars[1]);
                 return false;
             }
             break;
@@ -132,4 +69,9 @@ void apply_vertex_key(DemoState &state, VertexPathSet runnable)
 }
 
 // The up arrow lowers the tilt.
-void apply_arrow_key(DemoState &state, bool up) { step_tunable(state, Tunable::tilt, !up); }
+void apply_arrow_key(DemoState &state, bool up)
+{
+    for (const KeyRow &row : kKeyRows)
+        if (row.action == KeyAction::arrows)
+            step_tunable(state, *row.tunable, !up);
+}

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/state.h"
+#include "core/tunables.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 // Steps in the two arithmetics of the key tables.
@@ -23,25 +25,9 @@ void apply_vertex_key(DemoState &state, VertexPathSet runnable);
 // The up and down arrows: tilt towards -90 and towards -40 degrees.
 void apply_arrow_key(DemoState &state, bool up);
 
-// The tunables, each stepped by a pair of keys within its range.
-enum class Tunable { tilt, ripple_freq, ripple_scale, logo_scale, twirl_angle };
-struct TunableRange {
-    Tunable tunable;
-    double min, max, step;
-};
-constexpr std::array<TunableRange, 5> kTunableRanges = {{
-    {Tunable::tilt, -90.0, -40.0, 2.0},
-    {Tunable::ripple_freq, 0.0, 50.0, 1.0},
-    {Tunable::ripple_scale, 0.0, 0.45, 0.0125},
-    {Tunable::logo_scale, 0.0, 0.5, 0.05},
-    {Tunable::twirl_angle, -30.0, 30.0, 0.1},
-}};
-constexpr const TunableRange &tunable_range(Tunable t) { return kTunableRanges[static_cast<size_t>(t)]; }
-
-float tunable_value(const DemoState &state, Tunable t);
 // One press of the key that raises (`up`) or lowers the tunable, in its
 // arithmetic and with its clamp.
-void step_tunable(DemoState &state, Tunable t, bool up);
+void step_tunable(DemoState &state, const TunableRow &t, bool up);
 
 // What a row of the key table does.
 enum class KeyAction {
@@ -56,29 +42,54 @@ struct KeyRow {
     std::array<char, 2> chars;
     const char *help; // its line in the key list
     const char *does; // what it does, in the words of --help and the manuals
-    Tunable tunable = Tunable::tilt;
+    const TunableRow *tunable = nullptr;
     int DemoState::*flag = nullptr;
 };
 
-// In the key list's order.
-inline constexpr std::array<KeyRow, 12> kKeyRows = {{
-    {KeyAction::arrows, {}, " up and down arrow for tilt", "tilt the mesh", Tunable::tilt},
+// The switches and V in the key list's order, and where the tunables stand
+// among them: an `arrows` row for those on the arrows, a `step` row for those
+// on character keys, each in kTunables' order.
+inline constexpr std::array<KeyRow, 9> kKeyListLayout = {{
+    {KeyAction::arrows, {}, nullptr, nullptr},
     {KeyAction::flip, {'W'}, " W toggles wireframe", "wireframe on and off", {}, &DemoState::wireframe},
     {KeyAction::flip, {'M'}, " M toggles mesh", "mesh on and off", {}, &DemoState::showmesh},
     {KeyAction::flip, {'F'}, " F toggles fullscreen", "full screen on and off", {}, &DemoState::fullscreen},
     {KeyAction::flip, {'R'}, " R toggles rings", "rings on and off", {}, &DemoState::rings},
-    {KeyAction::step, {'{', '}'}, " { or } adj ripple freq", "ripple frequency down and up", Tunable::ripple_freq},
-    {KeyAction::step, {'[', ']'}, " [ or ] adj ripple scale", "ripple height down and up", Tunable::ripple_scale},
-    {KeyAction::step, {';', '\''}, " ' or ; adj logo scale", "logo height down and up", Tunable::logo_scale},
-    {KeyAction::step,
-     {',', '.'},
-     " , or . adj twirl angle",
-     "twirl the grid one way or the other",
-     Tunable::twirl_angle},
+    {KeyAction::step, {}, nullptr, nullptr},
     {KeyAction::flip, {'H'}, " H toggles help", "the key list on and off", {}, &DemoState::help},
     {KeyAction::next_path, {'V'}, " V cycles vertex paths", "the next way to make the vertices, with its times"},
     {KeyAction::flip, {'T'}, " T toggles status line", "the status line on and off", {}, &DemoState::status},
 }};
+
+constexpr bool marks_tunables(const KeyRow &row)
+{
+    return row.action == KeyAction::arrows || row.action == KeyAction::step;
+}
+constexpr size_t kTunableMarks = [] {
+    size_t n = 0;
+    for (const KeyRow &row : kKeyListLayout)
+        n += marks_tunables(row) ? 1 : 0;
+    return n;
+}();
+constexpr bool on_arrows(const TunableRow &t) { return t.keys[0] == 0; }
+
+// The key table, in the key list's order.
+inline constexpr std::array<KeyRow, kKeyListLayout.size() - kTunableMarks + kTunables.size()> kKeyRows = [] {
+    std::array<KeyRow, kKeyListLayout.size() - kTunableMarks + kTunables.size()> rows{};
+    size_t n = 0;
+    for (const KeyRow &row : kKeyListLayout) {
+        if (!marks_tunables(row)) {
+            rows[n++] = row;
+            continue;
+        }
+        for (const TunableRow &t : kTunables)
+            if (on_arrows(t) == (row.action == KeyAction::arrows))
+                rows[n++] = {row.action, t.keys, t.help, t.does, &t};
+    }
+    if (n != rows.size())
+        std::abort(); // a mark twice or not at all
+    return rows;
+}();
 
 // The keys of a row as --help names them: "up, down arrow", "{ and }", "W".
 std::string key_names(const KeyRow &row);

@@ -1,10 +1,10 @@
 // The perspective's aspect ratio and the mesh's view.
 #include "core/projection.h"
 
-#include "core/keys.h"
 #include "core/matrix.h"
 #include "core/preview.h"
 #include "core/scene.h"
+#include "core/tunables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ struct GridSpread {
 GridSpread grid_spread()
 {
     GridSpread g = {0.0, 0.0, 0.0};
-    const TunableRange &tilt = tunable_range(Tunable::tilt);
+    const TunableRow &tilt = tunable(&DemoState::tilt);
     for (double t = tilt.min; t <= tilt.max; t += tilt.step) {
         const Mat4 m = mesh_modelview(t);
         for (const double u : {0.0, 1.0})

@@ -1,12 +1,13 @@
-// The ripple arithmetic shared by the programs that compute the field.
+// The ripple arithmetic shared by the programs that compute the field, after
+// the uniforms of RippleParams.
 #include "core/ripple_glsl.h"
 
-const char *const ripple_glsl = R"(uniform float ripple_scale;
-uniform float ripple_freq;
-uniform float ripple_xlate;
-uniform float logo_scale;
-uniform float twirl_angle;
+#include "core/ripple_params.h"
 
+namespace
+{
+
+constexpr const char *kRipplePoint = R"(
 vec4 ripple_point(vec4 deltas, vec2 deltac, float logo, float angle)
 {
     vec2 dist = vec2(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
@@ -24,11 +25,21 @@ vec4 ripple_point(vec4 deltas, vec2 deltac, float logo, float angle)
 }
 )";
 
+constexpr auto write_uniforms = [](auto &out) { write_ripple_uniforms_glsl(out); };
+constexpr auto write_ripple = [](auto &out) {
+    write_ripple_uniforms_glsl(out);
+    out.put(kRipplePoint);
+};
+constexpr auto kUniforms = make_text<text_length(write_uniforms)>(write_uniforms);
+constexpr auto kRipple = make_text<text_length(write_ripple)>(write_ripple);
+
+} // namespace
+
+const char *const ripple_uniforms_glsl = kUniforms.text.data();
+const char *const ripple_glsl = kRipple.text.data();
+
 const char *const field_point_glsl = R"(uniform sampler2D unit0;
 uniform sampler2D ringdepth;
-uniform vec4 centers;
-uniform float fieldsize;
-uniform bool rings;
 
 vec4 field_at(ivec2 cr, float angle)
 {

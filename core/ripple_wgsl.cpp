@@ -1,18 +1,13 @@
-// The ripple arithmetic shared by the WGSL programs that compute the field.
+// The ripple arithmetic shared by the WGSL programs that compute the field,
+// after the struct of RippleParams.
 #include "core/ripple_wgsl.h"
 
-const char *const ripple_wgsl = R"(struct Ripple {
-    centers: vec4f,
-    ripple_freq: f32,
-    ripple_scale: f32,
-    ripple_xlate: f32,
-    logo_scale: f32,
-    twirl_angle: f32,
-    fieldsize: f32,
-    rings: f32,
-    unused: f32,
-}
+#include "core/ripple_params.h"
 
+namespace
+{
+
+constexpr const char *kRipplePoint = R"(
 fn ripple_point(deltas: vec4f, deltac: vec2f, logo: f32, angle: f32, u: Ripple) -> vec4f {
     let dist = vec2f(sqrt(dot(deltas.xy, deltas.xy)), sqrt(dot(deltas.zw, deltas.zw)));
     let damp = 1.0 - dist;
@@ -41,3 +36,13 @@ fn field_at(cr: vec2i, logo: f32, angle: f32, ring_depth: f32, u: Ripple) -> vec
     return point;
 }
 )";
+
+constexpr auto write_ripple = [](auto &out) {
+    write_ripple_struct_wgsl(out);
+    out.put(kRipplePoint);
+};
+constexpr auto kRipple = make_text<text_length(write_ripple)>(write_ripple);
+
+} // namespace
+
+const char *const ripple_wgsl = kRipple.text.data();

@@ -2,8 +2,8 @@
 // the same formulas as ripple_glsl, one grid point at a time.
 #pragma once
 
-// Declares the struct Ripple (the centres, the tunables, the ripple phase, the
-// field's size and the rings' switch, 48 bytes as a uniform) and defines
+// Declares the struct Ripple of RippleParams (the centres, the tunables, the
+// ripple phase, the field's size and the rings' switch) and defines
 //   fn ripple_point(deltas: vec4f, deltac: vec2f, logo: f32, angle: f32, u: Ripple) -> vec4f
 // the texel of one grid point, as ripple_glsl's ripple_point;
 //   fn ring_height(depth: f32) -> f32

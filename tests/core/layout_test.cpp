@@ -28,7 +28,7 @@ Reach grid_reach(int w, int h)
 {
     Reach r;
     const Mat4 p = mesh_projection(w, h, ScreenLayout::page);
-    const TunableRange &tilt = tunable_range(Tunable::tilt);
+    const TunableRow &tilt = tunable(&DemoState::tilt);
     for (double t = tilt.min; t <= tilt.max; t += tilt.step) {
         const Mat4 m = multiply(p, mesh_modelview(t));
         for (const double u : {0.0, 1.0})

@@ -189,7 +189,7 @@ void choose_vertex_path(const std::string &name)
 // What the panel shows, to tell the controls only what changed; -1 and NaN
 // for a control not shown yet.
 std::array<int, kToggles.size()> shown_toggles;
-std::array<double, kSliders.size()> shown_sliders;
+std::array<double, kTunables.size()> shown_sliders;
 int shown_path = -1;
 
 void forget_shown_controls()
@@ -208,8 +208,8 @@ void show_controls()
         if (on != shown_toggles[i])
             show_toggle(kToggles[i].key, shown_toggles[i] = on);
     }
-    for (size_t i = 0; i < kSliders.size(); ++i) {
-        const double value = tunable_value(demo, kSliders[i].tunable);
+    for (size_t i = 0; i < kTunables.size(); ++i) {
+        const double value = demo.*kTunables[i].member;
         if (!(value == shown_sliders[i]))
             show_slider(static_cast<int>(i), shown_sliders[i] = value);
     }
@@ -249,9 +249,9 @@ void make_controls()
     forget_shown_controls();
     for (const ToggleControl &t : kToggles)
         add_toggle(t.name, t.key);
-    for (size_t i = 0; i < kSliders.size(); ++i) {
-        const TunableRange &r = tunable_range(kSliders[i].tunable);
-        add_slider(kSliders[i].name, static_cast<int>(i), r.min, r.max, r.step, kSliders[i].decimals);
+    for (size_t i = 0; i < kTunables.size(); ++i) {
+        const TunableRow &t = kTunables[i];
+        add_slider(t.slider, static_cast<int>(i), t.min, t.max, t.step, t.decimals);
     }
     make_choices();
 }
@@ -399,8 +399,8 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent *event, void *)
     const bool modified = event->ctrlKey || event->altKey || event->metaKey;
     const int slider = focused_slider();
     if (const std::optional<SliderKey> step = slider_key(key);
-        step && !modified && slider >= 0 && slider < static_cast<int>(kSliders.size())) {
-        press_slider_key(demo, kSliders[static_cast<size_t>(slider)].tunable, *step);
+        step && !modified && slider >= 0 && slider < static_cast<int>(kTunables.size())) {
+        press_slider_key(demo, kTunables[static_cast<size_t>(slider)], *step);
         show_controls();
         return EM_TRUE;
     }
@@ -519,8 +519,8 @@ EMSCRIPTEN_KEEPALIVE void ondalix_control_path(int path)
 
 EMSCRIPTEN_KEEPALIVE void ondalix_control_slide(int index, double value)
 {
-    if (index >= 0 && index < static_cast<int>(kSliders.size()))
-        set_tunable(demo, kSliders[static_cast<size_t>(index)].tunable, value);
+    if (index >= 0 && index < static_cast<int>(kTunables.size()))
+        set_tunable(demo, kTunables[static_cast<size_t>(index)], value);
     show_controls();
 }
 

@@ -3,6 +3,7 @@
 #include "web/renderer/webgl2/probe.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "core/tunables.h"
 #include "web/platform/page.h"
 #include "web/renderer/webgl2/renderer.h"
 #include "web/renderer/webgpu/probe.h"
@@ -89,11 +90,8 @@ EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
     shown.status = 1;
     json = "{";
     add(json, "phase", demo.ripple_xlate);
-    add(json, "ripple_freq", demo.ripple_freq);
-    add(json, "ripple_scale", demo.ripple_scale);
-    add(json, "logo_scale", demo.logo_scale);
-    add(json, "twirl_angle", demo.twirl_angle);
-    add(json, "tilt", demo.tilt);
+    for (const TunableRow &row : kTunables)
+        add(json, row.name, demo.*row.member);
     add(json, "x1", demo.center[0]);
     add(json, "y1", demo.center[1]);
     add(json, "x2", demo.center[2]);

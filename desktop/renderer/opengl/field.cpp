@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/png_decode.h"
 #include "core/ripple_glsl.h"
+#include "core/ripple_params.h"
 #include "core/scene.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/screen.h"
@@ -135,8 +136,12 @@ void setup_transfer_buffer()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-const char *const ripplevs = R"(uniform vec4 centers;
-uniform float fieldsize;
+namespace
+{
+
+constexpr auto write_ripplevs = [](auto &out) {
+    write_ripple_uniforms_glsl(out);
+    out.put(R"(
 varying vec4 deltas;
 varying vec2 deltac;
 
@@ -148,7 +153,13 @@ void main()
     gl_TexCoord[1] = gl_MultiTexCoord0 * fieldsize;
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 }
-)";
+)");
+};
+constexpr auto kRippleVs = make_text<text_length(write_ripplevs)>(write_ripplevs);
+
+} // namespace
+
+const char *const ripplevs = kRippleVs.text.data();
 
 // The directive before any other text: GLSL 1.10 knows sampler2DRect only from the extension.
 const std::string ripplefs = std::string("#extension GL_ARB_texture_rectangle : enable\n") + ripple_glsl + R"(
@@ -184,9 +195,9 @@ void draw_ripples(const FieldPlan &field)
 {
     bind_field_textures(true);
     glUseProgramObjectARB(gl2().ripple_pr);
-    glUniform4fvARB(get_location(gl2().ripple_pr, "centers"), 1, field.center.data());
-    for (const UniformValue &u : ripple_uniforms(field))
-        glUniform1fARB(get_location(gl2().ripple_pr, u.name), u.value);
+    for (const RippleParam &p : kRippleParams)
+        if (p.upload == ParamUpload::frame)
+            set_ripple_uniform(gl2().ripple_pr, p, field.ripple);
 
     const float n = static_cast<float>(field.n);
     glBegin(GL_QUADS);

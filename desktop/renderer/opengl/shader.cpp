@@ -111,3 +111,27 @@ GLint get_core_location(GLuint program, const char *name)
         std::printf("No such uniform named %s\n", name);
     return location;
 }
+
+void set_ripple_uniform(GLhandleARB program, const RippleParam &param, const RippleParams &params)
+{
+    const GLint location = get_location(program, param.name);
+    const float *v = param_values(params, param);
+    switch (param.kind) {
+    case UniformKind::vec4: glUniform4fvARB(location, 1, v); break;
+    case UniformKind::mat4: glUniformMatrix4fvARB(location, 1, GL_FALSE, v); break;
+    case UniformKind::scalar: glUniform1fARB(location, *v); break;
+    case UniformKind::flag: glUniform1iARB(location, *v != 0.0f ? 1 : 0); break;
+    }
+}
+
+void set_core_ripple_uniform(GLuint program, const RippleParam &param, const RippleParams &params)
+{
+    const GLint location = get_core_location(program, param.name);
+    const float *v = param_values(params, param);
+    switch (param.kind) {
+    case UniformKind::vec4: glUniform4fv(location, 1, v); break;
+    case UniformKind::mat4: glUniformMatrix4fv(location, 1, GL_FALSE, v); break;
+    case UniformKind::scalar: glUniform1f(location, *v); break;
+    case UniformKind::flag: glUniform1i(location, *v != 0.0f ? 1 : 0); break;
+    }
+}

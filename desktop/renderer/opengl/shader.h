@@ -4,6 +4,8 @@
 // and 4.3 paths (transform feedback and compute), whose entry points take names.
 #pragma once
 
+#include "core/ripple_params.h"
+
 #include <epoxy/gl.h>
 
 GLhandleARB load_shader(GLenum type, const char *source);
@@ -14,3 +16,8 @@ GLint get_location(GLhandleARB program, const char *name);
 GLuint load_core_shader(GLenum type, const char *source);
 void link_core_program(GLuint program);
 GLint get_core_location(GLuint program, const char *name);
+
+// One parameter of `params` into the uniform of its name, looked up now; the
+// program is current.
+void set_ripple_uniform(GLhandleARB program, const RippleParam &param, const RippleParams &params);
+void set_core_ripple_uniform(GLuint program, const RippleParam &param, const RippleParams &params);

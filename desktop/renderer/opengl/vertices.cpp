@@ -59,10 +59,9 @@ void draw_ring_depth(const FieldPlan &field)
 // The ripple program's uniforms, as draw_ripples sets them, and the rings' switch.
 void set_field_uniforms(GLuint program, const FieldPlan &field)
 {
-    glUniform4fv(get_core_location(program, "centers"), 1, field.center.data());
-    for (const UniformValue &u : ripple_uniforms(field))
-        glUniform1f(get_core_location(program, u.name), u.value);
-    glUniform1i(get_core_location(program, "rings"), field.rings ? 1 : 0);
+    for (const RippleParam &p : kRippleParams)
+        if (p.upload == ParamUpload::frame || p.upload == ParamUpload::point_frame)
+            set_core_ripple_uniform(program, p, field.ripple);
 }
 
 // The textures a field shader samples besides unit 0's logo and unit 1's angle map.

@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
-const char *const ripplevs = R"(#version 300 es
-uniform vec4 centers;
-layout(location = 0) in vec2 vertex;
+namespace
+{
+
+constexpr auto write_ripplevs = [](auto &out) {
+    out.put("#version 300 es\n");
+    write_ripple_uniforms_glsl(out);
+    out.put(R"(layout(location = 0) in vec2 vertex;
 out vec4 deltas;
 out vec2 deltac;
 out vec2 st;
@@ -30,7 +34,13 @@ void main()
     st = vertex;
     gl_Position = vec4(vertex * 2.0 - 1.0, 0.0, 1.0);
 }
-)";
+)");
+};
+constexpr auto kRippleVs = make_text<text_length(write_ripplevs)>(write_ripplevs);
+
+} // namespace
+
+const char *const ripplevs = kRippleVs.text.data();
 
 const std::string ripplefs = std::string("#version 300 es\nprecision highp float;\n") + ripple_glsl + R"(
 uniform sampler2D unit0;
@@ -130,9 +140,7 @@ void use_ripple_inputs(const Webgl2Objects &gl, GLuint program, const FieldPlan 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gl.logo);
     glUseProgram(program);
-    glUniform4fv(get_location(program, "centers"), 1, field.center.data());
-    for (const UniformValue &u : ripple_uniforms(field))
-        glUniform1f(get_location(program, u.name), u.value);
+    set_ripple_uniforms(program, field.ripple, ParamUpload::frame);
 }
 
 void end_ripple_inputs()

@@ -73,6 +73,22 @@ GLint get_location(GLuint program, const char *name)
     return location;
 }
 
+void set_ripple_uniforms(GLuint program, const RippleParams &params, ParamUpload when)
+{
+    for (const RippleParam &p : kRippleParams) {
+        if (p.upload != when)
+            continue;
+        const GLint location = get_location(program, p.name);
+        const float *v = param_values(params, p);
+        switch (p.kind) {
+        case UniformKind::vec4: glUniform4fv(location, 1, v); break;
+        case UniformKind::mat4: glUniformMatrix4fv(location, 1, GL_FALSE, v); break;
+        case UniformKind::scalar: glUniform1f(location, *v); break;
+        case UniformKind::flag: glUniform1i(location, *v != 0.0f ? 1 : 0); break;
+        }
+    }
+}
+
 GLuint make_texture(GLenum min_mag)
 {
     GLuint name = 0;

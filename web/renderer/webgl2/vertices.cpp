@@ -169,7 +169,7 @@ void field_feedback(const Webgl2Objects &gl, const FieldPlan &field)
     glActiveTexture(kRingDepthUnit);
     glBindTexture(GL_TEXTURE_2D, gl.ring_depth);
     use_ripple_inputs(gl, gl.feedback_pr, field);
-    glUniform1i(get_location(gl.feedback_pr, "rings"), field.rings ? 1 : 0);
+    set_ripple_uniforms(gl.feedback_pr, field.ripple, ParamUpload::point_frame);
 
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, gl.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, gl.grid);

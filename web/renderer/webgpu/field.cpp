@@ -6,6 +6,7 @@
 #include "core/anglemap.h"
 #include "core/cpu_field.h"
 #include "core/matrix.h"
+#include "core/ripple_params.h"
 #include "core/ripple_wgsl.h"
 #include "core/scene.h"
 #include "web/renderer/geometry.h"
@@ -141,15 +142,10 @@ void make_cpu(WebgpuObjects &gpu)
 
 } // namespace
 
+// The struct is laid out as WGSL's Ripple: its bytes are the uniform buffer's.
 void write_ripple_uniforms(const WebgpuObjects &gpu, const FieldPlan &plan)
 {
-    const std::array<float, 12> u = {plan.center[0],           plan.center[1],
-                                     plan.center[2],           plan.center[3],
-                                     plan.ripple_freq,         plan.ripple_scale,
-                                     plan.ripple_xlate,        plan.logo_scale,
-                                     plan.twirl_angle,         static_cast<float>(plan.n),
-                                     plan.rings ? 1.0f : 0.0f, 0.0f};
-    wgpu_write_buffer(gpu.ripple_uniforms_buffer, 0, u.data(), sizeof u);
+    wgpu_write_buffer(gpu.ripple_uniforms_buffer, 0, &plan.ripple, sizeof plan.ripple);
 }
 
 unsigned row_bytes(const WebgpuObjects &gpu) { return static_cast<unsigned>(gpu.row_points) * kTexelBytes; }
@@ -214,7 +210,7 @@ void make_field_objects(WebgpuObjects &gpu)
     wgpu_write_texture(angle_map, angles.data(), static_cast<unsigned>(n) * 4, n, n);
     const WgpuId logo = logo_texture(*gpu.logo_image);
     const WgpuId linear = wgpu_sampler(1);
-    gpu.ripple_uniforms_buffer = wgpu_buffer(48, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.ripple_uniforms_buffer = wgpu_buffer(sizeof(RippleParams), buffer_usage::uniform | buffer_usage::copy_dst);
 
     gpu.ripple_pipeline = wgpu_render_pipeline(wgpu_shader(ripple_wgsl_pass.c_str(), "ripple"), no_vertex, 0,
                                                triangle_list, rgba32float, kWriteAll, 1, no_format, 0);
@@ -235,7 +231,7 @@ void make_field_objects(WebgpuObjects &gpu)
         r.vertices = upload_buffer(t.positions.data(), t.positions.size() * sizeof(float), buffer_usage::vertex);
         r.indices = upload_buffer(t.indices.data(), t.indices.size() * sizeof(uint16_t), buffer_usage::index);
         r.count = static_cast<unsigned>(t.indices.size());
-        r.mvp = wgpu_buffer(64, buffer_usage::uniform | buffer_usage::copy_dst);
+        r.mvp = wgpu_buffer(sizeof(Mat4f), buffer_usage::uniform | buffer_usage::copy_dst);
         const WgpuEntry entry[] = {{0, buffer_resource, r.mvp}};
         r.group = wgpu_bind_group(gpu.rings_pipeline, entry, 1);
         r.depth_group = wgpu_bind_group(gpu.rings_depth_pipeline, entry, 1);

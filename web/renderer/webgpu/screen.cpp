@@ -6,6 +6,7 @@
 #include "core/grid.h"
 #include "core/matrix.h"
 #include "core/scene.h"
+#include "core/uniform_block.h"
 #include "web/renderer/geometry.h"
 #include "web/renderer/webgpu/objects.h"
 #include "web/renderer/webgpu/wgpu.h"
@@ -13,25 +14,37 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+// The mesh pass's uniforms, laid out as WGSL's struct Mesh written from them.
+struct alignas(16) MeshUniforms {
+    Mat4f modelview{};
+    Mat4f projection{};
+    std::array<float, 4> fog_color{};
+    float fog_start = 0.0f;
+    float fog_end = 0.0f;
+};
+constexpr std::array<UniformMember, 5> kMeshUniforms = {{
+    {"modelview", UniformKind::mat4, offsetof(MeshUniforms, modelview)},
+    {"projection", UniformKind::mat4, offsetof(MeshUniforms, projection)},
+    {"fog_color", UniformKind::vec4, offsetof(MeshUniforms, fog_color)},
+    {"fog_start", UniformKind::scalar, offsetof(MeshUniforms, fog_start)},
+    {"fog_end", UniformKind::scalar, offsetof(MeshUniforms, fog_end)},
+}};
+static_assert(laid_out_as_wgsl(kMeshUniforms, sizeof(MeshUniforms)), "MeshUniforms: off WGSL's layout of Mesh");
+
 // The mesh's point is vbo's vertex, or for vertex-fetch tx's texel at the grid point.
 std::string mesh_wgsl(bool fetch)
 {
-    return std::string(R"(struct Mesh {
-    modelview: mat4x4f,
-    projection: mat4x4f,
-    fog_color: vec4f,
-    fog: vec4f, // start, end
-}
-@group(0) @binding(0) var<uniform> m: Mesh;
+    return wgsl_struct("Mesh", kMeshUniforms) + R"(@group(0) @binding(0) var<uniform> m: Mesh;
 @group(0) @binding(1) var ramp: texture_2d<f32>;
 @group(0) @binding(2) var ramp_sampler: sampler;
-)") + (fetch ? "@group(0) @binding(3) var field: texture_2d<f32>;\n" : "") +
+)" + (fetch ? "@group(0) @binding(3) var field: texture_2d<f32>;\n" : "") +
            R"(
 struct Out {
     @builtin(position) pos: vec4f,
@@ -54,7 +67,7 @@ struct Out {
 
 @fragment fn fs(o: Out) -> @location(0) vec4f {
     let c = textureSample(ramp, ramp_sampler, vec2f(o.s, 0.5));
-    let f = clamp((m.fog.y - o.fogc) / (m.fog.y - m.fog.x), 0.0, 1.0);
+    let f = clamp((m.fog_end - o.fogc) / (m.fog_end - m.fog_start), 0.0, 1.0);
     return vec4f(mix(m.fog_color.rgb, c.rgb, f), c.a);
 }
 )";
@@ -106,7 +119,7 @@ void make_mesh(WebgpuObjects &gpu)
                                                       kRampTexels[3], kRampTexels[4], kRampTexels[5], 255};
     wgpu_write_texture(ramp, ramp_texels.data(), 8, 2, 1);
     const WgpuId linear = wgpu_sampler(1);
-    gpu.mesh_uniforms = wgpu_buffer(160, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.mesh_uniforms = wgpu_buffer(sizeof(MeshUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
     for (int k = 0; k < 4; ++k) {
         const bool fetch = k >= 2;
         const WgpuTopology topology = k % 2 ? line_list : triangle_list;
@@ -172,14 +185,13 @@ void draw_mesh(const WebgpuObjects &gpu, const FramePlan &plan)
 {
     const bool fetch = plan.field.path == VertexPath::vertex_fetch;
     const size_t k = (fetch ? 2 : 0) + (plan.wireframe ? 1 : 0);
-    std::array<float, 40> u{};
-    const Mat4f mv = to_float(plan.mesh_modelview), projection = to_float(plan.mesh_projection);
-    std::copy(mv.begin(), mv.end(), u.begin());
-    std::copy(projection.begin(), projection.end(), u.begin() + 16);
-    std::copy(plan.fog_color.begin(), plan.fog_color.end(), u.begin() + 32);
-    u[36] = plan.fog_start;
-    u[37] = plan.fog_end;
-    wgpu_write_buffer(gpu.mesh_uniforms, 0, u.data(), sizeof u);
+    MeshUniforms u;
+    u.modelview = to_float(plan.mesh_modelview);
+    u.projection = to_float(plan.mesh_projection);
+    u.fog_color = plan.fog_color;
+    u.fog_start = plan.fog_start;
+    u.fog_end = plan.fog_end;
+    wgpu_write_buffer(gpu.mesh_uniforms, 0, &u, sizeof u);
     wgpu_set_pipeline(gpu.mesh_pipelines[k]);
     wgpu_set_bind_group(gpu.mesh_groups[k]);
     // vbo was filled by this frame's field pass; it is drawn without leaving the device.
@@ -201,7 +213,7 @@ void make_screen_objects(WebgpuObjects &gpu)
 {
     make_mesh(gpu);
     gpu.preview_vbo = wgpu_buffer(24 * sizeof(float), buffer_usage::vertex | buffer_usage::copy_dst);
-    gpu.preview_uniforms = wgpu_buffer(64, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.preview_uniforms = wgpu_buffer(sizeof(Mat4f), buffer_usage::uniform | buffer_usage::copy_dst);
     gpu.preview_pipeline = window_pipeline(preview_wgsl, "preview", float32x4, 16, triangle_list, no_format);
     const WgpuEntry preview[] = {{0, buffer_resource, gpu.preview_uniforms}, {1, view_resource, gpu.tx}};
     gpu.preview_group = wgpu_bind_group(gpu.preview_pipeline, preview, 2);

@@ -5,11 +5,13 @@
 #include "web/renderer/webgpu/text.h"
 
 #include "core/help_text.h"
+#include "core/uniform_block.h"
 #include "web/renderer/glyphs.h"
 #include "web/renderer/webgpu/screen.h"
 #include "web/renderer/webgpu/wgpu.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,19 @@ const char *const text_fs_wgsl = R"(
 }
 )";
 
+// The text passes' uniforms, laid out as WGSL's struct Text written from them.
+struct alignas(16) TextUniforms {
+    std::array<float, 4> box{};
+    std::array<float, 4> color{};
+};
+constexpr std::array<UniformMember, 2> kTextUniforms = {{
+    {"box", UniformKind::vec4, offsetof(TextUniforms, box)},
+    {"color", UniformKind::vec4, offsetof(TextUniforms, color)},
+}};
+static_assert(laid_out_as_wgsl(kTextUniforms, sizeof(TextUniforms)), "TextUniforms: off WGSL's layout of Text");
+
 // The key list's raster in one quad: box is left, bottom, width, height in clip coordinates.
-const std::string help_wgsl = std::string(R"(struct Text {
-    box: vec4f,
-    color: vec4f,
-}
-@group(0) @binding(0) var<uniform> t: Text;
+const std::string help_wgsl = wgsl_struct("Text", kTextUniforms) + R"(@group(0) @binding(0) var<uniform> t: Text;
 
 struct Out {
     @builtin(position) pos: vec4f,
@@ -50,14 +59,10 @@ struct Out {
     o.pos = vec4f(t.box.xy + v * t.box.zw, 0.5, 1.0);
     return o;
 }
-)") + text_fs_wgsl;
+)" + text_fs_wgsl;
 
 // The status line a quad a character; box.xy is the window's size.
-const std::string status_wgsl = std::string(R"(struct Text {
-    box: vec4f,
-    color: vec4f,
-}
-@group(0) @binding(0) var<uniform> t: Text;
+const std::string status_wgsl = wgsl_struct("Text", kTextUniforms) + R"(@group(0) @binding(0) var<uniform> t: Text;
 
 struct Out {
     @builtin(position) pos: vec4f,
@@ -70,15 +75,11 @@ struct Out {
     o.pos = vec4f(vertex.xy / t.box.xy * 2.0 - 1.0, 0.5, 1.0);
     return o;
 }
-)") + text_fs_wgsl;
+)" + text_fs_wgsl;
 
 // The status line's box, blended over the target: box is left, bottom, width,
 // height in clip coordinates, and color its colour with its alpha.
-const char *const status_box_wgsl = R"(struct Text {
-    box: vec4f,
-    color: vec4f,
-}
-@group(0) @binding(0) var<uniform> t: Text;
+const std::string status_box_wgsl = wgsl_struct("Text", kTextUniforms) + R"(@group(0) @binding(0) var<uniform> t: Text;
 
 @vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
     var corners = array<vec2f, 6>(vec2f(0.0, 0.0), vec2f(1.0, 0.0), vec2f(1.0, 1.0),
@@ -129,8 +130,8 @@ void draw_help(const WebgpuObjects &gpu, const FramePlan &plan)
 {
     const std::array<float, 4> box = clip_box(plan.help_box, plan.winwide, plan.winhigh);
     const auto &c = plan.text_color;
-    const std::array<float, 8> u = {box[0], box[1], box[2], box[3], c[0], c[1], c[2], 1.0f};
-    wgpu_write_buffer(gpu.help_uniforms, 0, u.data(), sizeof u);
+    const TextUniforms u = {box, {c[0], c[1], c[2], 1.0f}};
+    wgpu_write_buffer(gpu.help_uniforms, 0, &u, sizeof u);
     wgpu_set_pipeline(gpu.help_pipeline);
     wgpu_set_bind_group(gpu.help_group);
     wgpu_draw(6);
@@ -139,9 +140,8 @@ void draw_help(const WebgpuObjects &gpu, const FramePlan &plan)
 void draw_status_box(const WebgpuObjects &gpu, const FramePlan &plan)
 {
     const std::array<float, 4> box = clip_box(plan.status_box, plan.winwide, plan.winhigh);
-    const auto &c = plan.status_box_color;
-    const std::array<float, 8> u = {box[0], box[1], box[2], box[3], c[0], c[1], c[2], c[3]};
-    wgpu_write_buffer(gpu.status_box_uniforms, 0, u.data(), sizeof u);
+    const TextUniforms u = {box, plan.status_box_color};
+    wgpu_write_buffer(gpu.status_box_uniforms, 0, &u, sizeof u);
     wgpu_set_pipeline(gpu.status_box_pipeline);
     wgpu_set_bind_group(gpu.status_box_group);
     wgpu_draw(6);
@@ -156,9 +156,9 @@ void draw_status(const WebgpuObjects &gpu, const FramePlan &plan)
         return;
     wgpu_write_buffer(gpu.status_vbo, 0, quads.data(), static_cast<unsigned>(quads.size() * sizeof(float)));
     const auto &c = plan.text_color;
-    const std::array<float, 8> u = {
-        static_cast<float>(plan.winwide), static_cast<float>(plan.winhigh), 0.0f, 0.0f, c[0], c[1], c[2], 1.0f};
-    wgpu_write_buffer(gpu.status_uniforms, 0, u.data(), sizeof u);
+    const TextUniforms u = {{static_cast<float>(plan.winwide), static_cast<float>(plan.winhigh), 0.0f, 0.0f},
+                            {c[0], c[1], c[2], 1.0f}};
+    wgpu_write_buffer(gpu.status_uniforms, 0, &u, sizeof u);
     wgpu_set_pipeline(gpu.status_pipeline);
     wgpu_set_bind_group(gpu.status_group);
     wgpu_set_vertex_buffer(gpu.status_vbo);
@@ -170,12 +170,12 @@ void draw_status(const WebgpuObjects &gpu, const FramePlan &plan)
 void make_text_objects(WebgpuObjects &gpu)
 {
     gpu.nearest = wgpu_sampler(0);
-    gpu.help_uniforms = wgpu_buffer(32, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.help_uniforms = wgpu_buffer(sizeof(TextUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
     gpu.help_pipeline = window_pipeline(help_wgsl, "key list", no_vertex, 0, triangle_list, no_format);
-    gpu.status_uniforms = wgpu_buffer(32, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.status_uniforms = wgpu_buffer(sizeof(TextUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
     gpu.status_vbo = wgpu_buffer(kStatusChars * 6 * 4 * sizeof(float), buffer_usage::vertex | buffer_usage::copy_dst);
     gpu.status_pipeline = window_pipeline(status_wgsl, "status line", float32x4, 16, triangle_list, no_format);
-    gpu.status_box_uniforms = wgpu_buffer(32, buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.status_box_uniforms = wgpu_buffer(sizeof(TextUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
     gpu.status_box_pipeline =
         window_pipeline(status_box_wgsl, "status line's box", no_vertex, 0, triangle_list, no_format, true);
     const WgpuEntry box[] = {{0, buffer_resource, gpu.status_box_uniforms}};

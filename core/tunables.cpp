@@ -1,0 +1,15 @@
+// The ripple program's parameters from the demo state.
+#include "core/tunables.h"
+
+RippleParams ripple_params(const DemoState &state)
+{
+    RippleParams p;
+    p.centers = state.center;
+    p.ripple_xlate = state.ripple_xlate;
+    p.fieldsize = static_cast<float>(state.fieldsize);
+    p.rings = state.rings ? 1.0f : 0.0f;
+    for (size_t i = 0; i < kTunables.size(); ++i)
+        if (const RippleParam *param = kTunableParams[i])
+            *param_values(p, *param) = state.*kTunables[i].member;
+    return p;
+}
