@@ -2,7 +2,11 @@
 #include "core/frame.h"
 
 #include "core/help_text.h"
+#include "core/preview.h"
 #include "core/tunables.h"
+
+#include <algorithm>
+#include <cmath>
 
 std::array<Mat4, 3> ring_modelviews(float rot1, float rot2)
 {
@@ -32,6 +36,78 @@ FieldPlan plan_field(const DemoState &state)
         f.ring_mvp[i] = to_float(multiply(f.rings_projection, f.ring_modelview[i]));
     return f;
 }
+
+std::vector<std::string> break_status_line(std::string_view line, size_t cells)
+{
+    cells = std::max<size_t>(cells, 1);
+    std::vector<std::string> rows;
+    while (line.size() > cells) {
+        // A row ends before a space at `end`, never after one.
+        size_t strong = 0, weak = 0;
+        for (size_t end = 1; end <= cells; ++end) {
+            if (line[end] != ' ' || line[end - 1] == ' ')
+                continue;
+            weak = end;
+            if (line[end - 1] == ':' || (end + 1 < line.size() && line[end + 1] == ' '))
+                strong = end;
+        }
+        const size_t end = strong ? strong : weak ? weak : cells;
+        rows.emplace_back(line.substr(0, end));
+        line.remove_prefix(end);
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+    }
+    if (!line.empty())
+        rows.emplace_back(line);
+    return rows;
+}
+
+namespace
+{
+
+// The text's depth below its baseline, as the key list's box reaches past its last line.
+constexpr int kTextDescent = kHelpBottom - kHelpLineHeight * static_cast<int>(kHelpLines.size());
+
+// The status line's rows and, on the page, their box.
+void plan_status_rows(FramePlan &p)
+{
+    if (!p.show_status) {
+        p.status_rows.clear();
+        p.status_box = {};
+        return;
+    }
+    const std::string &line = p.status.text;
+    size_t cells = line.size();
+    if (p.layout == ScreenLayout::page) {
+        const double room = p.winwide - kPageButtonColumn - kLayoutGap - kHelpLeft;
+        cells = std::min(cells, static_cast<size_t>(std::max(1.0, std::floor(room / kHelpCellWidth))));
+    }
+    if (cells == line.size()) {
+        p.status_rows.resize(1);
+        p.status_rows[0].text.assign(line);
+    } else {
+        const std::vector<std::string> rows = break_status_line(line, cells);
+        p.status_rows.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            p.status_rows[i].text.assign(rows[i]);
+    }
+    const int n = static_cast<int>(p.status_rows.size());
+    size_t widest = 0;
+    for (int i = 0; i < n; ++i) {
+        TextLine &row = p.status_rows[static_cast<size_t>(i)];
+        row.x = kHelpLeft;
+        row.y = kStatusBaseline + kHelpLineHeight * (n - 1 - i);
+        widest = std::max(widest, row.text.size());
+    }
+    if (p.layout == ScreenLayout::page)
+        p.status_box = {kHelpLeft - kStatusBoxMargin, kStatusBaseline - kTextDescent - kStatusBoxMargin,
+                        kHelpCellWidth * static_cast<int>(widest) + 2 * kStatusBoxMargin,
+                        kHelpLineHeight * n + 2 * kStatusBoxMargin};
+    else
+        p.status_box = {};
+}
+
+} // namespace
 
 FramePlan plan_frame(const DemoState &state, const PassTimes &times, const FrameSurface &surface)
 {
@@ -80,4 +156,6 @@ void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times, co
         p.status.text = status_line(surface.api, state.vertices, times);
     else
         p.status.text.clear();
+    p.status_box_color = kStatusBoxColor;
+    plan_status_rows(p);
 }

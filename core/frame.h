@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The frame's passes in their order; each runs until the next begins.
@@ -102,6 +103,14 @@ struct FramePlan {
     // The field the last frame made stands, and no field pass runs: the
     // bench's floor. Never set by the program itself.
     bool keep_field = false;
+    // The status line as drawn, from its top row down, the last on its
+    // baseline: the one line, or on a page too narrow for it the rows of
+    // break_status_line, which end kLayoutGap before the Controls button's column.
+    // On the page the rows lie on status_box, status_box_color blended over
+    // what is drawn there; the window's box is empty. None while it is off.
+    std::vector<TextLine> status_rows;
+    PixelBox status_box;
+    std::array<float, 4> status_box_color = kStatusBoxColor;
 };
 
 // The plan of the frame the state shows on `surface`; `times` are the
@@ -112,3 +121,7 @@ FramePlan plan_frame(const DemoState &state, const PassTimes &times, const Frame
 void plan_frame(FramePlan &plan, const DemoState &state, const PassTimes &times, const FrameSurface &surface = {});
 // The field pass's part of it alone.
 FieldPlan plan_field(const DemoState &state);
+// `line` in rows of at most `cells` characters: broken after its way's name
+// and at the double spaces between its figures where a row can end there, else
+// at a space, else anywhere; the spaces at a break start no row.
+std::vector<std::string> break_status_line(std::string_view line, size_t cells);

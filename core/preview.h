@@ -23,6 +23,11 @@ constexpr double kLayoutGap = 10.0;
 // The Controls button's band along the page's bottom edge, in CSS pixels: the
 // button with its margin below and a gap above (web/shell.html places it).
 constexpr double kPageButtonBand = 48.0;
+// The button's column along the right edge within that band, in CSS pixels: its
+// label in the browser's 13-pixel sans-serif with its padding and border, its
+// margin, and a little more for another browser's font. The status line's rows
+// end kLayoutGap before it.
+constexpr double kPageButtonColumn = 80.0;
 
 struct PreviewCorner {
     float s, t; // the field's unit square, (0, 0) its first point and (1, 1) its last's far corner

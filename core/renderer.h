@@ -70,8 +70,9 @@ struct Renderer {
     //            fog_end in plan.fog_color, lines when plan.wireframe; nothing
     //            when plan.mesh is off.
     //   text:    plan.help in plan.text_color (its raster in plan.help_box where
-    //            the renderer draws it as one), and plan.status while
-    //            plan.show_status; nothing else.
+    //            the renderer draws it as one), and while plan.show_status
+    //            plan.status_rows in it over plan.status_box, where that is not
+    //            empty, blended in plan.status_box_color; nothing else.
     void (*draw_pass)(FramePass pass, const FramePlan &plan);
 
     // The medians the status line shows (core/timing.h), kept by a PassTimer:

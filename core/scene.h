@@ -78,3 +78,9 @@ constexpr std::array<float, 3> kHelpColor = {0.2f, 1.0f, 0.2f};
 // The vertex path's status line, in the help's font and colour: its baseline
 // this high over the bottom edge, from kHelpLeft.
 constexpr int kStatusBaseline = 10;
+// On the page the status line lies on a box kStatusBoxMargin pixels past its
+// cells, the background's colour darkened to a third at 0.8 alpha: its green
+// then reads over any mesh, at more than 6 to 1 over white.
+constexpr int kStatusBoxMargin = 3;
+constexpr std::array<float, 4> kStatusBoxColor = {kClearColor[0] / 3.0f, kClearColor[1] / 3.0f, kClearColor[2] / 3.0f,
+                                                  0.8f};

@@ -79,7 +79,8 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_field_by(int path, int *out)
 // vertex path, 1 while its status line shows; from the renderer the page draws
 // with: its API, 1 with per-pass times, the medians of the field pass, the mesh
 // and the frame in milliseconds, how many frames the frame's and the mesh's
-// figures have seen; and the status line's text as it would be drawn now.
+// figures have seen; and the status line's text as it would be drawn now,
+// its rows and its box in window pixels from the bottom-left corner.
 EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
 {
     static std::string json;
@@ -116,7 +117,13 @@ EMSCRIPTEN_KEEPALIVE const char *ondalix_probe()
     add(json, "frame_ms", t.frame.median());
     add(json, "frames", static_cast<double>(t.frame.count()));
     add(json, "timed_frames", static_cast<double>(t.mesh.count()));
-    add(json, "status_text", plan_page_frame(shown).status.text);
+    const FramePlan plan = plan_page_frame(shown);
+    add(json, "status_text", plan.status.text);
+    add(json, "status_rows", static_cast<double>(plan.status_rows.size()));
+    add(json, "status_box_x", plan.status_box.x);
+    add(json, "status_box_y", plan.status_box.y);
+    add(json, "status_box_w", plan.status_box.w);
+    add(json, "status_box_h", plan.status_box.h);
     json += "}";
     return json.c_str();
 }

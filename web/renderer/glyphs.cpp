@@ -81,22 +81,26 @@ Coverage raster_atlas(float density)
     return c;
 }
 
-std::vector<float> status_quads(const TextLine &status)
+std::vector<float> status_quads(const std::vector<TextLine> &rows)
 {
-    const size_t count = std::min(status.text.size(), kStatusChars);
     std::vector<float> quads;
-    quads.reserve(count * 6 * 4);
-    const float bottom = static_cast<float>(status.y - (kAtlasHeight - kAtlasBaseline));
-    const float top = bottom + static_cast<float>(kAtlasHeight);
-    for (size_t i = 0; i < count; ++i) {
-        const int k = std::clamp(status.text[i] - kFirstChar, 0, kAtlasChars - 1);
-        const float x0 = static_cast<float>(status.x + 8 * static_cast<int>(i)), x1 = x0 + 8.0f;
-        const float s0 = static_cast<float>(8 * k) / kAtlasWidth, s1 = static_cast<float>(8 * k + 8) / kAtlasWidth;
-        // Raster row 0, the cells' top, is texture row 0.
-        const float corners[6][4] = {{x0, bottom, s0, 1.0f}, {x1, bottom, s1, 1.0f}, {x1, top, s1, 0.0f},
-                                     {x0, bottom, s0, 1.0f}, {x1, top, s1, 0.0f},    {x0, top, s0, 0.0f}};
-        for (const auto &c : corners)
-            quads.insert(quads.end(), c, c + 4);
+    quads.reserve(kStatusChars * 6 * 4);
+    size_t left = kStatusChars;
+    for (const TextLine &row : rows) {
+        const size_t count = std::min(row.text.size(), left);
+        left -= count;
+        const float bottom = static_cast<float>(row.y - (kAtlasHeight - kAtlasBaseline));
+        const float top = bottom + static_cast<float>(kAtlasHeight);
+        for (size_t i = 0; i < count; ++i) {
+            const int k = std::clamp(row.text[i] - kFirstChar, 0, kAtlasChars - 1);
+            const float x0 = static_cast<float>(row.x + 8 * static_cast<int>(i)), x1 = x0 + 8.0f;
+            const float s0 = static_cast<float>(8 * k) / kAtlasWidth, s1 = static_cast<float>(8 * k + 8) / kAtlasWidth;
+            // Raster row 0, the cells' top, is texture row 0.
+            const float corners[6][4] = {{x0, bottom, s0, 1.0f}, {x1, bottom, s1, 1.0f}, {x1, top, s1, 0.0f},
+                                         {x0, bottom, s0, 1.0f}, {x1, top, s1, 0.0f},    {x0, top, s0, 0.0f}};
+            for (const auto &c : corners)
+                quads.insert(quads.end(), c, c + 4);
+        }
     }
     return quads;
 }

@@ -26,7 +26,8 @@ bool same_lines(const std::vector<TextLine> &was, const std::vector<TextLine> &l
 // The printable characters in one row of 8-pixel cells: the status line's atlas.
 Coverage raster_atlas(float density);
 
-// The status line a quad a character over the atlas, two triangles each:
-// window x, y from the bottom left, then atlas s, t. At most kStatusChars characters.
+// The status line's rows a quad a character over the atlas, two triangles each:
+// window x, y from the bottom left, then atlas s, t. At most kStatusChars
+// characters in all.
 constexpr size_t kStatusChars = 128;
-std::vector<float> status_quads(const TextLine &status);
+std::vector<float> status_quads(const std::vector<TextLine> &rows);

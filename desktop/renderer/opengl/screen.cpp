@@ -138,10 +138,40 @@ void drawString(const TextLine &line, const Mat4 &projection, const std::array<f
     glPopAttrib();
 }
 
+namespace
+{
+
+// A box of `color` blended over the window, its alpha left as it was.
+void draw_box(const PixelBox &box, const Mat4 &projection, const std::array<float, 4> &color)
+{
+    glPushAttrib(GL_CURRENT_BIT | GL_TRANSFORM_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glColor4fv(color.data());
+    glRecti(box.x, box.y, box.x + box.w, box.y + box.h);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+} // namespace
+
 void draw_text(const FramePlan &plan)
 {
     for (const TextLine &line : plan.help)
         drawString(line, plan.window_projection, plan.text_color);
-    if (plan.show_status)
-        drawString(plan.status, plan.window_projection, plan.text_color);
+    if (!plan.show_status)
+        return;
+    // The window's plan has no box: its one row is drawn as it always was.
+    if (plan.status_box.w > 0 && plan.status_box.h > 0)
+        draw_box(plan.status_box, plan.window_projection, plan.status_box_color);
+    for (const TextLine &row : plan.status_rows)
+        drawString(row, plan.window_projection, plan.text_color);
 }

@@ -31,5 +31,6 @@ void draw_grid(GLuint buffer, GLint components, int n);
 // One line of text in `color`, its baseline starting at (x, y), over a window
 // whose projection is `projection`.
 void drawString(const TextLine &line, const Mat4 &projection, const std::array<float, 4> &color);
-// The key list while the help is on, and the status line while it is shown.
+// The key list while the help is on, and the status line's rows on their box
+// (where the plan has one) while it is shown.
 void draw_text(const FramePlan &plan);

@@ -236,4 +236,40 @@ TEST(HelpOverlay, PreviewShowsTheTexelsUnchangedAfterAnOverlay)
     EXPECT_LE(worst, 1);
 }
 
+// The box under a page's status line, as the contract has every renderer draw
+// it where a plan has one (the window's own plans have none): the box's colour
+// blended by its alpha over what is there, the rows on it, the blend off after.
+TEST(StatusLineBox, APagesPlanDrawsItsRowsOnTheBlendedBox)
+{
+    demo.help = 0;
+    demo.status = 1;
+    demo.layout = ScreenLayout::page;
+    const FramePlan plan = plan_frame(demo, PassTimes{});
+    ASSERT_EQ(plan.status_rows.size(), 1u);
+    const PixelBox b = plan.status_box;
+    ASSERT_GT(b.w * b.h, 0);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    opengl2_renderer.draw_pass(FramePass::text, plan);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Picture p{800, 600, read_window_rgb()};
+    const auto &c = plan.status_box_color;
+    int text = 0;
+    for (int y = b.y - 2; y < b.y + b.h + 2; ++y)
+        for (int x = b.x - 2; x < b.x + b.w + 2; ++x) {
+            const bool inside = x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+            if (is_text(p, x, y)) {
+                ASSERT_TRUE(inside) << x << ", " << y;
+                ++text;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double want = inside ? 255.0 * (c[3] * c[static_cast<size_t>(k)] + (1.0 - c[3])) : 255.0;
+                ASSERT_NEAR(p.at(x, y)[k], want, 1.5) << x << ", " << y << " channel " << k;
+            }
+        }
+    EXPECT_GT(text, 200);
+}
+
 } // namespace

@@ -43,8 +43,9 @@ struct Webgl2Objects {
     std::array<float, 16> preview_uploaded{};
 
     // The text: the key list's raster and the status line's atlas, with what
-    // they hold (the lines, and the density of their pixels).
-    GLuint glyphs = 0, atlas = 0, status_vbo = 0, text_pr = 0, status_pr = 0;
+    // they hold (the lines, and the density of their pixels), and the status
+    // line's box.
+    GLuint glyphs = 0, atlas = 0, status_vbo = 0, text_pr = 0, status_pr = 0, status_box_pr = 0;
     std::vector<TextLine> glyphs_lines;
     float glyphs_density = 0.0f, atlas_density = 0.0f;
 

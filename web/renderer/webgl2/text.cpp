@@ -9,6 +9,7 @@
 #include "web/renderer/webgl2/objects.h"
 #include "web/renderer/webgl2/shader.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ void main()
 }
 )";
 
+// The status line's box, over the unit quad as the key list's raster.
+const char *const boxfs = R"(#version 300 es
+precision mediump float;
+uniform vec4 box_color;
+out vec4 color;
+void main()
+{
+    color = box_color;
+}
+)";
+
 // A raster's coverage bytes into `texture`, made on first use.
 void upload_coverage(GLuint &texture, const Coverage &coverage)
 {
@@ -87,6 +99,20 @@ void use_text_color(GLuint program, const FramePlan &plan)
     glUniform3f(get_location(program, "text_color"), c[0], c[1], c[2]);
 }
 
+// Blended over what the window holds, its alpha kept: the canvas stays opaque.
+void draw_status_box(const Webgl2Objects &gl, const FramePlan &plan)
+{
+    glUseProgram(gl.status_box_pr);
+    const std::array<float, 4> box = clip_box(plan.status_box, plan.winwide, plan.winhigh);
+    glUniform4fv(get_location(gl.status_box_pr, "box"), 1, box.data());
+    glUniform4fv(get_location(gl.status_box_pr, "box_color"), 1, plan.status_box_color.data());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    draw_unit_quad(gl);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+}
+
 } // namespace
 
 void make_text_objects(Webgl2Objects &gl)
@@ -97,6 +123,7 @@ void make_text_objects(Webgl2Objects &gl)
     glBufferData(GL_ARRAY_BUFFER, kStatusChars * 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl.status_pr = link_program(load_shader(GL_VERTEX_SHADER, statusvs), load_shader(GL_FRAGMENT_SHADER, textfs));
+    gl.status_box_pr = link_program(load_shader(GL_VERTEX_SHADER, textvs), load_shader(GL_FRAGMENT_SHADER, boxfs));
 }
 
 void draw_help(Webgl2Objects &gl, const FramePlan &plan)
@@ -121,7 +148,9 @@ void draw_status(Webgl2Objects &gl, const FramePlan &plan)
         return;
     if (gl.atlas == 0 || gl.atlas_density != plan.density)
         make_atlas(gl, plan.density);
-    const std::vector<float> quads = status_quads(plan.status);
+    if (plan.status_box.w > 0 && plan.status_box.h > 0)
+        draw_status_box(gl, plan);
+    const std::vector<float> quads = status_quads(plan.status_rows);
     glBindBuffer(GL_ARRAY_BUFFER, gl.status_vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data());
     glUseProgram(gl.status_pr);

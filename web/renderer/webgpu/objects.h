@@ -75,6 +75,7 @@ struct WebgpuObjects {
     WgpuId help_uniforms = kNoObject, help_pipeline = kNoObject, help_group = kNoObject, glyphs = kNoObject;
     WgpuId status_uniforms = kNoObject, status_vbo = kNoObject, status_pipeline = kNoObject, status_group = kNoObject,
            atlas = kNoObject;
+    WgpuId status_box_uniforms = kNoObject, status_box_pipeline = kNoObject, status_box_group = kNoObject;
     WgpuId nearest = kNoObject;
     std::vector<TextLine> glyphs_lines;
     float glyphs_density = 0.0f, atlas_density = 0.0f;

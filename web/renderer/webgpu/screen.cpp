@@ -194,10 +194,10 @@ void draw_mesh(WebgpuObjects &gpu, const FramePlan &plan)
 } // namespace
 
 WgpuId window_pipeline(const std::string &wgsl, const char *label, WgpuVertex vertex, unsigned stride,
-                       WgpuTopology topology, WgpuFormat depth)
+                       WgpuTopology topology, WgpuFormat depth, bool over)
 {
     return wgpu_render_pipeline(wgpu_shader(wgsl.c_str(), label), vertex, stride, topology, canvas_format, kWriteAll,
-                                kSamples, depth, depth != no_format ? 1 : 0);
+                                kSamples, depth, depth != no_format ? 1 : 0, over ? 1 : 0);
 }
 
 void make_screen_objects(WebgpuObjects &gpu)

@@ -13,9 +13,9 @@
 // After make_field_objects.
 void make_screen_objects(WebgpuObjects &gpu);
 // A pipeline into the 4-sample target, tested against a depth target of
-// `depth` (none for no_format).
+// `depth` (none for no_format); with `over`, blended over it by alpha.
 WgpuId window_pipeline(const std::string &wgsl, const char *label, WgpuVertex vertex, unsigned stride,
-                       WgpuTopology topology, WgpuFormat depth);
+                       WgpuTopology topology, WgpuFormat depth, bool over = false);
 // The 4-sample target at the plan's drawing buffer's size; false for an empty
 // buffer, where the window's passes draw nothing.
 bool ensure_msaa_target(WebgpuObjects &gpu, const FramePlan &plan);

@@ -72,6 +72,21 @@ struct Out {
 }
 )" + text_fs_wgsl;
 
+// The status line's box, blended over the target: box is left, bottom, width,
+// height in clip coordinates, and color its colour with its alpha.
+const std::string status_box_wgsl = wgsl_struct("Text", kTextUniforms) + R"(@group(0) @binding(0) var<uniform> t: Text;
+
+@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
+    var corners = array<vec2f, 6>(vec2f(0.0, 0.0), vec2f(1.0, 0.0), vec2f(1.0, 1.0),
+                                  vec2f(0.0, 0.0), vec2f(1.0, 1.0), vec2f(0.0, 1.0));
+    return vec4f(t.box.xy + corners[i] * t.box.zw, 0.5, 1.0);
+}
+
+@fragment fn fs() -> @location(0) vec4f {
+    return t.color;
+}
+)";
+
 WgpuId coverage_texture(const Coverage &c)
 {
     const WgpuId t = wgpu_texture(c.w, c.h, r8unorm, texture_usage::binding | texture_usage::copy_dst, 1);
@@ -117,9 +132,21 @@ void draw_help(WebgpuObjects &gpu, const FramePlan &plan)
     wgpu_draw(6);
 }
 
+void draw_status_box(const WebgpuObjects &gpu, const FramePlan &plan)
+{
+    const std::array<float, 4> box = clip_box(plan.status_box, plan.winwide, plan.winhigh);
+    const TextUniforms u = {box, plan.status_box_color};
+    wgpu_write_buffer(gpu.status_box_uniforms, 0, &u, sizeof u);
+    wgpu_set_pipeline(gpu.status_box_pipeline);
+    wgpu_set_bind_group(gpu.status_box_group);
+    wgpu_draw(6);
+}
+
 void draw_status(WebgpuObjects &gpu, const FramePlan &plan)
 {
-    const std::vector<float> quads = status_quads(plan.status);
+    if (plan.status_box.w > 0 && plan.status_box.h > 0)
+        draw_status_box(gpu, plan);
+    const std::vector<float> quads = status_quads(plan.status_rows);
     if (quads.empty())
         return;
     wgpu_write_buffer(gpu.status_vbo, 0, quads.data(), static_cast<unsigned>(quads.size() * sizeof(float)));
@@ -143,6 +170,11 @@ void make_text_objects(WebgpuObjects &gpu)
     gpu.status_uniforms = wgpu_buffer(sizeof(TextUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
     gpu.status_vbo = wgpu_buffer(kStatusChars * 6 * 4 * sizeof(float), buffer_usage::vertex | buffer_usage::copy_dst);
     gpu.status_pipeline = window_pipeline(status_wgsl, "status line", float32x4, 16, triangle_list, no_format);
+    gpu.status_box_uniforms = wgpu_buffer(sizeof(TextUniforms), buffer_usage::uniform | buffer_usage::copy_dst);
+    gpu.status_box_pipeline =
+        window_pipeline(status_box_wgsl, "status line's box", no_vertex, 0, triangle_list, no_format, true);
+    const WgpuEntry box[] = {{0, buffer_resource, gpu.status_box_uniforms}};
+    gpu.status_box_group = wgpu_bind_group(gpu.status_box_pipeline, box, 1);
 }
 
 void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw)

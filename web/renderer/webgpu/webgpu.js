@@ -322,7 +322,7 @@ mergeInto(LibraryManager.library, {
 
   wgpu_render_pipeline__deps: ['$WGPU'],
   wgpu_render_pipeline: function(shader, vertex_format, stride, topology, color_format, write_mask, samples,
-                                 depth_format, depth_test) {
+                                 depth_format, depth_test, over) {
     var module = WGPU.objects[shader];
     var d = {
       layout: 'auto',
@@ -335,7 +335,9 @@ mergeInto(LibraryManager.library, {
                              attributes: [{shaderLocation: 0, offset: 0, format: WGPU.vertexFormats[vertex_format]}]});
     if (color_format)
       d.fragment = {module: module, entryPoint: 'fs',
-                    targets: [{format: WGPU.format_of(color_format), writeMask: write_mask}]};
+                    targets: [{format: WGPU.format_of(color_format), writeMask: write_mask,
+                               blend: over ? {color: {srcFactor: 'src-alpha', dstFactor: 'one-minus-src-alpha'},
+                                              alpha: {srcFactor: 'zero', dstFactor: 'one'}} : undefined}]};
     if (depth_format)
       d.depthStencil = {format: WGPU.formats[depth_format], depthWriteEnabled: !!depth_test,
                         depthCompare: depth_test ? 'less' : 'always'};

@@ -68,9 +68,10 @@ WgpuId wgpu_shader(const char *code, const char *label);
 // Entry points "vs" and "fs"; one vertex buffer of one attribute at location 0
 // (none for no_vertex), one colour target (none for no_format), and a depth
 // target (none for no_format) tested with `less` and written when `depth_test`,
-// else left alone.
+// else left alone. With `over` the colour is blended over the target's by its
+// alpha, the target's alpha kept.
 WgpuId wgpu_render_pipeline(WgpuId shader, WgpuVertex vertex, unsigned stride, WgpuTopology topology, WgpuFormat color,
-                            unsigned write_mask, int samples, WgpuFormat depth, int depth_test);
+                            unsigned write_mask, int samples, WgpuFormat depth, int depth_test, int over = 0);
 // Entry point "main".
 WgpuId wgpu_compute_pipeline(WgpuId shader);
 // Group 0 of the pipeline's own layout.
