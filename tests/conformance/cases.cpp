@@ -227,7 +227,7 @@ std::array<int, 3> preview_model(const FramePlan &plan, int x, int y)
 // the plan's modelview and projection, in pixels, a pixel wider each side.
 std::array<int, 4> mesh_box(const FramePlan &plan)
 {
-    const Mat4 &mv = plan.mesh_modelview, &pr = plan.mesh_projection;
+    const Mat4 mv = plan.mesh_modelview, pr = plan.mesh_projection;
     const auto apply = [](const Mat4 &m, const std::array<double, 4> &v) {
         std::array<double, 4> out{};
         for (int row = 0; row < 4; ++row)
