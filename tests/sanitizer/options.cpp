@@ -19,3 +19,9 @@ __attribute__((visibility("default"), used)) const char *__ubsan_default_options
     return "print_stacktrace=1:halt_on_error=1";
 }
 }
+
+// A library unloaded before the leak check at exit leaves its leaks without a
+// name ("<unknown module>"), where no suppression by library can match them:
+// the window system and the Vulkan loader unload their drivers and layers as
+// they end. The test binaries of this build keep every library they load.
+extern "C" __attribute__((visibility("default"), used)) int dlclose(void *) { return 0; }
