@@ -66,6 +66,7 @@ void field_pass(const FramePasses &passes, const FieldPlan &field)
 
 void draw_frame(const FramePlan &plan)
 {
+    glActiveTexture(GL_TEXTURE0); // whatever unit the caller left active
     begin_timed_frame(plan.field.path, plan.show_status, plan.mesh);
     const FramePasses passes = vertex_path_passes(plan.field.path);
     if (!plan.keep_field)
@@ -82,6 +83,7 @@ void draw_frame(const FramePlan &plan)
 
 void draw_pass(FramePass pass, const FramePlan &plan)
 {
+    glActiveTexture(GL_TEXTURE0); // whatever unit the caller left active
     const FramePasses passes = vertex_path_passes(plan.field.path);
     switch (pass) {
     case FramePass::field:
