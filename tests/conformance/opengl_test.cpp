@@ -194,10 +194,7 @@ ConformanceAdapter opengl_adapter()
 
 // Cases this renderer is known to fail, with why: each must still fail (its
 // lines are printed), and one that passes fails until it is taken off.
-const std::vector<std::pair<std::string, std::string>> kExpectedFailures = {
-    {"StateOnReturn", "the field pass binds the logo on whatever texture unit a caller left active "
-                      "(desktop/renderer/opengl/field.cpp)"},
-};
+const std::vector<std::pair<std::string, std::string>> kExpectedFailures = {};
 
 const char *expected_failure(const std::string &name)
 {
