@@ -9,7 +9,7 @@ RippleParams ripple_params(const DemoState &state)
     p.fieldsize = static_cast<float>(state.fieldsize);
     p.rings = state.rings ? 1.0f : 0.0f;
     for (size_t i = 0; i < kTunables.size(); ++i)
-        if (const RippleParam *param = kTunableParams[i])
-            *param_values(p, *param) = state.*kTunables[i].member;
+        if (kTunableParams[i] < kRippleParams.size())
+            *param_values(p, kRippleParams[kTunableParams[i]]) = state.*kTunables[i].member;
     return p;
 }

@@ -55,20 +55,25 @@ constexpr const TunableRow &tunable(float DemoState::*member)
     std::abort();
 }
 
-// The parameter of RippleParams each row feeds, null for none: the scalar of its name.
+// The parameter of RippleParams each row feeds, by its place in kRippleParams,
+// kRippleParams.size() for none: the scalar of its name. Places, not pointers:
+// GCC's sanitizer builds cannot compare pointers into a table at compile time.
 inline constexpr auto kTunableParams = [] {
-    std::array<const RippleParam *, kTunables.size()> fed{};
-    for (size_t i = 0; i < kTunables.size(); ++i)
-        for (const RippleParam &p : kRippleParams)
-            if (kTunables[i].uniform && std::string_view(p.name) == kTunables[i].name && p.kind == UniformKind::scalar)
-                fed[i] = &p;
+    std::array<size_t, kTunables.size()> fed{};
+    for (size_t i = 0; i < kTunables.size(); ++i) {
+        fed[i] = kRippleParams.size();
+        for (size_t k = 0; k < kRippleParams.size(); ++k)
+            if (kTunables[i].uniform && std::string_view(kRippleParams[k].name) == kTunables[i].name &&
+                kRippleParams[k].kind == UniformKind::scalar)
+                fed[i] = k;
+    }
     return fed;
 }();
 
 constexpr bool tunables_feed_params()
 {
     for (size_t i = 0; i < kTunables.size(); ++i)
-        if (kTunables[i].uniform && kTunableParams[i] == nullptr)
+        if (kTunables[i].uniform && kTunableParams[i] == kRippleParams.size())
             return false;
     return true;
 }
