@@ -155,7 +155,8 @@ struct VulkanState {
     PFN_vkCmdBeginTransformFeedbackEXT begin_feedback = nullptr;
     PFN_vkCmdEndTransformFeedbackEXT end_feedback = nullptr;
 };
-extern VulkanState vk;
+// The renderer's one set, made at its first use and living as long as the program.
+VulkanState &vulkan_state();
 
 // device.cpp: the instance, the device and its report; the swapchain.
 bool make_device(std::string &why);

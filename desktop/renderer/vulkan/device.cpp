@@ -8,12 +8,18 @@
 #include <cstdio>
 #include <functional>
 
-VulkanState vk;
+VulkanState &vulkan_state()
+{
+    static VulkanState state;
+    return state;
+}
 
 const char *const kVulkanDeviceLost = "The Vulkan device was lost: every object is made again";
 
 namespace
 {
+
+VulkanState &vk = vulkan_state();
 
 std::function<void(const std::string &)> on_validation;
 std::string withheld; // a need's row that reads as unmet on every device, for the tests

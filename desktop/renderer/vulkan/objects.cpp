@@ -16,6 +16,8 @@
 namespace
 {
 
+VulkanState &vk = vulkan_state();
+
 struct Upload {
     VkCommandPool pool = VK_NULL_HANDLE;
     VkCommandBuffer commands = VK_NULL_HANDLE;

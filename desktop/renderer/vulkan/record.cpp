@@ -15,6 +15,8 @@
 namespace
 {
 
+VulkanState &vk = vulkan_state();
+
 // The frame's accesses to the objects the frames in flight share, for the
 // test of the barrier between frames; cleared, not freed, each frame.
 std::vector<VulkanAccess> accesses;

@@ -14,6 +14,8 @@
 namespace
 {
 
+VulkanState &vk = vulkan_state();
+
 using Clock = std::chrono::steady_clock;
 
 // The status line's times by the core's rules. A timestamp is written once
