@@ -19,9 +19,6 @@ CASE_SECONDS = 120
 # fail (its lines are printed), and one that passes fails until it is taken off.
 EXPECTED_FAILURES = {
     "OnWebGPU": {
-        "EachPassAlone": "a window pass drawn alone resolves the 4-sample target with its samples discarded, "
-                         "so the next pass alone starts from none",
-        "OffDrawsNothing": "the same discarded samples: a pass after a pass alone wipes the canvas",
         "TimesMeaning": "no field time ever comes on the cpu path",
     },
 }

@@ -79,8 +79,10 @@ WgpuId wgpu_bind_group(WgpuId pipeline, const WgpuEntry *entries, int count);
 
 void wgpu_begin_frame();
 // Into `color` (resolved into `resolve` where it is not kNoObject), cleared to
-// the colour when `clear`, else loaded; `depth` cleared to 1.
-void wgpu_begin_render_pass(WgpuId color, WgpuId resolve, int clear, float r, float g, float b, float a, WgpuId depth);
+// the colour when `clear`, else loaded; `depth` cleared to 1. A resolved
+// colour's samples are discarded unless `keep`.
+void wgpu_begin_render_pass(WgpuId color, WgpuId resolve, int clear, float r, float g, float b, float a, WgpuId depth,
+                            int keep = 0);
 void wgpu_set_pipeline(WgpuId pipeline);
 void wgpu_set_bind_group(WgpuId group);
 void wgpu_set_vertex_buffer(WgpuId buffer);
