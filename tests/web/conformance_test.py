@@ -17,11 +17,7 @@ CASE_SECONDS = 120
 
 # Cases a renderer is known to fail, by its class, with why: each must still
 # fail (its lines are printed), and one that passes fails until it is taken off.
-EXPECTED_FAILURES = {
-    "OnWebGPU": {
-        "TimesMeaning": "no field time ever comes on the cpu path",
-    },
-}
+EXPECTED_FAILURES = {}
 
 
 class Conformance(PageTest):

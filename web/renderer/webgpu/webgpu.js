@@ -409,6 +409,13 @@ mergeInto(LibraryManager.library, {
     pass.end();
   },
 
+  wgpu_timestamp_pass__deps: ['$WGPU'],
+  wgpu_timestamp_pass: function() {
+    var t = WGPU.timestamps();
+    if (t)
+      WGPU.encoder.beginComputePass({timestampWrites: t}).end();
+  },
+
   wgpu_copy_texture_to_buffer__deps: ['$WGPU'],
   wgpu_copy_texture_to_buffer: function(texture, buffer, bytes_per_row, w, h) {
     WGPU.encoder.copyTextureToBuffer({texture: WGPU.objects[texture].texture},

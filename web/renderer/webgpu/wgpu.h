@@ -91,6 +91,9 @@ void wgpu_draw(unsigned count);
 void wgpu_draw_indexed(unsigned count);
 void wgpu_end_pass();
 void wgpu_compute(WgpuId pipeline, WgpuId group, unsigned x, unsigned y);
+// A pass of no work, timed as wgpu_time_as says: two of them bracket the
+// copies between, which take no timestamps of their own.
+void wgpu_timestamp_pass();
 void wgpu_copy_texture_to_buffer(WgpuId texture, WgpuId buffer, unsigned bytes_per_row, int w, int h);
 void wgpu_copy_buffer_to_texture(WgpuId buffer, unsigned bytes_per_row, WgpuId texture, int w, int h);
 void wgpu_submit();
