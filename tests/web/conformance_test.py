@@ -17,14 +17,7 @@ CASE_SECONDS = 120
 
 # Cases a renderer is known to fail, by its class, with why: each must still
 # fail (its lines are printed), and one that passes fails until it is taken off.
-EXPECTED_FAILURES = {
-    "OnWebGPU": {
-        "EachPassAlone": "a window pass drawn alone resolves the 4-sample target with its samples discarded, "
-                         "so the next pass alone starts from none",
-        "OffDrawsNothing": "the same discarded samples: a pass after a pass alone wipes the canvas",
-        "TimesMeaning": "no field time ever comes on the cpu path",
-    },
-}
+EXPECTED_FAILURES = {}
 
 
 class Conformance(PageTest):

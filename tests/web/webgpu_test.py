@@ -165,6 +165,7 @@ class WebGPUField(WebGPUPage):
 
 
 class WebGPUStatusLine(WebGPUPage):
+    path = "compute"
     query = "?api=webgpu&vertices=compute"
 
     def test_names_the_api_and_the_passes_timestamps(self):
@@ -174,12 +175,18 @@ class WebGPUStatusLine(WebGPUPage):
         v = self.page.state()
         self.assertEqual((v["api"], v["per_pass"]), ("WebGPU", 1))
         text = v["status_text"]
-        self.assertRegex(text, r"^WebGPU compute: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$")
+        self.assertRegex(text, r"^WebGPU %s: field \S+ ms  mesh \S+ ms  frame \S+ ms  \(V next, T hide\)$" % self.path)
         for name, ms in harness.status_figures(text).items():
             self.assertGreater(ms, 0, (name, text))
         self.assertGreater(green_in(self.page.pixels(), (0, 575, 600, 600)), 200)
         harness.assert_status_drawn(self, self.page, "webgpu")
         self.assert_webgpu_healthy()
+
+
+# The processor's field: its copy timed on the device, its making on the processor.
+class WebGPUStatusLineOnCpu(WebGPUStatusLine):
+    path = "cpu"
+    query = "?api=webgpu&vertices=cpu"
 
 
 class WebGPUDrag(WebGPUPage):

@@ -90,16 +90,18 @@ void draw_frame(const FramePlan &plan)
 }
 
 // A window pass alone is resolved into the canvas after it, as the frame's
-// last pass resolves it.
+// last pass resolves it, but its samples are stored: a later pass alone draws
+// over them. The frame itself discards them, its cheapest end.
 void draw_pass(FramePass pass, const FramePlan &plan)
 {
     if (!wgpu_ready())
         return;
     wgpu_set_timing(0);
     wgpu_begin_frame();
-    encode_pass(pass, plan, 0);
-    if (pass == FramePass::preview || pass == FramePass::mesh)
-        encode_text(objects, plan, false);
+    if (pass != FramePass::text)
+        encode_pass(pass, plan, 0);
+    if (pass != FramePass::field)
+        encode_text(objects, plan, pass == FramePass::text, true);
     wgpu_submit();
 }
 

@@ -177,7 +177,7 @@ void make_text_objects(WebgpuObjects &gpu)
     gpu.status_box_group = wgpu_bind_group(gpu.status_box_pipeline, box, 1);
 }
 
-void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw)
+void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw, bool keep)
 {
     if (!ensure_msaa_target(gpu, plan))
         return;
@@ -187,7 +187,7 @@ void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw)
         raster_help(gpu, plan);
     if (status && (gpu.atlas == kNoObject || gpu.atlas_density != plan.density))
         make_atlas(gpu, plan);
-    wgpu_begin_render_pass(gpu.msaa, kCanvasTexture, 0, 0, 0, 0, 0, kNoObject);
+    wgpu_begin_render_pass(gpu.msaa, kCanvasTexture, 0, 0, 0, 0, 0, kNoObject, keep);
     if (help)
         draw_help(gpu, plan);
     if (status)

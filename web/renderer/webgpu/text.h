@@ -7,5 +7,6 @@
 
 void make_text_objects(WebgpuObjects &gpu);
 // The plan's text, rastered again when its lines or the density change, then
-// the resolve; with `draw` false the resolve alone, for a window pass drawn by itself.
-void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw = true);
+// the resolve; with `draw` false the resolve alone. With `keep` the target's
+// samples are stored for a later pass, as a pass drawn by itself needs.
+void encode_text(WebgpuObjects &gpu, const FramePlan &plan, bool draw = true, bool keep = false);

@@ -27,7 +27,11 @@ void field_cpu(WebgpuObjects &gpu, const FieldPlan &plan)
         vbo_data = gpu.cpu_rows.data();
     }
     wgpu_write_buffer(gpu.vbo, 0, vbo_data, static_cast<unsigned>(stride * static_cast<size_t>(plan.n) * 4));
+    // The device's part of this field is the copy, timed between two passes of
+    // no work: with no pass of its own the field had no time at all.
+    wgpu_timestamp_pass();
     preview_from_vbo(gpu);
+    wgpu_timestamp_pass();
 }
 
 void field_compute(const WebgpuObjects &gpu, const FieldPlan &plan)

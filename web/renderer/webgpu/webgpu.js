@@ -369,12 +369,12 @@ mergeInto(LibraryManager.library, {
   },
 
   wgpu_begin_render_pass__deps: ['$WGPU'],
-  wgpu_begin_render_pass: function(color, resolve, clear, r, g, b, a, depth) {
+  wgpu_begin_render_pass: function(color, resolve, clear, r, g, b, a, depth, keep) {
     var d = {colorAttachments: []};
     if (color)
       d.colorAttachments.push({view: WGPU.view_of(color), resolveTarget: resolve ? WGPU.view_of(resolve) : undefined,
                                loadOp: clear ? 'clear' : 'load', clearValue: [r, g, b, a],
-                               storeOp: resolve ? 'discard' : 'store'});
+                               storeOp: resolve && !keep ? 'discard' : 'store'});
     if (depth)
       d.depthStencilAttachment = {view: WGPU.objects[depth].view, depthClearValue: 1.0, depthLoadOp: 'clear',
                                   depthStoreOp: color ? 'discard' : 'store'};
@@ -407,6 +407,13 @@ mergeInto(LibraryManager.library, {
     pass.setBindGroup(0, WGPU.objects[group]);
     pass.dispatchWorkgroups(x, y);
     pass.end();
+  },
+
+  wgpu_timestamp_pass__deps: ['$WGPU'],
+  wgpu_timestamp_pass: function() {
+    var t = WGPU.timestamps();
+    if (t)
+      WGPU.encoder.beginComputePass({timestampWrites: t}).end();
   },
 
   wgpu_copy_texture_to_buffer__deps: ['$WGPU'],

@@ -79,8 +79,10 @@ WgpuId wgpu_bind_group(WgpuId pipeline, const WgpuEntry *entries, int count);
 
 void wgpu_begin_frame();
 // Into `color` (resolved into `resolve` where it is not kNoObject), cleared to
-// the colour when `clear`, else loaded; `depth` cleared to 1.
-void wgpu_begin_render_pass(WgpuId color, WgpuId resolve, int clear, float r, float g, float b, float a, WgpuId depth);
+// the colour when `clear`, else loaded; `depth` cleared to 1. A resolved
+// colour's samples are discarded unless `keep`.
+void wgpu_begin_render_pass(WgpuId color, WgpuId resolve, int clear, float r, float g, float b, float a, WgpuId depth,
+                            int keep = 0);
 void wgpu_set_pipeline(WgpuId pipeline);
 void wgpu_set_bind_group(WgpuId group);
 void wgpu_set_vertex_buffer(WgpuId buffer);
@@ -89,6 +91,9 @@ void wgpu_draw(unsigned count);
 void wgpu_draw_indexed(unsigned count);
 void wgpu_end_pass();
 void wgpu_compute(WgpuId pipeline, WgpuId group, unsigned x, unsigned y);
+// A pass of no work, timed as wgpu_time_as says: two of them bracket the
+// copies between, which take no timestamps of their own.
+void wgpu_timestamp_pass();
 void wgpu_copy_texture_to_buffer(WgpuId texture, WgpuId buffer, unsigned bytes_per_row, int w, int h);
 void wgpu_copy_buffer_to_texture(WgpuId buffer, unsigned bytes_per_row, WgpuId texture, int w, int h);
 void wgpu_submit();
