@@ -266,7 +266,10 @@ double status_figure(const std::string &line, const std::string &what)
 // Each pass's figure is its cost, or "n/a": never the small part of it that a
 // query sees on a renderer that does the pass's work after the query has ended
 // (llvmpipe without worker threads rasterises at the flush). The cost here is
-// the pass alone between two glFinish calls, at its quickest of five.
+// the pass alone between two glFinish calls, at its quickest of ten; on a busy
+// machine that clock also counts the waits for the GL's threads, which the
+// GL's own clock does not, so a tenth of it is the line between a pass's cost
+// and the sliver of it the fault showed (0.00 ms).
 TEST(VertexPaths, StatusLineFiguresAreThePassesCostOrNotMeasured)
 {
     if (!ONDALIX_TEST_TIMER)
@@ -279,7 +282,7 @@ TEST(VertexPaths, StatusLineFiguresAreThePassesCostOrNotMeasured)
     const std::string line = plan.status.text;
     for (const auto &[what, pass] : {std::pair{"field", FramePass::field}, std::pair{"mesh", FramePass::mesh}}) {
         double quickest = 1e9;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 10; ++i) {
             glFinish();
             const auto start = std::chrono::steady_clock::now();
             opengl2_renderer.draw_pass(pass, plan);
@@ -291,7 +294,7 @@ TEST(VertexPaths, StatusLineFiguresAreThePassesCostOrNotMeasured)
         ASSERT_NE(shown, -2.0) << line;
         std::printf("%s: shown %.3f ms, alone %.3f ms\n", what, shown, quickest);
         if (shown != -1.0) {
-            EXPECT_TRUE(quickest < 1.0 || shown >= 0.25 * quickest)
+            EXPECT_TRUE(quickest < 1.0 || shown >= 0.1 * quickest)
                 << what << " shows " << shown << " ms, the pass takes " << quickest << " ms: " << line;
         }
     }
