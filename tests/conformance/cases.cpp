@@ -33,8 +33,11 @@ int again = 0;
 // A step that waits for the device (timestamps, a frame's worth of results)
 // asks again at most this many times.
 constexpr int kMostAgain = 2000;
-// Frames drawn at most while waiting for a pass's times to come back.
-constexpr int kMostFrames = 120;
+// Frames drawn at most while waiting for a pass's times to come back: the
+// waits end as soon as the times are in, which on an idle machine is within
+// a few frames, but WebGPU's readings land by mapAsync, which on a busy
+// machine's SwiftShader has been seen to give two in 120 frames.
+constexpr int kMostFrames = 480;
 
 void fail(const std::string &line) { failures.push_back(line); }
 
