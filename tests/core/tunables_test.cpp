@@ -151,7 +151,7 @@ TEST(RippleParams, DeclaredInBothShaderLanguages)
 }
 
 // The layout check holds a block to WGSL's rules for uniform structs, written
-// out here from the WGSL specification: a vec4 and a mat4 at a multiple of 16
+// out here from WGSL's alignment table: a vec4 and a mat4 at a multiple of 16
 // bytes, a scalar at a multiple of 4, the whole rounded up to 16 when a vec4 or
 // mat4 is in it.
 TEST(UniformBlock, TheLayoutCheckKeepsWgslsRules)
