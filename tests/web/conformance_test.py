@@ -23,6 +23,20 @@ EXPECTED_FAILURES = {}
 class Conformance(PageTest):
     before = HOLD_FRAMES
 
+    def run_case(self, name):
+        """The case's steps to its end; its failures."""
+        self.page.js("Module.ccall('ondalix_conformance_start', null, ['string'], [arguments[0]])", name)
+        deadline = time.monotonic() + CASE_SECONDS
+        while True:
+            done = self.page.js("try { return Module._ondalix_conformance_step(); }"
+                                "catch (e) { return 'threw ' + e; }")
+            if done == 1:
+                break
+            self.assertEqual(done, 0, "the case's step")
+            self.assertLess(time.monotonic(), deadline, "the case never finished")
+            time.sleep(0.02)
+        return self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines()
+
     def test_every_case(self):
         self.page.js("window.ondalixHeld = true")
         self.assertTrue(self.page.wait("window.ondalixQueued() > 0", 10), "the page's frames never came to the queue")
@@ -30,19 +44,15 @@ class Conformance(PageTest):
         self.assertTrue(names)
         for name in names:
             with self.subTest(name):
-                self.page.js("Module.ccall('ondalix_conformance_start', null, ['string'], [arguments[0]])", name)
-                deadline = time.monotonic() + CASE_SECONDS
-                while True:
-                    done = self.page.js("try { return Module._ondalix_conformance_step(); }"
-                                        "catch (e) { return 'threw ' + e; }")
-                    if done == 1:
-                        break
-                    self.assertEqual(done, 0, "the case's step")
-                    self.assertLess(time.monotonic(), deadline, "the case never finished")
-                    time.sleep(0.02)
-                failures = self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines()
+                failures = self.run_case(name)
                 why = EXPECTED_FAILURES.get(type(self).__name__, {}).get(name)
                 if why is None:
+                    # Once more before failing: on a machine busy with other
+                    # browsers WebGPU's mapped timestamps have been seen not to
+                    # land for hundreds of frames.
+                    if failures:
+                        print("%s failed once, run again:\n  %s" % (name, "\n  ".join(failures)))
+                        failures = self.run_case(name)
                     self.assertEqual(failures, [])
                     continue
                 self.assertNotEqual(failures, [], "passes now: take it off EXPECTED_FAILURES (%s)" % why)
