@@ -9,10 +9,12 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -236,6 +238,18 @@ bool film(Display *dpy, Window w, const char *dir)
     return true;
 }
 
+// A whole number of milliseconds from 0 that fits an int, or -1: atoi would
+// wrap a longer one into a wait that ends at once.
+int whole_milliseconds(const char *text)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long long ms = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || ms < 0 || ms > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(ms);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -255,7 +269,7 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--pid") == 0 && has_value)
             pid = static_cast<pid_t>(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--settle") == 0 && has_value)
-            settle_ms = std::atoi(argv[++i]);
+            usage = (settle_ms = whole_milliseconds(argv[++i])) < 0;
         else if (std::strcmp(argv[i], "--keys") == 0 && has_value)
             keys = argv[++i];
         else if (std::strcmp(argv[i], "--title") == 0 && has_value)

@@ -74,21 +74,42 @@ TEST(MakeRun, WithoutDisplaySavesThePictureOfTheWindow)
     EXPECT_EQ(help_pixels(img, 250, 800), 0);
 }
 
-// A run length that is no whole number of seconds from 1 up is refused before
-// anything starts: no announcement, no picture.
+// A run length that is no whole number of seconds from 1 to what the picture's
+// wait in milliseconds holds is refused before anything starts: no
+// announcement, no picture. Past that the milliseconds wrapped into a wait
+// that ended at once.
 TEST(MakeRun, RunSecondsOtherThanWholeSecondsAreRefused)
 {
-    for (const char *seconds : {"0", "-1", "1.5", "abc", "2s", " 3"}) {
+    for (const char *seconds : {"0", "-1", "1.5", "abc", "2s", " 3", "2147484", "9223372036854776",
+                                "18446744073709551617"}) {
         TempDir dir;
         std::string out;
         const int status = run_shell("cd '" + dir.path() + "' && env -u DISPLAY ONDALIX_RUN_SECONDS='" + seconds +
                                          "' sh " ONDALIX_SOURCE_DIR "/tools/run.sh " ONDALIX_PROGRAM,
                                      out);
         EXPECT_EQ(status, 1) << seconds;
-        EXPECT_EQ(out, std::string("ONDALIX_RUN_SECONDS must be a whole number of seconds from 1 up, not \"") +
+        EXPECT_EQ(out, std::string("ONDALIX_RUN_SECONDS must be a whole number of seconds from 1 to 2147483, not \"") +
                            seconds + "\".\n")
             << seconds;
         EXPECT_FALSE(file_exists(dir.path() + "/ondalix.png")) << seconds;
+    }
+}
+
+// A wait the screenshot cannot hold is a usage error, not a wait cut short.
+TEST(MakeScreenshot, SettleTimesPastAnIntAreRefused)
+{
+    for (const char *ms : {"2147483648", "9223372036854776000", "-5", "1e3", ""}) {
+        TempDir dir;
+        const std::string picture = dir.path() + "/settle.png";
+        std::string out;
+        EXPECT_EQ(run_shell("sh " ONDALIX_SOURCE_DIR "/tools/picture.sh " ONDALIX_PROGRAM " '" + picture +
+                                "' --settle '" + ms + "'",
+                            out),
+                  2)
+            << ms << "\n"
+            << out;
+        EXPECT_NE(out.find("usage: ondalix-screenshot"), std::string::npos) << ms << "\n" << out;
+        EXPECT_FALSE(file_exists(picture)) << ms;
     }
 }
 
