@@ -82,12 +82,15 @@ void PassTimer::restart(TimedPass pass)
 
 void PassTimer::begin_frame(VertexPath path, bool show_status, bool mesh, bool per_pass, double now_ms)
 {
+    // Known before timing starts, so that the line of the frame that shows it
+    // first has the renderer's figures, each "n/a".
+    times_.per_pass = per_pass;
     timing_ = timing_ || show_status;
     if (!timing_)
         return;
-    if (!have_path_ || path != path_) {
-        have_path_ = true;
-        path_ = path;
+    if (!times_.started || path != times_.path) {
+        times_.started = true;
+        times_.path = path;
         restart(TimedPass::field);
         restart(TimedPass::mesh);
         times_.frame = FrameTimes{};
@@ -95,7 +98,6 @@ void PassTimer::begin_frame(VertexPath path, bool show_status, bool mesh, bool p
     }
     if (!mesh && (times_.mesh.count() > 0 || checks_[index(TimedPass::mesh)].issued > 0))
         restart(TimedPass::mesh);
-    times_.per_pass = per_pass;
     if (have_last_frame_ && now_ms >= last_frame_ms_)
         times_.frame.add(now_ms - last_frame_ms_);
     last_frame_ms_ = now_ms;
@@ -125,11 +127,12 @@ void PassTimer::add_reading(TimedPass pass, unsigned generation, const PassReadi
 
 std::string status_line(const char *api, VertexPath p, const PassTimes &times)
 {
+    const bool of_p = times.started && times.path == p;
     std::string line = api ? std::string(api) + " " : std::string();
     line += std::string(vertex_path_name(p)) + ": ";
     if (times.per_pass)
-        line += "field " + figure(times.field, times.field_measured) + "  mesh " +
-                figure(times.mesh, times.mesh_measured) + "  ";
-    line += "frame " + figure(times.frame, true) + "  (V next, T hide)";
+        line += "field " + figure(times.field, of_p && times.field_measured) + "  mesh " +
+                figure(times.mesh, of_p && times.mesh_measured) + "  ";
+    line += "frame " + figure(times.frame, of_p) + "  (V next, T hide)";
     return line;
 }

@@ -37,6 +37,11 @@ struct PassTimes {
     // True once the pass's readings are known to be its durations (the checks
     // of PassTimer); a figure is shown only then, and only from a sample.
     bool field_measured = false, mesh_measured = false;
+    // The way the medians are of, once timing has started. The plan of a frame
+    // is made before the renderer's frame starts timing it: a line for a way
+    // the medians are not of, or before the start, shows "n/a" for each figure.
+    bool started = false;
+    VertexPath path = VertexPath::readback;
 };
 
 // The passes the status line times.
@@ -123,8 +128,6 @@ class PassTimer
     };
     bool waits_;
     bool timing_ = false;
-    bool have_path_ = false;
-    VertexPath path_ = VertexPath::readback;
     bool have_last_frame_ = false;
     double last_frame_ms_ = 0.0;
     std::array<Checks, kTimedPasses> checks_{};

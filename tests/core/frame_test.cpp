@@ -202,7 +202,8 @@ FramePlan status_plan(int w, int h, ScreenLayout layout, bool status = true)
     s.status = status ? 1 : 0;
     s.vertices = VertexPath::feedback;
     PassTimes t;
-    t.per_pass = t.field_measured = t.mesh_measured = true;
+    t.per_pass = t.field_measured = t.mesh_measured = t.started = true;
+    t.path = VertexPath::feedback;
     t.field.add(8.0);
     t.mesh.add(61.2);
     t.frame.add(80.2);

@@ -2,11 +2,14 @@
 // medians start and start again, and the line's text.
 #include "core/timing.h"
 
+#include "core/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -48,6 +51,7 @@ TEST(StatusTimes, StatusLineLedByTheApi)
     times.frame.add(11.46);
     times.per_pass = true;
     times.field_measured = times.mesh_measured = true;
+    times.started = true;
     EXPECT_EQ(status_line("OpenGL 2", VertexPath::readback, times),
               "OpenGL 2 readback: field 0.32 ms  mesh 8.5 ms  frame 11.5 ms  (V next, T hide)");
     EXPECT_EQ(status_line(nullptr, VertexPath::readback, times),
@@ -56,9 +60,11 @@ TEST(StatusTimes, StatusLineLedByTheApi)
     EXPECT_EQ(status_line("WebGL 2", VertexPath::readback, times),
               "WebGL 2 readback: field 0.32 ms  mesh n/a  frame 11.5 ms  (V next, T hide)");
     times.field_measured = false;
+    times.path = VertexPath::vertex_fetch;
     EXPECT_EQ(status_line("OpenGL 2", VertexPath::vertex_fetch, times),
               "OpenGL 2 vertex-fetch: field n/a  mesh n/a  frame 11.5 ms  (V next, T hide)");
     times.per_pass = false;
+    times.path = VertexPath::cpu_threads;
     EXPECT_EQ(status_line("OpenGL 2", VertexPath::cpu_threads, times),
               "OpenGL 2 cpu-threads: frame 11.5 ms  (V next, T hide)");
 }
@@ -255,6 +261,66 @@ TEST(StatusTimes, MeshOffIsNoMeshTime)
         run.frame(VertexPath::readback, true, true, 1.0, 5.0);
     EXPECT_EQ(run.timer.times().mesh.count(), 4u);
     EXPECT_EQ(run.line(VertexPath::readback), "readback: field 1.0 ms  mesh 5.0 ms  frame 16.0 ms  (V next, T hide)");
+}
+
+// Every platform's loop plans a frame, status line and all, before the
+// renderer's frame starts timing it. After V, T or both, from the first frame
+// on, a figure on the line is the shown way's own or "n/a". Each case starts
+// after a frame without the line, as a key press does.
+TEST(StatusTimes, TheFramesAfterVAndTShowOnlyTheirWaysFigures)
+{
+    constexpr VertexPath readback = VertexPath::readback, cpu = VertexPath::cpu;
+    struct Step {
+        VertexPath path;
+        bool status;
+        const char *line; // as planned for this frame, before it is timed; null while hidden
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"V from readback to cpu",
+         {{readback, false, nullptr},
+          {readback, true, "readback: field n/a  mesh n/a  frame n/a"},
+          {readback, true, "readback: field 1.0 ms  mesh 8.0 ms  frame n/a"},
+          {readback, true, "readback: field 1.0 ms  mesh 8.0 ms  frame 16.0 ms"},
+          {cpu, true, "cpu: field n/a  mesh n/a  frame n/a"},
+          {cpu, true, "cpu: field 3.0 ms  mesh 9.0 ms  frame n/a"},
+          {cpu, true, "cpu: field 3.0 ms  mesh 9.0 ms  frame 16.0 ms"}}},
+        {"T after frames without the line",
+         {{readback, false, nullptr},
+          {readback, false, nullptr},
+          {readback, true, "readback: field n/a  mesh n/a  frame n/a"},
+          {readback, true, "readback: field 1.0 ms  mesh 8.0 ms  frame n/a"}}},
+        {"V back to a way timed before",
+         {{readback, false, nullptr},
+          {readback, true, "readback: field n/a  mesh n/a  frame n/a"},
+          {readback, true, "readback: field 1.0 ms  mesh 8.0 ms  frame n/a"},
+          {cpu, true, "cpu: field n/a  mesh n/a  frame n/a"},
+          {readback, true, "readback: field n/a  mesh n/a  frame n/a"},
+          {readback, true, "readback: field 1.0 ms  mesh 8.0 ms  frame n/a"}}},
+        {"V while hidden, then T: timing went on under the line",
+         {{readback, false, nullptr},
+          {readback, true, "readback: field n/a  mesh n/a  frame n/a"},
+          {readback, false, nullptr},
+          {cpu, false, nullptr},
+          {cpu, false, nullptr},
+          {cpu, true, "cpu: field 3.0 ms  mesh 9.0 ms  frame 16.0 ms"}}},
+        {"V and T in one frame", {{readback, false, nullptr}, {cpu, true, "cpu: field n/a  mesh n/a  frame n/a"}}},
+    };
+    for (const auto &c : cases) {
+        Frames run;
+        DemoState state;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &step = c.steps[i];
+            state.vertices = step.path;
+            state.status = step.status ? 1 : 0;
+            const FramePlan plan = plan_frame(state, run.timer.times());
+            EXPECT_EQ(plan.status.text, step.line ? step.line + std::string("  (V next, T hide)") : "")
+                << c.what << ", frame " << i;
+            run.frame(step.path, step.status, true, step.path == cpu ? 3.0 : 1.0, step.path == cpu ? 9.0 : 8.0);
+        }
+    }
 }
 
 } // namespace

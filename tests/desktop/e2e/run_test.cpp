@@ -80,8 +80,8 @@ TEST(MakeRun, WithoutDisplaySavesThePictureOfTheWindow)
 // that ended at once.
 TEST(MakeRun, RunSecondsOtherThanWholeSecondsAreRefused)
 {
-    for (const char *seconds : {"0", "-1", "1.5", "abc", "2s", " 3", "2147484", "9223372036854776",
-                                "18446744073709551617"}) {
+    for (const char *seconds :
+         {"0", "-1", "1.5", "abc", "2s", " 3", "2147484", "9223372036854776", "18446744073709551617"}) {
         TempDir dir;
         std::string out;
         const int status = run_shell("cd '" + dir.path() + "' && env -u DISPLAY ONDALIX_RUN_SECONDS='" + seconds +
