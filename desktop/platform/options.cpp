@@ -113,7 +113,69 @@ std::string grid_error(std::string_view value)
     return "--grid takes a whole number " + grid_range_text() + ", not '" + std::string(value) + "'";
 }
 
+// X keeps a window's size and place in 16 bits.
+constexpr int kMostPixels = 32767;
+
+// A number of one to five digits up to kMostPixels at `at`, moved past it.
+std::optional<int> geometry_number(std::string_view text, size_t &at)
+{
+    const size_t from = at;
+    int n = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 6)
+        n = n * 10 + (text[at++] - '0');
+    if (at == from || n > kMostPixels)
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
+
+std::optional<WindowGeometry> parse_geometry(std::string_view text)
+{
+    WindowGeometry g;
+    size_t at = text.starts_with("=") ? 1 : 0;
+    if (at < text.size() && text[at] != '+' && text[at] != '-') {
+        const std::optional<int> w = geometry_number(text, at);
+        if (!w || at == text.size() || (text[at] != 'x' && text[at] != 'X'))
+            return std::nullopt;
+        const std::optional<int> h = geometry_number(text, ++at);
+        if (!h || *w == 0 || *h == 0)
+            return std::nullopt;
+        g.size = true;
+        g.w = *w;
+        g.h = *h;
+    }
+    if (at < text.size()) {
+        for (auto [offset, from_end] : {std::pair{&g.x, &g.from_right}, std::pair{&g.y, &g.from_bottom}}) {
+            if (at == text.size() || (text[at] != '+' && text[at] != '-'))
+                return std::nullopt;
+            *from_end = text[at] == '-';
+            const std::optional<int> n = geometry_number(text, ++at);
+            if (!n)
+                return std::nullopt;
+            *offset = *n;
+        }
+        g.place = true;
+    }
+    if (at != text.size() || (!g.size && !g.place))
+        return std::nullopt;
+    return g;
+}
+
+std::optional<WindowGeometry> asked_geometry(std::span<const char *const> args)
+{
+    std::optional<WindowGeometry> asked;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (std::string_view(args[i]) == "-geometry")
+            asked = parse_geometry(args[++i]);
+    return asked;
+}
+
+void geometry_corner(const WindowGeometry &g, int w, int h, int screen_w, int screen_h, int &x, int &y)
+{
+    x = g.from_right ? screen_w - w - g.x : g.x;
+    y = g.from_bottom ? screen_h - h - g.y : g.y;
+}
 
 Options parse_options(std::span<const char *const> args)
 {
@@ -189,6 +251,9 @@ Options parse_options(std::span<const char *const> args)
                     return usage_error("option " + std::string(arg) + " needs a value");
                 ++i;
             }
+            if (arg == "-geometry" && !parse_geometry(args[i]))
+                return usage_error("-geometry takes WxH, +X+Y or WxH+X+Y (sizes from 1, offsets to " +
+                                   std::to_string(kMostPixels) + "), not '" + std::string(args[i]) + "'");
         }
         if (glut)
             continue;

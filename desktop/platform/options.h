@@ -43,6 +43,23 @@ struct Options {
 // usage error.
 Options parse_options(std::span<const char *const> args);
 
+// What -geometry asks for, in X's syntax [=][WxH][{+-}X{+-}Y]: the window's
+// size, its place, or both. An offset after '-' is from the screen's right or
+// bottom edge to the window's.
+struct WindowGeometry {
+    bool size = false, place = false;
+    int w = 0, h = 0, x = 0, y = 0;
+    bool from_right = false, from_bottom = false;
+    bool operator==(const WindowGeometry &) const = default;
+};
+// None for a text that is not one, or whose numbers an X window cannot take.
+std::optional<WindowGeometry> parse_geometry(std::string_view text);
+// The last -geometry of argv[1..] (one that parse_options has taken), or none.
+std::optional<WindowGeometry> asked_geometry(std::span<const char *const> args);
+// The top-left corner that `g` asks for a w by h window on a screen of
+// screen_w by screen_h.
+void geometry_corner(const WindowGeometry &g, int w, int h, int screen_w, int screen_h, int &x, int &y);
+
 // The window system freeglut runs on, whose options the usage text lists.
 enum class WindowSystem { x11, windows };
 #ifdef _WIN32

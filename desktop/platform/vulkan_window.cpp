@@ -6,6 +6,7 @@
 #include "core/pointer.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/options.h"
 #include "desktop/platform/program.h"
 #include "desktop/platform/window_manager.h"
 #include "desktop/platform/x_window.h"
@@ -15,11 +16,13 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace
@@ -96,10 +99,18 @@ void remake_lost_objects()
 void create_vulkan_window(int argc, char **argv)
 {
     glfwSetErrorCallback([](int, const char *description) { glfw_error = description; });
-    // GLFW opens DISPLAY alone: -display is given to it there.
-    if (const char *name = display_option(argc, argv))
+    // GLFW opens DISPLAY alone: -display is given to it there. An empty name
+    // is DISPLAY's, as Xlib (and so freeglut) takes it.
+    if (const char *name = display_option(argc, argv); name && *name)
         setenv("DISPLAY", name, 1);
     _XDisplay *dpy = open_display_before_toolkit(argc, argv);
+    const std::optional<WindowGeometry> asked = asked_geometry({argv + 1, argv + argc});
+    const int wide = asked && asked->size ? asked->w : kWindowWidth;
+    const int high = asked && asked->size ? asked->h : kWindowHeight;
+    int x = 0, y = 0;
+    if (asked && asked->place && dpy)
+        geometry_corner(*asked, wide, high, DisplayWidth(dpy, DefaultScreen(dpy)),
+                        DisplayHeight(dpy, DefaultScreen(dpy)), x, y);
     const bool ready = glfwInit() == GLFW_TRUE;
     close_display_after_toolkit(dpy);
     if (!ready)
@@ -109,10 +120,12 @@ void create_vulkan_window(int argc, char **argv)
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Ondalix");
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "ondalix");
-    window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Ondalix", nullptr, nullptr);
+    window = glfwCreateWindow(wide, high, "Ondalix", nullptr, nullptr);
     if (!window)
         fail("GLFW: " + glfw_error);
     use_x_window(glfwGetX11Display(), glfwGetX11Window(window));
+    if (asked && asked->place)
+        place_window_as_asked(glfwGetX11Display(), glfwGetX11Window(window), x, y);
     name_window_for_desktops();
 
     glfwSetKeyCallback(window, on_key);

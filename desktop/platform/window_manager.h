@@ -11,6 +11,12 @@
 // when ONDALIX_RUN_SECONDS asks for what only make run on Linux does.
 void init_window_system(int *argc, char **argv);
 
+// Without a window manager freeglut's X window with no place asked sits at
+// (-1, -1), its top row and left column off the screen: this puts it at the
+// screen's corner, as GLFW's opens. Nothing where a window manager placed it,
+// nor on Windows, whose windows the system places.
+void place_unplaced_window();
+
 // True when full screen is asked for with ask_window_manager_fullscreen: on X11
 // when a running window manager lists _NET_WM_STATE_FULLSCREEN among the states
 // it supports (asked on the display of the current rendering context), always on

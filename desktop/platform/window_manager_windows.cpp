@@ -35,8 +35,14 @@ void init_window_system(int *argc, char **argv)
     if (std::getenv("ONDALIX_RUN_SECONDS"))
         std::printf("ONDALIX_RUN_SECONDS and the picture taken without a display are for make run on Linux only: "
                     "here the window stays until it is closed\n");
+    // freeglut takes DISPLAY, as on X, for the name of a display device to
+    // measure the screen on; set for X programs (as under wine), it names none
+    // and freeglut warns of a bad -display at every start.
+    _putenv("DISPLAY=");
     glutInit(argc, argv);
 }
+
+void place_unplaced_window() {}
 
 // Windows puts any window in full screen: no window manager to ask.
 bool window_manager_fullscreen() { return current_window() != nullptr; }

@@ -90,6 +90,22 @@ const char *display_option(int argc, char **argv)
     return nullptr;
 }
 
+void place_window_as_asked(Display *dpy, XWindowHandle win, int x, int y)
+{
+    XSizeHints *hints = XAllocSizeHints();
+    long supplied = 0;
+    if (hints) {
+        XGetWMNormalHints(dpy, win, hints, &supplied);
+        hints->flags |= USPosition;
+        hints->x = x;
+        hints->y = y;
+        XSetWMNormalHints(dpy, win, hints);
+        XFree(hints);
+    }
+    XMoveWindow(dpy, win, x, y);
+    XFlush(dpy);
+}
+
 Display *open_display_before_toolkit(int argc, char **argv)
 {
     Display *dpy = XOpenDisplay(display_option(argc, argv));
@@ -118,6 +134,22 @@ void init_window_system(int *argc, char **argv)
     Display *dpy = open_display_before_toolkit(*argc, argv);
     glutInit(argc, argv);
     close_display_after_toolkit(dpy);
+}
+
+void place_unplaced_window()
+{
+    Display *dpy;
+    Window win, root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!current_window(dpy, win) || !XQueryTree(dpy, win, &root, &parent, &children, &n))
+        return;
+    if (children)
+        XFree(children);
+    XWindowAttributes a{};
+    if (parent == root && XGetWindowAttributes(dpy, win, &a) && a.x == -1 && a.y == -1) {
+        XMoveWindow(dpy, win, 0, 0);
+        XFlush(dpy);
+    }
 }
 
 bool window_manager_fullscreen()

@@ -9,6 +9,10 @@ using XWindowHandle = unsigned long;
 // The display named by the -display option, or null.
 const char *display_option(int argc, char **argv);
 
+// Puts a window not yet shown at x, y as the user asked: a window manager
+// takes the place as given, as freeglut's window's from -geometry.
+void place_window_as_asked(_XDisplay *dpy, XWindowHandle win, int x, int y);
+
 // The display a toolkit will open (-display in argv, else DISPLAY), with what a
 // killed window manager left on it taken away; null when it cannot be opened.
 // Kept open until the toolkit has its own connection: were it the server's only

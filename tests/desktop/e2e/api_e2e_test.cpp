@@ -101,4 +101,26 @@ TEST_P(DisplayOption, TheWindowOpensOnTheDisplayItNames)
     EXPECT_TRUE(p.wait_window()) << p.output();
 }
 
+// An empty name is DISPLAY's, as Xlib takes it, on either API.
+TEST_P(DisplayOption, AnEmptyNameIsTheDisplayOfDISPLAY)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args({"-display", ""}));
+    EXPECT_TRUE(p.wait_window()) << p.output();
+}
+
+// A display that cannot be opened is the window toolkit's one line on
+// standard output, led by its name, as the program's own failures are; nothing
+// on standard error; status 1.
+TEST_P(DisplayOption, OneThatCannotBeOpenedIsTheToolkitsLineOnStandardOutput)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args({"-display", ":65000"}), true);
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(30)), 1);
+    const std::string out = p.output();
+    EXPECT_EQ(out.rfind(GetParam() == TestApi::vulkan ? "GLFW: " : "freeglut: ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_TRUE(out.ends_with("\n")) << out;
+    EXPECT_NE(out.find(":65000"), std::string::npos) << out;
+    EXPECT_EQ(p.errors(), "");
+}
+
 } // namespace

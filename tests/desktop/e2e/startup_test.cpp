@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -107,6 +109,41 @@ TEST_P(Window, TitledOndalix800By600WithThePreviewOnTheBackground)
     start_bare(p);
     expect_only_preview(p, 800, 600);
     EXPECT_TRUE(p.running());
+}
+
+// The tests' X has no window manager: there the window opens at the screen's
+// corner, all of it on the screen, or where and as big as -geometry asks, a
+// place alone keeping the 800 by 600 and an offset after '-' counting from the
+// far edge.
+TEST_P(Window, OpensWhereGeometryAsksElseAtTheScreensCorner)
+{
+    const struct {
+        std::vector<std::string> geometry;
+        int x, y, w, h;
+        bool from_far_edges = false;
+    } cases[] = {
+        {{}, 0, 0, 800, 600},
+        {{"-geometry", "640x480+30+40"}, 30, 40, 640, 480},
+        {{"-geometry", "+70+20"}, 70, 20, 800, 600},
+        {{"-geometry", "300x200-10-0"}, 10, 0, 300, 200, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.geometry.empty() ? "no -geometry" : c.geometry[1]);
+        Program p(env(), ONDALIX_PROGRAM, "", args(c.geometry));
+        ASSERT_TRUE(p.wait_window()) << p.output();
+        int want_x = c.x, want_y = c.y;
+        if (c.from_far_edges) {
+            const ScreenRgb screen = grab_screen(p.display());
+            want_x = screen.width - c.w - c.x;
+            want_y = screen.height - c.h - c.y;
+        }
+        int x, y, w, h;
+        p.geometry(x, y, w, h);
+        EXPECT_EQ(x, want_x);
+        EXPECT_EQ(y, want_y);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
 }
 
 TEST_P(Window, ResizeMovesThePreviewWithTheWindow)

@@ -69,7 +69,7 @@ bool shows_background(const ScreenRgb &g)
 } // namespace
 
 Program::Program(std::vector<std::pair<std::string, std::string>> env, std::string exe, std::string cwd,
-                 std::vector<std::string> args)
+                 std::vector<std::string> args, bool keep_stderr)
 {
     if (exe.ends_with(".exe"))
         args.insert(args.begin(), {"wine", exe});
@@ -79,14 +79,19 @@ Program::Program(std::vector<std::pair<std::string, std::string>> env, std::stri
     for (std::string &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0)
+    int fds[2], err_fds[2] = {-1, -1};
+    if (pipe(fds) != 0 || (keep_stderr && pipe(err_fds) != 0))
         throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
+        if (keep_stderr) {
+            dup2(err_fds[1], 2);
+            close(err_fds[0]);
+            close(err_fds[1]);
+        }
         for (auto &[k, v] : env)
             setenv(k.c_str(), v.c_str(), 1);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
@@ -97,6 +102,11 @@ Program::Program(std::vector<std::pair<std::string, std::string>> env, std::stri
     close(fds[1]);
     out_fd_ = fds[0];
     fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+    if (keep_stderr) {
+        close(err_fds[1]);
+        err_fd_ = err_fds[0];
+        fcntl(err_fd_, F_SETFL, O_NONBLOCK);
+    }
     XSetErrorHandler(ignore_x_errors);
     dpy_ = XOpenDisplay(nullptr);
 }
@@ -142,6 +152,8 @@ Program::~Program()
         stop();
     if (out_fd_ >= 0)
         close(out_fd_);
+    if (err_fd_ >= 0)
+        close(err_fd_);
     if (dpy_)
         XCloseDisplay(dpy_);
 }
@@ -149,12 +161,13 @@ Program::~Program()
 void Program::read_available()
 {
     char buf[4096];
-    for (;;) {
-        const ssize_t n = read(out_fd_, buf, sizeof buf);
-        if (n > 0)
-            out_.append(buf, static_cast<size_t>(n));
-        else
-            break;
+    for (auto [fd, text] : {std::pair{out_fd_, &out_}, std::pair{err_fd_, &err_}}) {
+        while (fd >= 0) {
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            text->append(buf, static_cast<size_t>(n));
+        }
     }
 }
 
@@ -201,6 +214,12 @@ std::string Program::output()
 {
     read_available();
     return out_;
+}
+
+std::string Program::errors()
+{
+    read_available();
+    return err_;
 }
 
 bool Program::wait_window(std::chrono::milliseconds timeout)

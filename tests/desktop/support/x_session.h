@@ -25,8 +25,10 @@ class Program
   public:
     // Starts `exe` (default: the built program) with extra environment entries
     // and arguments; a Windows program (.exe) runs under wine.
+    // With `keep_stderr` what it prints on stderr is kept apart for errors(),
+    // else it goes to the test's own.
     explicit Program(std::vector<std::pair<std::string, std::string>> env = {}, std::string exe = ONDALIX_PROGRAM,
-                     std::string cwd = "", std::vector<std::string> args = {});
+                     std::string cwd = "", std::vector<std::string> args = {}, bool keep_stderr = false);
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -37,6 +39,7 @@ class Program
     // Ends the process (SIGTERM) and returns everything it printed on stdout.
     std::string stop();
     std::string output(); // what it printed so far
+    std::string errors(); // what it printed on stderr so far, when kept
 
     // Waits until the window titled "Ondalix" is mapped and has drawn frames.
     // Without a window manager wine draws the frame of a Windows program's window
@@ -82,8 +85,8 @@ class Program
   private:
     void read_available();
     int pid_ = -1;
-    int out_fd_ = -1;
-    std::string out_;
+    int out_fd_ = -1, err_fd_ = -1;
+    std::string out_, err_;
     int status_ = -1;
     bool exited_ = false;
     _XDisplay *dpy_ = nullptr;

@@ -52,6 +52,8 @@ const Case kCases[] = {
     {{"-iconic", "-direct", "-indirect", "-sync", "-gldebug"}, OptionAction::run, 128, ""},
     {{"-display", "--help"}, OptionAction::run, 128, ""}, // the display's name, however odd
     {{"-geometry"}, OptionAction::usage_error, 0, "option -geometry needs a value"},
+    {{"-geometry", "640x"}, OptionAction::usage_error, 0, "-geometry takes WxH, +X+Y or WxH+X+Y"},
+    {{"-geometry", "big", "--help"}, OptionAction::usage_error, 0, "not 'big'"},
     {{"-x"}, OptionAction::usage_error, 0, "unknown option '-x'"},
     {{"--grids", "128"}, OptionAction::usage_error, 0, "unknown option '--grids'"},
     {{"-"}, OptionAction::usage_error, 0, "unknown option '-'"},
@@ -187,4 +189,50 @@ TEST(Options, UsageTextListsTheWaysAndTheKeys)
                         "Close the window to quit.\n"),
               std::string::npos)
         << text;
+}
+
+// X's geometry texts as XParseGeometry reads them, and those it would take
+// with a number a window cannot have or leave half read.
+TEST(Options, GeometryAsksForASizeAPlaceOrBoth)
+{
+    const struct {
+        const char *text;
+        std::optional<WindowGeometry> asked;
+    } cases[] = {
+        {"640x480", WindowGeometry{.size = true, .w = 640, .h = 480}},
+        {"=640X480", WindowGeometry{.size = true, .w = 640, .h = 480}},
+        {"+30+40", WindowGeometry{.place = true, .x = 30, .y = 40}},
+        {"640x480+30+40", WindowGeometry{.size = true, .place = true, .w = 640, .h = 480, .x = 30, .y = 40}},
+        {"-0-0", WindowGeometry{.place = true, .from_right = true, .from_bottom = true}},
+        {"+0-20", WindowGeometry{.place = true, .y = 20, .from_bottom = true}},
+        {"32767x1", WindowGeometry{.size = true, .w = 32767, .h = 1}},
+        {"", std::nullopt},
+        {"=", std::nullopt},
+        {"640", std::nullopt},
+        {"640x", std::nullopt},
+        {"x480", std::nullopt},
+        {"0x480", std::nullopt},
+        {"640x0", std::nullopt},
+        {"32768x100", std::nullopt},
+        {"99999999999x100", std::nullopt},
+        {"+30", std::nullopt},
+        {"+30+", std::nullopt},
+        {"+30+40+5", std::nullopt},
+        {"+-30+40", std::nullopt},
+        {"640x480 ", std::nullopt},
+        {"640x480+30+40x", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parse_geometry(c.text), c.asked) << "'" << c.text << "'";
+
+    // The last -geometry counts, its place from the screen's far edges when
+    // asked: -0-0 puts the window in the bottom-right corner.
+    const std::vector<const char *> args = {"-geometry", "+5+5", "--grid", "64", "-geometry", "-0-10"};
+    const std::optional<WindowGeometry> asked = asked_geometry(args);
+    ASSERT_TRUE(asked);
+    int x = 0, y = 0;
+    geometry_corner(*asked, 800, 600, 1280, 1024, x, y);
+    EXPECT_EQ(x, 480);
+    EXPECT_EQ(y, 414);
+    EXPECT_FALSE(asked_geometry(std::vector<const char *>{"--grid", "64"}));
 }

@@ -245,6 +245,20 @@ TEST(LinuxOnly, RunSecondsAreNamedAsLinuxOnlyAndTheWindowStays)
               "window stays until it is closed\n");
 }
 
+// Under wine DISPLAY names the X display, which freeglut on Windows would take
+// for a display device to measure the screen on: no warning of a bad -display
+// that no one gave, on either stream.
+TEST(LinuxOnly, DisplayOfXIsNoDisplayDevice)
+{
+    Program p({}, ONDALIX_PROGRAM, "", {}, true);
+    ASSERT_TRUE(p.wait_window()) << p.output();
+    const std::string out = p.stop(), err = p.errors();
+    for (const std::string &printed : {out, err}) {
+        EXPECT_EQ(printed.find("CreateDC"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("-display"), std::string::npos) << printed;
+    }
+}
+
 // The Windows program draws with OpenGL alone: --api vulkan is missing there as
 // a missing driver is on Linux, one line and status 1; --api opengl is its window.
 TEST(LinuxOnly, VulkanIsOneLineAndStatusOne)
