@@ -103,6 +103,7 @@ void create_vulkan_window(int argc, char **argv)
     // is DISPLAY's, as Xlib (and so freeglut) takes it.
     if (const char *name = display_option(argc, argv); name && *name)
         setenv("DISPLAY", name, 1);
+    watch_window_placing(argc, argv);
     _XDisplay *dpy = open_display_before_toolkit(argc, argv);
     const std::optional<WindowGeometry> asked = asked_geometry({argv + 1, argv + argc});
     const int wide = asked && asked->size ? asked->w : kWindowWidth;
@@ -150,6 +151,7 @@ void create_vulkan_window(int argc, char **argv)
     });
     use_renderer(vulkan_renderer);
     glfwShowWindow(window);
+    window_shown();
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
     on_size(window, w, h);

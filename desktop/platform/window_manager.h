@@ -11,6 +11,16 @@
 // when ONDALIX_RUN_SECONDS asks for what only make run on Linux does.
 void init_window_system(int *argc, char **argv);
 
+// A window manager that ends while it places a new window (twm waiting for
+// the click that places it) leaves the window unmapped for good, and the
+// toolkit waiting for it to show for ever. Watched from before the window is
+// made (on the display the toolkit opens: -display in argv, else DISPLAY)
+// until it shows: when the window manager that ran has ended and the window
+// has not shown a few seconds later, one line says so and the process ends
+// with a failure status. Nothing on Windows.
+void watch_window_placing(int argc, char **argv);
+void window_shown();
+
 // Without a window manager freeglut's X window with no place asked sits at
 // (-1, -1), its top row and left column off the screen: this puts it at the
 // screen's corner, as GLFW's opens. Nothing where a window manager placed it,

@@ -11,7 +11,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -67,6 +74,51 @@ void forget_vanished_window_manager(Display *dpy)
             XSync(dpy, False); // done before glutInit reads them on a connection of its own
         }
     }
+}
+
+// The watch of watch_window_placing, on a connection of its own. Never
+// destroyed: a failure that ends the process during the watch (the toolkit's,
+// the watch's own) must not meet a joinable thread on its way out.
+struct PlacingWatch {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool shown = false;
+};
+PlacingWatch &placing = *new PlacingWatch;
+
+// Whether a client redirects the root window's children: a window manager runs.
+bool window_manager_runs(Display *dpy)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a) && (a.all_event_masks & SubstructureRedirectMask);
+}
+
+void watch_placing(Display *dpy)
+{
+    using namespace std::chrono_literals;
+    // Time for a request to map that went out after the window manager ended,
+    // and so straight through, to show the window.
+    constexpr auto kShowAfterEnd = 3s;
+    std::unique_lock lock(placing.mutex);
+    std::optional<std::chrono::steady_clock::time_point> ended;
+    while (!placing.shown) {
+        // Blocks while the window manager holds the server, as twm does while it places.
+        lock.unlock();
+        const bool runs = window_manager_runs(dpy);
+        lock.lock();
+        if (!runs && !ended)
+            ended = std::chrono::steady_clock::now();
+        if (ended && !placing.shown && std::chrono::steady_clock::now() - *ended > kShowAfterEnd) {
+            std::puts("The window manager ended while it was placing the window, which it never showed");
+            std::fflush(stdout);
+            // The main thread is stuck in the toolkit: nothing to unwind.
+            std::_Exit(EXIT_FAILURE);
+        }
+        placing.wake.wait_for(lock, 100ms);
+    }
+    lock.unlock();
+    XCloseDisplay(dpy);
 }
 
 bool current_window(Display *&dpy, Window &win)
@@ -134,6 +186,31 @@ void init_window_system(int *argc, char **argv)
     Display *dpy = open_display_before_toolkit(*argc, argv);
     glutInit(argc, argv);
     close_display_after_toolkit(dpy);
+}
+
+void watch_window_placing(int argc, char **argv)
+{
+    Display *dpy = XOpenDisplay(display_option(argc, argv));
+    if (!dpy)
+        return; // the toolkit says why
+    if (!window_manager_runs(dpy)) {
+        XCloseDisplay(dpy);
+        return;
+    }
+    placing.shown = false;
+    placing.thread = std::thread(watch_placing, dpy);
+}
+
+void window_shown()
+{
+    if (!placing.thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(placing.mutex);
+        placing.shown = true;
+    }
+    placing.wake.notify_one();
+    placing.thread.join();
 }
 
 void place_unplaced_window()

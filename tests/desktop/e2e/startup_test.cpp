@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,27 @@ TEST_P(Window, OpensWhereGeometryAsksElseAtTheScreensCorner)
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
+}
+
+// twm asks for a click to place a new window and holds the server meanwhile;
+// killed then, it leaves the window unmapped for good, and the toolkit would
+// wait for it to show for ever. The start ends instead, within seconds, with
+// one line and status 1.
+TEST_P(Window, AWindowManagerThatEndsWhilePlacingItEndsTheStartWithOneLine)
+{
+    TempDir home;
+    std::ofstream(home.path() + "/.twmrc") << "TitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                           << "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+    Program wm({{"HOME", home.path()}}, "/usr/bin/twm");
+    ASSERT_TRUE(wait_redirecting_window_manager(wm.display())) << "twm (tools/install-deps.sh --test)";
+    watch_new_windows(wm.display());
+    Program p(env(), ONDALIX_PROGRAM, "", args());
+    ASSERT_TRUE(wait_placement_asked(wm.display())) << p.output();
+    kill(wm.pid(), SIGKILL);
+    wm.wait_exit(std::chrono::seconds(10));
+    EXPECT_EQ(p.wait_exit(std::chrono::seconds(20)), 1);
+    EXPECT_EQ(without_mesa_lines(p.output()),
+              "The window manager ended while it was placing the window, which it never showed\n");
 }
 
 TEST_P(Window, ResizeMovesThePreviewWithTheWindow)

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -459,6 +460,45 @@ bool wait_window_manager(Display *dpy, std::chrono::milliseconds timeout)
         if (found)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool wait_redirecting_window_manager(Display *dpy, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a) && (a.all_event_masks & SubstructureRedirectMask))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void watch_new_windows(Display *dpy)
+{
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+}
+
+bool wait_placement_asked(Display *dpy, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::vector<Window> made;
+    while (std::chrono::steady_clock::now() < end) {
+        // Events still come while the window manager holds the server.
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == CreateNotify && !e.xcreatewindow.override_redirect)
+                made.push_back(e.xcreatewindow.window);
+            else if (e.type == MapNotify && !made.empty() &&
+                     std::find(made.begin(), made.end(), e.xmap.window) == made.end())
+                return true;
+        }
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&fd, 1, 50);
     }
     return false;
 }

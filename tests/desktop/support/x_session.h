@@ -123,3 +123,14 @@ void forget_window_manager(_XDisplay *dpy);
 
 // Waits until a window manager that follows the extended hints runs on the display.
 bool wait_window_manager(_XDisplay *dpy, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Waits until a window manager of any kind runs: a client redirects the root
+// window's children (twm names no check window).
+bool wait_redirecting_window_manager(_XDisplay *dpy, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A window manager that asks where each new window goes (twm without
+// RandomPlacement) shows its size window once it asks for one, after the new
+// window is made. watch_new_windows, before the window is made, and
+// wait_placement_asked see that on `dpy`.
+void watch_new_windows(_XDisplay *dpy);
+bool wait_placement_asked(_XDisplay *dpy, std::chrono::milliseconds timeout = std::chrono::seconds(30));
