@@ -103,8 +103,8 @@ void create_vulkan_window(int argc, char **argv)
     // is DISPLAY's, as Xlib (and so freeglut) takes it.
     if (const char *name = display_option(argc, argv); name && *name)
         setenv("DISPLAY", name, 1);
-    watch_window_placing(argc, argv);
     _XDisplay *dpy = open_display_before_toolkit(argc, argv);
+    watch_window_placing(argc, argv);
     const std::optional<WindowGeometry> asked = asked_geometry({argv + 1, argv + argc});
     const int wide = asked && asked->size ? asked->w : kWindowWidth;
     const int high = asked && asked->size ? asked->h : kWindowHeight;

@@ -7,18 +7,13 @@
 #pragma once
 
 // glutInit with the command line: on X11 on a display that a killed window
-// manager may have left naming a window that is gone; on Windows after one line
-// when ONDALIX_RUN_SECONDS asks for what only make run on Linux does.
+// manager may have left naming a window that is gone, with the watch of
+// watch_window_placing begun; on Windows after one line when
+// ONDALIX_RUN_SECONDS asks for what only make run on Linux does.
 void init_window_system(int *argc, char **argv);
 
-// A window manager that ends while it places a new window (twm waiting for
-// the click that places it) leaves the window unmapped for good, and the
-// toolkit waiting for it to show for ever. Watched from before the window is
-// made (on the display the toolkit opens: -display in argv, else DISPLAY)
-// until it shows: when the window manager that ran has ended and the window
-// has not shown a few seconds later, one line says so and the process ends
-// with a failure status. Nothing on Windows.
-void watch_window_placing(int argc, char **argv);
+// The end of the watch that init_window_system begins on X11 (x_window.h's
+// watch_window_placing), once the new window shows. Nothing on Windows.
 void window_shown();
 
 // Without a window manager freeglut's X window with no place asked sits at

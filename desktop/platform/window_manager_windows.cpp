@@ -44,7 +44,6 @@ void init_window_system(int *argc, char **argv)
 
 void place_unplaced_window() {}
 
-void watch_window_placing(int, char **) {}
 void window_shown() {}
 
 // Windows puts any window in full screen: no window manager to ask.

@@ -184,6 +184,7 @@ void init_window_system(int *argc, char **argv)
     // only client, closing it would reset a server run without -noreset (as
     // under xinit or xvfb-run), and glutInit's connection would land in the reset.
     Display *dpy = open_display_before_toolkit(*argc, argv);
+    watch_window_placing(*argc, argv);
     glutInit(argc, argv);
     close_display_after_toolkit(dpy);
 }

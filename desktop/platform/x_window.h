@@ -20,5 +20,15 @@ void place_window_as_asked(_XDisplay *dpy, XWindowHandle win, int x, int y);
 _XDisplay *open_display_before_toolkit(int argc, char **argv);
 void close_display_after_toolkit(_XDisplay *dpy);
 
+// A window manager that ends while it places a new window (twm waiting for
+// the click that places it) leaves the window unmapped for good, and the
+// toolkit waiting for it to show for ever. Watched on a connection of its own
+// from before the window is made (begun while `dpy`, the connection of
+// open_display_before_toolkit, is open, so that a server with no other client
+// does not reset) until window_shown: when the window manager that ran has
+// ended and the window has not shown a few seconds later, one line says so and
+// the process ends with a failure status.
+void watch_window_placing(int argc, char **argv);
+
 // The window of the requests of window_manager.h while no GL context is current.
 void use_x_window(_XDisplay *dpy, XWindowHandle win);
