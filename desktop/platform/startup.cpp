@@ -3,6 +3,7 @@
 #include "desktop/platform/startup.h"
 
 #include "core/scene.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/program.h"
@@ -60,13 +61,14 @@ int without_geometry(int argc, char **argv)
 
 void make_renderer_objects()
 {
-    use_renderer(opengl2_renderer);
+    static const OpenglSurface window{glutSwapBuffers};
+    start_renderer_or_exit(*desktop_api(DesktopApi::opengl).renderer, &window);
     make_objects_or_exit();
 }
 
 void display()
 {
-    run_frame(glutSwapBuffers);
+    run_window_frame();
     glutPostRedisplay();
 }
 

@@ -6,6 +6,7 @@
 #include "core/pointer.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/program.h"
 #include "desktop/platform/window_manager.h"
@@ -85,15 +86,6 @@ void on_size(GLFWwindow *, int w, int h)
         window_resized(w, h);
 }
 
-// The renderer's objects the device lost, made again for the same field and logo.
-void remake_lost_objects()
-{
-    std::puts(kVulkanDeviceLost);
-    std::string why;
-    if (!vulkan_renderer.remake_objects(why))
-        fail(why);
-}
-
 } // namespace
 
 void create_vulkan_window(int argc, char **argv)
@@ -106,11 +98,11 @@ void create_vulkan_window(int argc, char **argv)
     _XDisplay *dpy = open_display_before_toolkit(argc, argv);
     watch_window_placing(argc, argv);
     const std::optional<WindowGeometry> asked = asked_geometry({argv + 1, argv + argc});
-    const int wide = asked && asked->size ? asked->w : kWindowWidth;
-    const int high = asked && asked->size ? asked->h : kWindowHeight;
+    const int window_wide = asked && asked->size ? asked->w : kWindowWidth;
+    const int window_high = asked && asked->size ? asked->h : kWindowHeight;
     int x = 0, y = 0;
     if (asked && asked->place && dpy)
-        geometry_corner(*asked, wide, high, DisplayWidth(dpy, DefaultScreen(dpy)),
+        geometry_corner(*asked, window_wide, window_high, DisplayWidth(dpy, DefaultScreen(dpy)),
                         DisplayHeight(dpy, DefaultScreen(dpy)), x, y);
     const bool ready = glfwInit() == GLFW_TRUE;
     close_display_after_toolkit(dpy);
@@ -121,7 +113,7 @@ void create_vulkan_window(int argc, char **argv)
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Ondalix");
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "ondalix");
-    window = glfwCreateWindow(wide, high, "Ondalix", nullptr, nullptr);
+    window = glfwCreateWindow(window_wide, window_high, "Ondalix", nullptr, nullptr);
     if (!window)
         fail("GLFW: " + glfw_error);
     use_x_window(glfwGetX11Display(), glfwGetX11Window(window));
@@ -141,15 +133,14 @@ void create_vulkan_window(int argc, char **argv)
     const char **extensions = glfwGetRequiredInstanceExtensions(&count);
     if (!extensions)
         count = 0;
-    vulkan_use_window(VulkanWindow{
+    static VulkanWindow surface;
+    surface = VulkanWindow{
         .instance_extensions = {extensions, extensions + count},
-        .create_surface =
-            [](VkInstance instance, VkSurfaceKHR *surface) {
-                return glfwCreateWindowSurface(instance, window, nullptr, surface);
-            },
+        .create_surface = [](VkInstance instance,
+                             VkSurfaceKHR *made) { return glfwCreateWindowSurface(instance, window, nullptr, made); },
         .framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); },
-    });
-    use_renderer(vulkan_renderer);
+    };
+    start_renderer_or_exit(*desktop_api(DesktopApi::vulkan).renderer, &surface);
     glfwShowWindow(window);
     window_shown();
     int w = 0, h = 0;
@@ -167,9 +158,8 @@ int run_vulkan_window()
             glfwWaitEvents();
             continue;
         }
-        run_frame(vulkan_present);
-        if (vulkan_device_lost())
-            remake_lost_objects();
+        run_window_frame();
+        remake_lost_objects_or_exit();
     }
     return EXIT_SUCCESS;
 }
