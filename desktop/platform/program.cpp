@@ -26,7 +26,10 @@ DecodedImage logo_image;
 // The frame plan, kept from frame to frame so that planning allocates nothing.
 FramePlan frame_plan;
 
-// Reshapes that may still undo the request for the 800 by 600 window: leaving full
+// The window's size from its start, which leaving full screen puts back.
+int opened_wide = kWindowWidth, opened_high = kWindowHeight;
+
+// Reshapes that may still undo the request for that size: leaving full
 // screen puts back the size from before it (the window manager does), and that
 // may come after our request. Bounded, so that a window manager that refuses the
 // size is not asked for ever.
@@ -61,9 +64,9 @@ void request_window_mode()
         if (managed)
             ask_window_manager_fullscreen(false);
         if (placed)
-            ask_window_place(placed_x, placed_y, kWindowWidth, kWindowHeight);
+            ask_window_place(placed_x, placed_y, opened_wide, opened_high);
         else
-            ask_window_size(kWindowWidth, kWindowHeight);
+            ask_window_size(opened_wide, opened_high);
         placed = false;
         restore_checks = 3;
     }
@@ -157,6 +160,12 @@ void character_key(unsigned char k)
         request_window_mode();
 }
 
+void use_window_size(int w, int h)
+{
+    opened_wide = w;
+    opened_high = h;
+}
+
 // Every pass sets its own viewport and projection from the plan.
 void window_resized(int w, int h)
 {
@@ -169,10 +178,10 @@ void window_mode_reshaped(int w, int h)
 {
     if (restore_checks == 0)
         return;
-    if (w == kWindowWidth && h == kWindowHeight) {
+    if (w == opened_wide && h == opened_high) {
         restore_checks = 0;
     } else {
         --restore_checks;
-        ask_window_size(kWindowWidth, kWindowHeight);
+        ask_window_size(opened_wide, opened_high);
     }
 }

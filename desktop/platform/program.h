@@ -33,7 +33,11 @@ void run_window_frame();
 // A character key: V, a tunable's step, a switch, or the window mode.
 void character_key(unsigned char k);
 
+// The size the window opened at (800 by 600 unless -geometry asked for
+// another), which leaving full screen comes back to.
+void use_window_size(int w, int h);
+
 // The window's new size: the demo state's, and the return from full screen
-// insisting on 800 by 600.
+// insisting on the size the window opened at.
 void window_resized(int w, int h);
 void window_mode_reshaped(int w, int h);

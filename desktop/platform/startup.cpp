@@ -84,6 +84,7 @@ void create_window(int *argc, char **argv)
     *argc = without_geometry(*argc, argv);
     const int w = asked && asked->size ? asked->w : kWindowWidth, h = asked && asked->size ? asked->h : kWindowHeight;
     glutInitWindowSize(w, h);
+    use_window_size(w, h);
     init_window_system(argc, argv);
     if (asked && asked->place) {
         int x = 0, y = 0;

@@ -113,6 +113,7 @@ void create_vulkan_window(int argc, char **argv)
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, "Ondalix");
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "ondalix");
+    use_window_size(window_wide, window_high);
     window = glfwCreateWindow(window_wide, window_high, "Ondalix", nullptr, nullptr);
     if (!window)
         fail("GLFW: " + glfw_error);

@@ -266,8 +266,9 @@ TEST_P(Keys, UnlistedKeysChangeNothingAndEndNothing)
     EXPECT_NEAR(mesh_rows(after).top, mesh_rows(before).top, 5) << "the tilt is unchanged";
 }
 
-// F and F again; `restored_x` and `restored_y` are where the window comes back.
-void expect_full_screen_and_back(Program &p, int restored_x, int restored_y)
+// F and F again; `restored_x` and `restored_y` are where the window comes back,
+// at the size it opened at.
+void expect_full_screen_and_back(Program &p, int restored_x, int restored_y, int opened_w = 800, int opened_h = 600)
 {
     const ScreenRgb screen_before = grab_screen(p.display());
     const int sw = screen_before.width, sh = screen_before.height;
@@ -291,7 +292,7 @@ void expect_full_screen_and_back(Program &p, int restored_x, int restored_y)
     for (const auto &[x, y] : corners)
         EXPECT_TRUE(is_background(screen.at(x, y))) << x << ", " << y;
     p.key(XK_F);
-    expect_geometry(p, restored_x, restored_y, 800, 600);
+    expect_geometry(p, restored_x, restored_y, opened_w, opened_h);
 }
 
 TEST_P(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenItself)
@@ -306,6 +307,16 @@ TEST_P(FullScreen, WithoutAWindowManagerTheWindowCoversTheScreenItself)
     expect_geometry(p, x, y, 500, 400);
     p.move(100, 300);
     expect_full_screen_and_back(p, x, y);
+    ASSERT_TRUE(p.running());
+}
+
+// A window opened at another size by -geometry comes back at that size.
+TEST_P(FullScreen, AfterGeometryTheWindowComesBackAtItsSize)
+{
+    Program p(env(), ONDALIX_PROGRAM, "", args({"-geometry", "640x480+40+30"}));
+    start(p);
+    expect_geometry(p, 40, 30, 640, 480);
+    expect_full_screen_and_back(p, 40, 30, 640, 480);
     ASSERT_TRUE(p.running());
 }
 
