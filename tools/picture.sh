@@ -26,8 +26,8 @@ done
 screenshot=$(dirname "$program")/ondalix-screenshot
 [ -x "$screenshot" ] || { echo "picture.sh: $screenshot not found (building it needs libx11-dev and libxtst-dev)" >&2; exit 1; }
 eval "set -- $program_args"
-# Placed at the screen's corner: with no window manager the window would hang
-# a pixel off the screen.
+# Placed at the screen's corner, so that all of the window is on the screen
+# whatever place the program would choose.
 exec "$(dirname "$0")/with-xvfb.sh" sh -c '
     program=$1 screenshot=$2 out=$3 shot_args=$4
     shift 4

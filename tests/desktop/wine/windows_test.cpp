@@ -57,8 +57,8 @@ const std::vector<Step> kScript = {
     {"help off", {XK_h}},
 };
 
-// At the screen's corner: without a window manager the Linux program's window
-// would hang a pixel off it.
+// At the screen's corner, where each program's window lies whole on the screen
+// whatever place it would choose.
 const std::vector<std::string> kAtTheCorner = {"-geometry", "+0+0"};
 
 std::vector<ScreenRgb> scripted_frames(const std::string &exe)
