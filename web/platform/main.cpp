@@ -572,6 +572,8 @@ bool make_webgl2_window()
     ask_whether_webgl2();
     if (glutCreateWindow("Ondalix") != 0)
         return true;
+    if (!no_webgpu.empty())
+        std::printf("No WebGPU here: %s.\n", no_webgpu.c_str());
     std::printf("Required functionality not available on this renderer.\n");
     say_no_webgl2(canvas_wide, canvas_high);
     return false;
@@ -597,12 +599,13 @@ void listen_to_canvas()
 
 std::string no_webgpu_line() { return "No WebGPU here: " + no_webgpu + "; the page draws with WebGL 2."; }
 
-// Why WebGPU gave way to WebGL 2, on the page once WebGL 2 draws: where it
-// cannot, the page's one message says that instead.
+// Why WebGPU gave way to WebGL 2, in the console and on the page once WebGL 2
+// draws: where it cannot, the page's one message says that instead.
 void say_no_webgpu()
 {
     if (renderer != &webgl2_renderer || no_webgpu.empty())
         return;
+    std::printf("%s\n", no_webgpu_line().c_str());
     say_address_problem(no_webgpu_line().c_str());
 }
 
@@ -647,7 +650,6 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
         renderer = &webgpu_renderer;
     } else {
         no_webgpu = text;
-        std::printf("%s\n", no_webgpu_line().c_str());
     }
     start_page();
 }
@@ -657,7 +659,6 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
 EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_fallback(const char *why)
 {
     no_webgpu = why;
-    std::printf("%s\n", no_webgpu_line().c_str());
     renderer = &webgl2_renderer;
     fresh_canvas();
     size_canvas();
