@@ -31,16 +31,18 @@
 #include <utility>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
-// A refusal arrives later, as a rejected promise.
+// A refusal arrives later, as a rejected promise. The whole page goes full
+// screen, not the canvas alone: the browser draws and focuses nothing outside
+// the full-screen element, which would take the controls and their focus away.
 // The bodies are JavaScript, which the C++ layout would break.
 // clang-format off
 EM_JS(int, enter_fullscreen, (), {
-    var stage = document.getElementById('stage');
+    var page = document.documentElement;
     if (document.fullscreenElement)
         return 1;
-    if (!stage.requestFullscreen || document.fullscreenEnabled === false)
+    if (!page.requestFullscreen || document.fullscreenEnabled === false)
         return 0;
-    stage.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
+    page.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
     return 1;
 });
 
