@@ -289,8 +289,9 @@ void reshapeGLUT(int, int)
 
 // The canvas's size in CSS pixels, and the drawing buffer asked of it at the
 // window's density. WebGPU's drawing buffer is a texture, which the device
-// allows no wider or taller than maxTextureDimension2D: past it both sides
-// shrink by one factor, as the browser shrinks WebGL 2's buffer.
+// allows no wider or taller than maxTextureDimension2D, and WebGL 2's is held
+// to the context's largest renderbuffer and viewport: past it both sides
+// shrink by one factor, so that the canvas stretches the frame evenly.
 void size_canvas()
 {
     css_wide = window_width();
@@ -298,21 +299,32 @@ void size_canvas()
     density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
-    const int most = renderer == &webgpu_renderer ? webgpu_max_texture_side() : 0;
-    const int side = std::max(canvas_wide, canvas_high);
-    if (most > 0 && side > most) {
-        const double k = static_cast<double>(most) / side;
-        canvas_wide = std::clamp(static_cast<int>(canvas_wide * k), 1, most);
-        canvas_high = std::clamp(static_cast<int>(canvas_high * k), 1, most);
+    const int most = renderer == &webgpu_renderer ? webgpu_max_texture_side() : webgl2_max_buffer_side();
+    if (most > 0) {
+        const BufferSize b = fit_buffer(canvas_wide, canvas_high, most, most);
+        canvas_wide = b.wide;
+        canvas_high = b.high;
     }
 }
 
 // The canvas fills the browser window, in and out of full screen, at the
-// window's density.
+// window's density. The browser may still make WebGL 2's buffer smaller than
+// asked, and then cuts only the side past its limit (8192 x 600 for a canvas
+// of 10000 x 600): the canvas is asked again for that buffer at its own aspect.
 void fit_canvas()
 {
     size_canvas();
     emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+    if (renderer == &webgl2_renderer && context() != 0) {
+        int bw = canvas_wide, bh = canvas_high;
+        emscripten_webgl_get_drawing_buffer_size(context(), &bw, &bh);
+        const BufferSize b = fit_buffer(canvas_wide, canvas_high, bw, bh);
+        if (!(b == BufferSize{bw, bh})) {
+            canvas_wide = b.wide;
+            canvas_high = b.high;
+            emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+        }
+    }
     reshapeGLUT(canvas_wide, canvas_high);
 }
 
@@ -626,6 +638,9 @@ void start_page()
         return;
     say_no_webgpu();
     make_controls();
+    // The window's size asked before there was a context to hold it to its limits.
+    if (renderer == &webgl2_renderer)
+        fit_canvas();
     if (options.vertices)
         choose_vertex_path(*options.vertices);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);

@@ -14,6 +14,8 @@
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -178,3 +180,14 @@ const Webgl2Objects &webgl2_objects() { return objects; }
 
 const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,     skips,
                                   prepare_path, draw_frame,   draw_pass,      pass_times};
+
+int webgl2_max_buffer_side()
+{
+    if (emscripten_webgl_get_current_context() == 0)
+        return 0;
+    GLint renderbuffer = 0;
+    std::array<GLint, 2> viewport{};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport.data());
+    return std::min({renderbuffer, viewport[0], viewport[1]});
+}
