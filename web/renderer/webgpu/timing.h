@@ -10,7 +10,10 @@
 struct WebgpuTiming {
     // The frames whose timestamps are still to come, by serial, however late.
     AwaitedFrames frames;
-    // The device cannot be waited for, so its readings are believed unchecked.
+    // The device cannot be waited for (onSubmittedWorkDone answers a frame
+    // later, after the rest of the frame's work), so its first frames are not
+    // timed to a wait: its readings are held to every other check of
+    // judge_reading, and to the staleness of PassTimer.
     PassTimer timer{false};
 };
 
