@@ -167,6 +167,7 @@ unsigned AwaitedFrames::begin(PassTimer &timer, double now_ms)
     *place = {serial_, {timer.generation(TimedPass::field), timer.generation(TimedPass::mesh)}, {}, 0.0, now_ms};
     return serial_;
 }
+
 void AwaitedFrames::add_processor_ms(unsigned serial, double ms)
 {
     if (Frame *f = find(serial))
