@@ -10,7 +10,3 @@
 // path's among them; remake_objects makes them again after the browser gave
 // back a lost context, without the report.
 extern const Renderer webgl2_renderer;
-
-// The largest side a drawing buffer may have on this context (its renderbuffers'
-// and viewports' limits), which the canvas must keep within; 0 before there is one.
-int webgl2_max_buffer_side();
