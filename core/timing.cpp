@@ -83,6 +83,8 @@ void PassTimer::restart(TimedPass pass)
 
 void PassTimer::forget_stale(double now_ms)
 {
+    // A start of the medians before this, in this frame, counts from the last frame's clock.
+    now_ms_ = now_ms;
     for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
         LastReading &last = last_reading_[index(pass)];
         FrameTimes &t = pass == TimedPass::field ? times_.field : times_.mesh;
@@ -97,7 +99,6 @@ void PassTimer::begin_frame(VertexPath path, bool show_status, bool mesh, bool p
     timing_ = timing_ || show_status;
     if (!timing_)
         return;
-    now_ms_ = now_ms;
     if (!have_path_ || path != path_) {
         have_path_ = true;
         path_ = path;

@@ -126,6 +126,7 @@ class PassTimer
   private:
     static std::size_t index(TimedPass pass) { return static_cast<std::size_t>(pass); }
     void restart(TimedPass pass);
+    // Once a frame, after its starts: the clock now, and the figures without a fresh reading forgotten.
     void forget_stale(double now_ms);
 
     struct Checks {
