@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
-#include <vector>
 
 namespace
 {
@@ -241,23 +240,6 @@ TEST(StatusTimes, ANewPathStartsAfreshAndDropsTheOldOnesReadings)
     EXPECT_EQ(run.timer.times().field.median(), 4.0);
 }
 
-// The mesh's figure is the mesh pass's: none from a frame without it, and its
-// medians start again when it comes back.
-TEST(StatusTimes, MeshOffIsNoMeshTime)
-{
-    Frames run;
-    for (int i = 0; i < 6; ++i)
-        run.frame(VertexPath::readback, true, true, 1.0, 8.0);
-    const unsigned with_mesh = run.timer.generation(TimedPass::mesh);
-    run.frame(VertexPath::readback, true, false, 1.0, 0.0);
-    run.timer.add_reading(TimedPass::mesh, with_mesh, stamps(kMs, 9 * kMs));
-    EXPECT_EQ(run.line(VertexPath::readback), "readback: field 1.0 ms  mesh n/a  frame 16.0 ms  (V next, T hide)");
-    for (int i = 0; i < 4; ++i)
-        run.frame(VertexPath::readback, true, true, 1.0, 5.0);
-    EXPECT_EQ(run.timer.times().mesh.count(), 4u);
-    EXPECT_EQ(run.line(VertexPath::readback), "readback: field 1.0 ms  mesh 5.0 ms  frame 16.0 ms  (V next, T hide)");
-}
-
 // A device that answers frames late: every frame's readings kept, however
 // many frames later they come, by the frame's serial.
 TEST(StatusTimes, LateReadingsAreKeptByTheirFramesSerial)
@@ -265,12 +247,12 @@ TEST(StatusTimes, LateReadingsAreKeptByTheirFramesSerial)
     for (const int late : {1, 12, 52, 60}) {
         PassTimer timer(false);
         AwaitedFrames frames;
-        std::vector<unsigned> serials;
+        std::array<unsigned, 120> serials{};
         double now = 0.0;
         for (int i = 0; i < 120; ++i, now += 36.0) {
             timer.begin_frame(VertexPath::cpu, true, true, true, now);
-            serials.push_back(frames.begin(timer, now));
-            frames.add_processor_ms(serials.back(), 2.0);
+            serials[static_cast<size_t>(i)] = frames.begin(timer, now);
+            frames.add_processor_ms(serials[static_cast<size_t>(i)], 2.0);
             if (i < late)
                 continue;
             const unsigned s = serials[static_cast<size_t>(i - late)];
@@ -335,6 +317,23 @@ TEST(StatusTimes, AFigureWithoutFreshReadingsIsNotShown)
         // The old sample is in the median only while it still stood.
         EXPECT_EQ(timer.times().mesh.median(), c.shown ? 6.5 : 5.0) << c.frames << " " << c.frame_ms;
     }
+}
+
+// The mesh's figure is the mesh pass's: none from a frame without it, and its
+// medians start again when it comes back.
+TEST(StatusTimes, MeshOffIsNoMeshTime)
+{
+    Frames run;
+    for (int i = 0; i < 6; ++i)
+        run.frame(VertexPath::readback, true, true, 1.0, 8.0);
+    const unsigned with_mesh = run.timer.generation(TimedPass::mesh);
+    run.frame(VertexPath::readback, true, false, 1.0, 0.0);
+    run.timer.add_reading(TimedPass::mesh, with_mesh, stamps(kMs, 9 * kMs));
+    EXPECT_EQ(run.line(VertexPath::readback), "readback: field 1.0 ms  mesh n/a  frame 16.0 ms  (V next, T hide)");
+    for (int i = 0; i < 4; ++i)
+        run.frame(VertexPath::readback, true, true, 1.0, 5.0);
+    EXPECT_EQ(run.timer.times().mesh.count(), 4u);
+    EXPECT_EQ(run.line(VertexPath::readback), "readback: field 1.0 ms  mesh 5.0 ms  frame 16.0 ms  (V next, T hide)");
 }
 
 } // namespace
