@@ -78,3 +78,15 @@ double mesh_floor(int w, int h, ScreenLayout layout)
     const double lowest = view.middle - grid_spread().down / std::tan(view.fovy * kPi / 360.0);
     return (lowest + 1.0) / 2.0 * h;
 }
+
+BufferSize fit_buffer(int w, int h, int most_wide, int most_high)
+{
+    if (w <= most_wide && h <= most_high)
+        return {w, h};
+    const double k = std::min(static_cast<double>(most_wide) / w, static_cast<double>(most_high) / h);
+    // The side that sets the factor lands on its limit exactly, not a pixel short of it.
+    const auto side = [k](int n, int most) {
+        return std::clamp(static_cast<int>(std::floor(n * k + 1e-9)), 1, std::max(most, 1));
+    };
+    return {side(w, most_wide), side(h, most_high)};
+}

@@ -1,5 +1,5 @@
-// The perspective's aspect ratio, shared by every front end's reshape, and the
-// mesh's view on a portrait screen.
+// The perspective's aspect ratio, shared by every front end's reshape, the
+// mesh's view on a portrait screen, and a drawing buffer fitted to a limit.
 #pragma once
 
 #include "core/state.h"
@@ -26,3 +26,13 @@ MeshView mesh_view(int w, int h, ScreenLayout layout);
 // keys reach, in window pixels from the bottom edge: where the page's controls
 // may lie below it.
 double mesh_floor(int w, int h, ScreenLayout layout);
+
+// A drawing buffer of w x h held within most_wide x most_high: both sides
+// shrunk by one factor, so that the canvas stretching it keeps its aspect, and
+// no side below 1; w x h itself where it fits. The page's renderers limit it
+// by their APIs' largest sides, and WebGL 2 again by the buffer the browser made.
+struct BufferSize {
+    int wide, high;
+    bool operator==(const BufferSize &) const = default;
+};
+BufferSize fit_buffer(int w, int h, int most_wide, int most_high);

@@ -75,9 +75,23 @@ void PassTimer::restart(TimedPass pass)
 {
     const std::size_t i = index(pass);
     checks_[i] = {};
+    last_reading_[i] = {0, now_ms_};
     ++generation_[i];
     (pass == TimedPass::field ? times_.field : times_.mesh) = FrameTimes{};
     (pass == TimedPass::field ? times_.field_measured : times_.mesh_measured) = !waits_;
+}
+
+void PassTimer::forget_stale(double now_ms)
+{
+    // A start of the medians before this, in this frame, counts from the last frame's clock.
+    now_ms_ = now_ms;
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+        LastReading &last = last_reading_[index(pass)];
+        FrameTimes &t = pass == TimedPass::field ? times_.field : times_.mesh;
+        last.frames = std::min(last.frames + 1, kStaleFrames + 1);
+        if (last.frames > kStaleFrames && now_ms - last.ms > kStaleMs && t.count() > 0)
+            t = FrameTimes{};
+    }
 }
 
 void PassTimer::begin_frame(VertexPath path, bool show_status, bool mesh, bool per_pass, double now_ms)
@@ -102,6 +116,7 @@ void PassTimer::begin_frame(VertexPath path, bool show_status, bool mesh, bool p
         times_.frame.add(now_ms - last_frame_ms_);
     last_frame_ms_ = now_ms;
     have_last_frame_ = true;
+    forget_stale(now_ms);
     for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
         Checks &c = checks_[index(pass)];
         checking_[index(pass)] = waits_ && per_pass && (pass == TimedPass::field || mesh) && c.issued < kCheckedFrames;
@@ -121,8 +136,73 @@ void PassTimer::add_reading(TimedPass pass, unsigned generation, const PassReadi
         c.bracketed += verdict == ReadingVerdict::duration;
         (pass == TimedPass::field ? times_.field_measured : times_.mesh_measured) = 2 * c.bracketed > c.done;
     }
-    if (verdict == ReadingVerdict::duration)
+    if (verdict == ReadingVerdict::duration) {
         (pass == TimedPass::field ? times_.field : times_.mesh).add(reading_ms(reading) + processor_ms);
+        last_reading_[i] = {0, now_ms_};
+    }
+}
+
+AwaitedFrames::Frame *AwaitedFrames::find(unsigned serial)
+{
+    for (Frame &f : frames_)
+        if (serial != 0 && f.serial == serial)
+            return &f;
+    return nullptr;
+}
+
+unsigned AwaitedFrames::begin(PassTimer &timer, double now_ms)
+{
+    // 0 is no frame's serial.
+    if (++serial_ == 0)
+        serial_ = 1;
+    // A free place, or else the oldest frame's, given up.
+    Frame *place = &frames_[0];
+    for (Frame &f : frames_) {
+        if (f.serial == 0) {
+            place = &f;
+            break;
+        }
+        if (serial_ - f.serial > serial_ - place->serial)
+            place = &f;
+    }
+    if (place->serial != 0)
+        finish(timer, place->serial);
+    *place = {serial_, {timer.generation(TimedPass::field), timer.generation(TimedPass::mesh)}, {}, 0.0, now_ms};
+    return serial_;
+}
+
+void AwaitedFrames::add_processor_ms(unsigned serial, double ms)
+{
+    if (Frame *f = find(serial))
+        f->processor_ms += ms;
+}
+
+void AwaitedFrames::take(PassTimer &timer, unsigned serial, TimedPass pass, PassReading reading, double now_ms)
+{
+    Frame *f = find(serial);
+    const auto i = static_cast<std::size_t>(pass);
+    if (!f || f->taken[i])
+        return;
+    f->taken[i] = true;
+    if (reading.available)
+        reading.longest_ms = now_ms - f->began_ms;
+    timer.add_reading(pass, f->generation[i], reading, pass == TimedPass::field ? f->processor_ms : 0.0);
+}
+
+void AwaitedFrames::finish(PassTimer &timer, unsigned serial)
+{
+    Frame *f = find(serial);
+    if (!f)
+        return;
+    for (const TimedPass pass : {TimedPass::field, TimedPass::mesh})
+        take(timer, serial, pass, PassReading{}, f->began_ms);
+    *f = Frame{};
+}
+
+std::size_t AwaitedFrames::awaited() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(frames_.begin(), frames_.end(), [](const Frame &f) { return f.serial != 0; }));
 }
 
 std::string status_line(const char *api, VertexPath p, const PassTimes &times)

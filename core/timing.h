@@ -90,10 +90,19 @@ double reading_ms(const PassReading &reading);
 // the processor's clock between two waits.
 constexpr int kCheckedFrames = 3;
 
+// A pass's figure is old once no reading of it has come for a while: for
+// kStaleFrames frames and kStaleMs on the processor's clock, both, so that
+// neither a quick frame rate nor one slow frame makes the wait for a late
+// reading look like one. Its samples are forgotten then, and the line shows
+// "n/a" until the next reading comes.
+constexpr int kStaleFrames = 10;
+constexpr double kStaleMs = 3000.0;
+
 // The medians of one renderer and their bookkeeping. Timing starts with the
 // first frame that shows the status line and goes on while it is hidden; it
 // starts again, from no sample, on a change of path, and the mesh's on a frame
-// without the mesh pass. A reading from before a start is dropped.
+// without the mesh pass. A reading from before a start is dropped; a reading
+// however late, from after it, is kept.
 class PassTimer
 {
   public:
@@ -122,6 +131,8 @@ class PassTimer
   private:
     static std::size_t index(TimedPass pass) { return static_cast<std::size_t>(pass); }
     void restart(TimedPass pass);
+    // Once a frame, after its starts: the clock now, and the figures without a fresh reading forgotten.
+    void forget_stale(double now_ms);
 
     struct Checks {
         int issued = 0, done = 0, bracketed = 0;
@@ -133,7 +144,51 @@ class PassTimer
     std::array<Checks, kTimedPasses> checks_{};
     std::array<bool, kTimedPasses> checking_{};
     std::array<unsigned, kTimedPasses> generation_{};
+    // Since the pass's last reading: the frames begun, and the processor's clock at it.
+    struct LastReading {
+        int frames = 0;
+        double ms = 0.0;
+    };
+    std::array<LastReading, kTimedPasses> last_reading_{};
+    double now_ms_ = 0.0;
     PassTimes times_;
+};
+
+// The frames of a renderer whose readings come back from the device some
+// frames later, tagged with a serial: each frame's starts and processor time
+// are kept by that serial until its readings come, however late, or until the
+// renderer knows they never will.
+class AwaitedFrames
+{
+  public:
+    // Frames awaited at most: past it the oldest is given up, so that a device
+    // that never answers holds no more than this.
+    static constexpr std::size_t kMost = 64;
+    // A frame that times its passes begins, after the timer's begin_frame: its
+    // serial, never 0.
+    unsigned begin(PassTimer &timer, double now_ms);
+    // The processor's part of frame `serial`'s field pass (the cpu ways' field).
+    void add_processor_ms(unsigned serial, double ms);
+    // Frame `serial`'s reading of `pass`, handed to the timer with that frame's
+    // processor time; the longest the pass can have taken is from the frame's
+    // start to `now_ms`. A serial not awaited is dropped.
+    void take(PassTimer &timer, unsigned serial, TimedPass pass, PassReading reading, double now_ms);
+    // Frame `serial` has all its readings back, or will have none: forgotten, a
+    // pass not taken handed in as never available.
+    void finish(PassTimer &timer, unsigned serial);
+    std::size_t awaited() const;
+
+  private:
+    struct Frame {
+        unsigned serial = 0; // 0: a free place
+        std::array<unsigned, kTimedPasses> generation{};
+        std::array<bool, kTimedPasses> taken{};
+        double processor_ms = 0.0;
+        double began_ms = 0.0;
+    };
+    Frame *find(unsigned serial);
+    unsigned serial_ = 0;
+    std::array<Frame, kMost> frames_{};
 };
 
 // The line, led by the renderer's API when `api` names one, e.g.

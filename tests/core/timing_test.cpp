@@ -246,6 +246,85 @@ TEST(StatusTimes, ANewPathStartsAfreshAndDropsTheOldOnesReadings)
     EXPECT_EQ(run.timer.times().field.median(), 4.0);
 }
 
+// A device that answers frames late: every frame's readings kept, however
+// many frames later they come, by the frame's serial.
+TEST(StatusTimes, LateReadingsAreKeptByTheirFramesSerial)
+{
+    for (const int late : {1, 12, 52, 60}) {
+        PassTimer timer(false);
+        AwaitedFrames frames;
+        std::array<unsigned, 120> serials{};
+        double now = 0.0;
+        for (int i = 0; i < 120; ++i, now += 36.0) {
+            timer.begin_frame(VertexPath::cpu, true, true, true, now);
+            serials[static_cast<size_t>(i)] = frames.begin(timer, now);
+            frames.add_processor_ms(serials[static_cast<size_t>(i)], 2.0);
+            if (i < late)
+                continue;
+            const unsigned s = serials[static_cast<size_t>(i - late)];
+            const auto start = static_cast<std::uint64_t>(i) * 100 * kMs;
+            frames.take(timer, s, TimedPass::field, stamps(start, start + kMs), now);
+            frames.take(timer, s, TimedPass::mesh, stamps(start, start + 30 * kMs), now);
+            frames.finish(timer, s);
+        }
+        EXPECT_EQ(frames.awaited(), static_cast<size_t>(late)) << late;
+        EXPECT_EQ(timer.times().mesh.count(), std::min<size_t>(120 - late, kStatusFrames)) << late;
+        EXPECT_EQ(status_line(nullptr, VertexPath::cpu, timer.times()),
+                  "cpu: field 3.0 ms  mesh 30.0 ms  frame 36.0 ms  (V next, T hide)")
+            << late;
+    }
+}
+
+// A device that never answers holds no more than AwaitedFrames::kMost frames:
+// the oldest is given up, and a reading for it when it comes at last is dropped;
+// a reading longer than the time since its frame began is none.
+TEST(StatusTimes, FramesNeverAnsweredAreGivenUp)
+{
+    PassTimer timer(false);
+    AwaitedFrames frames;
+    timer.begin_frame(VertexPath::readback, true, true, true, 0.0);
+    const unsigned first = frames.begin(timer, 0.0);
+    for (size_t i = 0; i < AwaitedFrames::kMost; ++i) {
+        timer.begin_frame(VertexPath::readback, true, true, true, 16.0 * static_cast<double>(i + 1));
+        frames.begin(timer, 16.0 * static_cast<double>(i + 1));
+    }
+    EXPECT_EQ(frames.awaited(), AwaitedFrames::kMost);
+    frames.take(timer, first, TimedPass::field, stamps(kMs, 2 * kMs), 2000.0);
+    EXPECT_EQ(timer.times().field.count(), 0u);
+    const unsigned last = frames.begin(timer, 2000.0);
+    frames.take(timer, last, TimedPass::field, stamps(kMs, 20 * kMs), 2010.0);
+    EXPECT_EQ(timer.times().field.count(), 0u);
+    frames.take(timer, last, TimedPass::mesh, stamps(kMs, 9 * kMs), 2010.0);
+    EXPECT_EQ(timer.times().mesh.count(), 1u);
+}
+
+// Readings that stop: the last figure stands for a while, then "n/a", and the
+// next reading brings a figure back.
+TEST(StatusTimes, AFigureWithoutFreshReadingsIsNotShown)
+{
+    struct Case {
+        int frames;
+        double frame_ms;
+        bool shown;
+    };
+    for (const Case c :
+         {Case{kStaleFrames, 1000.0, true}, Case{kStaleFrames + 1, 16.0, true},
+          Case{kStaleFrames + 1, kStaleMs / kStaleFrames + 1.0, false}, Case{4 * kStaleFrames, 100.0, false}}) {
+        PassTimer timer(false);
+        double now = 0.0;
+        timer.begin_frame(VertexPath::readback, true, true, true, now);
+        timer.add_reading(TimedPass::mesh, timer.generation(TimedPass::mesh), stamps(kMs, 9 * kMs));
+        for (int i = 0; i < c.frames; ++i)
+            timer.begin_frame(VertexPath::readback, true, true, true, now += c.frame_ms);
+        const std::string line = status_line(nullptr, VertexPath::readback, timer.times());
+        EXPECT_EQ(line.find("mesh 8.0 ms") != std::string::npos, c.shown) << c.frames << " " << c.frame_ms;
+        EXPECT_EQ(line.find("mesh n/a") != std::string::npos, !c.shown) << line;
+        timer.add_reading(TimedPass::mesh, timer.generation(TimedPass::mesh), stamps(kMs, 6 * kMs));
+        // The old sample is in the median only while it still stood.
+        EXPECT_EQ(timer.times().mesh.median(), c.shown ? 6.5 : 5.0) << c.frames << " " << c.frame_ms;
+    }
+}
+
 // The mesh's figure is the mesh pass's: none from a frame without it, and its
 // medians start again when it comes back.
 TEST(StatusTimes, MeshOffIsNoMeshTime)

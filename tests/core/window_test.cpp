@@ -23,6 +23,28 @@ TEST(PerspectiveAspect, ZeroHeightGivesOne)
     EXPECT_EQ(perspective_aspect(0, 0), 1.0);
 }
 
+// A drawing buffer past its limit shrinks by one factor on both sides: the
+// side that sets the factor on its limit, the other in the canvas's aspect.
+TEST(FitBuffer, BothSidesByOneFactor)
+{
+    struct Case {
+        int w, h, most_wide, most_high;
+        BufferSize want;
+    };
+    for (const Case c : {
+             Case{800, 600, 8192, 8192, {800, 600}},     // fits
+             Case{8192, 600, 8192, 8192, {8192, 600}},   // on the limit
+             Case{10000, 600, 8192, 8192, {8192, 491}},  // the browser's 8192 x 600 cut of WebGL 2
+             Case{10000, 1200, 8192, 1200, {8192, 983}}, // density 2, as the buffer the browser made
+             Case{600, 10000, 8192, 8192, {491, 8192}},  // tall
+             Case{6000, 6000, 4096, 4096, {4096, 4096}}, // a browser's cut of both sides
+             Case{4096, 4095, 4096, 4094, {4094, 4094}}, // the height sets the factor
+             Case{100000, 10, 8192, 8192, {8192, 1}},    // never below one pixel
+         }) {
+        EXPECT_EQ(fit_buffer(c.w, c.h, c.most_wide, c.most_high), c.want) << c.w << " x " << c.h;
+    }
+}
+
 TEST(PreviewCorners, StartWindow)
 {
     const auto c = preview_corners(800, 600);

@@ -47,12 +47,6 @@ class Conformance(PageTest):
                 failures = self.run_case(name)
                 why = EXPECTED_FAILURES.get(type(self).__name__, {}).get(name)
                 if why is None:
-                    # Once more before failing: on a machine busy with other
-                    # browsers WebGPU's mapped timestamps have been seen not to
-                    # land for hundreds of frames.
-                    if failures:
-                        print("%s failed once, run again:\n  %s" % (name, "\n  ".join(failures)))
-                        failures = self.run_case(name)
                     self.assertEqual(failures, [])
                     continue
                 self.assertNotEqual(failures, [], "passes now: take it off EXPECTED_FAILURES (%s)" % why)

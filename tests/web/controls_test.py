@@ -87,5 +87,75 @@ class Controls(ControlsPage):
         self.assert_healthy()
 
 
+# The control at a box's centre is the one a person reaches there: in full
+# screen only the full-screen element and what it holds are drawn and hit.
+HIT = """var r = arguments[0].getBoundingClientRect();
+return arguments[0].contains(document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));"""
+
+
+def reachable(page, element_id):
+    return page.js(HIT.replace("arguments[0]", "document.getElementById('%s')" % element_id))
+
+
+class FullScreenByKeys(ControlsPage):
+    """Full screen switched by Space on its control: the focus stays there, Tab
+    goes on to the next controls, and every control is still drawn and pressed."""
+
+    def test_space_on_the_switch_keeps_the_controls(self):
+        self.open_panel(self.page.click_at)
+        self.focus_with_tab("Full screen")
+        ActionChains(self.page.driver).send_keys(" ").perform()
+        self.assertTrue(self.page.wait("document.fullscreenElement !== null", 10))
+        self.page.frames()
+        self.assertEqual(self.page.state()["fullscreen"], 1)
+        self.assertEqual(self.page.js("return document.activeElement.id"), "control-f")
+        for element_id in ("controls-button", "controls-panel", "control-f"):
+            self.assertTrue(reachable(self.page, element_id), element_id + " out of reach in full screen")
+        # Tab, from the switch, reaches the next control, and Space presses it.
+        self.focus_with_tab("Wireframe")
+        ActionChains(self.page.driver).send_keys(" ").perform()
+        self.page.frames(1)
+        self.assertEqual(self.page.state()["wireframe"], 1.0)
+        self.focus_with_tab("Full screen")
+        ActionChains(self.page.driver).send_keys(" ").perform()
+        self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
+        self.page.frames()
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assertEqual(self.page.js("return document.activeElement.id"), "control-f")
+        self.assert_healthy()
+
+
+class FullScreenOnAPhone(ControlsPage):
+    """On a phone, taps alone: into full screen from the panel, the panel folded
+    and opened again there, and out of full screen by its switch."""
+    size = (390, 844)
+    phone = 3
+
+    def tap(self, x, y):
+        harness.tap(self.page, x, y)
+
+    def tap_on(self, element_id):
+        b = self.page.box(element_id)
+        self.tap((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)
+
+    def test_taps_bring_the_panel_back_in_full_screen(self):
+        self.open_panel(self.tap)
+        self.tap_on("control-f")
+        self.assertTrue(self.page.wait("document.fullscreenElement !== null", 10))
+        self.page.frames()
+        self.assertTrue(reachable(self.page, "controls-button"), "the Controls button is gone in full screen")
+        self.tap_on("controls-button")
+        self.assertTrue(self.page.wait("document.getElementById('controls-panel').hidden", 5), "the panel stays")
+        self.tap_on("controls-button")
+        self.assertTrue(self.page.wait("!document.getElementById('controls-panel').hidden", 5), "no panel again")
+        self.control("Full screen")
+        self.assertTrue(reachable(self.page, "control-f"), "the switch is out of reach")
+        self.tap_on("control-f")
+        self.assertTrue(self.page.wait("document.fullscreenElement === null", 10))
+        self.page.frames()
+        self.assertEqual(self.page.state()["fullscreen"], 0)
+        self.assert_healthy()
+
+
 if __name__ == "__main__":
     harness.main()

@@ -108,6 +108,10 @@ class NeitherAPI(Served):
         self.assertIn("needs WebGL 2", shown(page, "message"))
         self.assertIsNone(shown(page, "address"))
         self.assertIsNone(shown(page, "lost"))
+        # The console tells the same: why there is no WebGPU, and no word of WebGL 2 drawing.
+        lines = [e["message"] for e in page.log()]
+        self.assertTrue(any("No WebGPU here: " in m for m in lines), lines)
+        self.assertFalse([m for m in lines if "draws with WebGL 2" in m])
 
 
 class NoWebGPUChoice(Served):

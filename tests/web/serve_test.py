@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.error
 import urllib.request
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -82,6 +83,17 @@ class Ports(unittest.TestCase):
             self.assertIn("http://127.0.0.1:%d/" % port, line)
             with urllib.request.urlopen("http://127.0.0.1:%d/index.html" % port, timeout=10) as page:
                 self.assertEqual(page.read(), b"<p>page</p>")
+            # The longest address a browser sends is served; one past it is refused, not read for ever.
+            for length, status in ((2 * 1024 * 1024 - 100, 200), (3 * 1024 * 1024, 414)):
+                with self.subTest(length=length):
+                    address = "http://127.0.0.1:%d/index.html?" % port
+                    address += "a" * (length - len(address))
+                    try:
+                        with urllib.request.urlopen(address, timeout=10) as page:
+                            got = page.status
+                    except urllib.error.HTTPError as e:
+                        got = e.code
+                    self.assertEqual(got, status)
         finally:
             proc.terminate()
             proc.wait(timeout=10)

@@ -175,6 +175,13 @@ class Address(Served):
         self.assertEqual(page.state()["path"], 0)
         self.assertEqual(page.errors(), [])
 
+    def test_a_long_address_is_served_and_read_to_its_end(self):
+        # Past the 64 KiB request line that a plain server refuses with 414.
+        page = self.open("?vertices=" + "a" * 300000 + "&grid=64")
+        self.assertIn('No vertex path "aaa', page.js("return document.getElementById('address').textContent"))
+        self.assertEqual(page.state()["fieldsize"], 64)
+        self.assertEqual(page.errors(), [])
+
 
 class UnknownPath(Served):
     """A name the page has no path for is one line on the page, and the default path."""

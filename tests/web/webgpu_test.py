@@ -183,6 +183,65 @@ class WebGPUStatusLine(WebGPUPage):
         self.assert_webgpu_healthy()
 
 
+# The device's answers to the timestamps' read-back buffers (MAP_READ, 128
+# bytes) held back from the page's start: each until `ondalixLate.frames` more
+# frames have been drawn and `ondalixLate.ms` have passed, and all of them
+# while `ondalixLate.held`. Formatted with the frames and the milliseconds.
+LATE_TIMESTAMPS = """
+(function () {
+  var late = window.ondalixLate = {frames: %d, ms: %d, held: false, answered: 0, waiting: []}, drawn = 0;
+  (function count() { drawn++; requestAnimationFrame(count); })();
+  function due(w) { return !late.held && drawn >= w.frame && performance.now() >= w.time; }
+  setInterval(function () {
+    var now = late.waiting.filter(due);
+    late.waiting = late.waiting.filter(function (w) { return !due(w); });
+    now.forEach(function (w) { late.answered++; w.answer(); });
+  }, 10);
+  var map = GPUBuffer.prototype.mapAsync;
+  GPUBuffer.prototype.mapAsync = function (mode, offset, size) {
+    var answer = map.call(this, mode, offset, size);
+    if (this.size !== 128 || this.usage !== (GPUBufferUsage.MAP_READ | GPUBufferUsage.COPY_DST))
+      return answer;
+    var w = {frame: drawn + late.frames, time: performance.now() + late.ms};
+    return answer.then(function (v) {
+      return new Promise(function (resolve) { w.answer = function () { resolve(v); }; late.waiting.push(w); });
+    });
+  };
+})();
+"""
+
+FIGURES = "(function (t) { return /field \\d\\S* ms  mesh \\d\\S* ms/.test(t); })(%s.status_text)" % PROBE
+NO_FIGURES = "(function (t) { return /field n\\/a  mesh n\\/a/.test(t); })(%s.status_text)" % PROBE
+
+
+class WebGPULateTimestamps(WebGPUPage):
+    """Timestamps the device answers 40 frames and 2 s late, from the start:
+    each reading kept, however late it comes."""
+    before = LATE_TIMESTAMPS % (40, 2000)
+    query = "?api=webgpu&vertices=compute"
+
+    def test_readings_answered_frames_late_are_figures(self):
+        self.assertTrue(self.page.wait(FIGURES, 90), "no figure from late readings: %s (%d answered)" % (
+            self.page.status_text(), self.page.js("return ondalixLate.answered")))
+        self.assertGreater(self.page.state()["timed_frames"], 0)
+        self.assert_webgpu_healthy()
+
+
+class WebGPUStaleTimestamps(WebGPUPage):
+    """Timestamps that stop coming: "n/a" once none has come for a while, not
+    the last figure, and figures again once they come."""
+    before = LATE_TIMESTAMPS % (0, 0)
+    query = "?api=webgpu&vertices=compute"
+
+    def test_no_fresh_reading_is_no_figure(self):
+        self.assertTrue(self.page.wait(FIGURES, 60), "no timestamps came")
+        self.page.js("ondalixLate.held = true")
+        self.assertTrue(self.page.wait(NO_FIGURES, 60), "an old figure stands: " + self.page.status_text())
+        self.page.js("ondalixLate.held = false")
+        self.assertTrue(self.page.wait(FIGURES, 60), "no figure after the readings came again")
+        self.assert_webgpu_healthy()
+
+
 # The processor's field: its copy timed on the device, its making on the processor.
 class WebGPUStatusLineOnCpu(WebGPUStatusLine):
     path = "cpu"

@@ -1,11 +1,11 @@
 """Headless Chromium on a page, through Debian's selenium and chromedriver: for
 the page's end-to-end tests and for its picture and frame rate."""
+import fcntl
 import os
 import shutil
 import tempfile
 
 from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 
 
@@ -37,17 +37,13 @@ def start(chromium, width, height, before=None, extra_args=()):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    # selenium gives chromedriver a port it found free a moment before; with
-    # many browsers starting at once another may take it first, and chromedriver
-    # exits at once. A fresh port on a second or third try.
-    for attempt in range(3):
-        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-        try:
-            driver = webdriver.Chrome(service=service, options=options)
-            break
-        except WebDriverException as e:
-            if attempt == 2 or "unexpectedly exited" not in str(e):
-                raise
+    # selenium gives chromedriver a port it found free a moment before: with
+    # many browsers starting at once, another chromedriver could take it first.
+    # One start at a time on this machine, from the port's choice to the browser.
+    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    with open(os.path.join(tempfile.gettempdir(), "ondalix-chromedriver.lock"), "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        driver = webdriver.Chrome(service=service, options=options)
     resize(driver, width, height)
     if before:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})

@@ -2,9 +2,15 @@
 """Serves the page's build directory on 127.0.0.1 (make serve-web)."""
 import errno
 import functools
+import http
 import http.server
 import re
 import sys
+
+# The page reads its whole address, so the server takes a request line as long
+# as a browser sends: Chromium's longest address is 2 MiB. The standard handler
+# stops at 64 KiB with 414, and the page would never start.
+LONGEST_REQUEST_LINE = 2 * 1024 * 1024 + 64
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -13,6 +19,28 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def handle_one_request(self):
+        # The standard handler's own steps, over the longer request line.
+        try:
+            self.raw_requestline = self.rfile.readline(LONGEST_REQUEST_LINE + 1)
+            if len(self.raw_requestline) > LONGEST_REQUEST_LINE:
+                self.requestline = self.request_version = self.command = ""
+                self.send_error(http.HTTPStatus.REQUEST_URI_TOO_LONG)
+                return
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            method = getattr(self, "do_" + self.command, None)
+            if method is None:
+                self.send_error(http.HTTPStatus.NOT_IMPLEMENTED, "Unsupported method (%r)" % self.command)
+                return
+            method()
+            self.wfile.flush()
+        except TimeoutError:
+            self.close_connection = True
 
 
 def server(directory, port=0):

@@ -31,16 +31,18 @@
 #include <utility>
 
 // 1 when the request went to the browser, 0 when it has no Fullscreen API here.
-// A refusal arrives later, as a rejected promise.
+// A refusal arrives later, as a rejected promise. The whole page goes full
+// screen, not the canvas alone: the browser draws and focuses nothing outside
+// the full-screen element, which would take the controls and their focus away.
 // The bodies are JavaScript, which the C++ layout would break.
 // clang-format off
 EM_JS(int, enter_fullscreen, (), {
-    var stage = document.getElementById('stage');
+    var page = document.documentElement;
     if (document.fullscreenElement)
         return 1;
-    if (!stage.requestFullscreen || document.fullscreenEnabled === false)
+    if (!page.requestFullscreen || document.fullscreenEnabled === false)
         return 0;
-    stage.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
+    page.requestFullscreen().catch(function(e) { Module.fullscreenRefused(e); });
     return 1;
 });
 
@@ -299,8 +301,9 @@ void reshapeGLUT(int, int)
 
 // The canvas's size in CSS pixels, and the drawing buffer asked of it at the
 // window's density. WebGPU's drawing buffer is a texture, which the device
-// allows no wider or taller than maxTextureDimension2D: past it both sides
-// shrink by one factor, as the browser shrinks WebGL 2's buffer.
+// allows no wider or taller than maxTextureDimension2D, and WebGL 2's is held
+// to the context's largest renderbuffer and viewport: past it both sides
+// shrink by one factor, so that the canvas stretches the frame evenly.
 void size_canvas()
 {
     css_wide = window_width();
@@ -309,20 +312,31 @@ void size_canvas()
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
     const int most = renderer->largest_buffer_side();
-    const int side = std::max(canvas_wide, canvas_high);
-    if (most > 0 && side > most) {
-        const double k = static_cast<double>(most) / side;
-        canvas_wide = std::clamp(static_cast<int>(canvas_wide * k), 1, most);
-        canvas_high = std::clamp(static_cast<int>(canvas_high * k), 1, most);
+    if (most > 0) {
+        const BufferSize b = fit_buffer(canvas_wide, canvas_high, most, most);
+        canvas_wide = b.wide;
+        canvas_high = b.high;
     }
 }
 
 // The canvas fills the browser window, in and out of full screen, at the
-// window's density.
+// window's density. The browser may still make WebGL 2's buffer smaller than
+// asked, and then cuts only the side past its limit (8192 x 600 for a canvas
+// of 10000 x 600): the canvas is asked again for that buffer at its own aspect.
 void fit_canvas()
 {
     size_canvas();
     emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+    if (renderer == &webgl2_renderer && context() != 0) {
+        int bw = canvas_wide, bh = canvas_high;
+        emscripten_webgl_get_drawing_buffer_size(context(), &bw, &bh);
+        const BufferSize b = fit_buffer(canvas_wide, canvas_high, bw, bh);
+        if (!(b == BufferSize{bw, bh})) {
+            canvas_wide = b.wide;
+            canvas_high = b.high;
+            emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
+        }
+    }
     reshapeGLUT(canvas_wide, canvas_high);
 }
 
@@ -570,6 +584,8 @@ bool make_webgl2_window()
     ask_whether_webgl2();
     if (glutCreateWindow("Ondalix") != 0)
         return true;
+    if (!no_webgpu.empty())
+        std::printf("No WebGPU here: %s.\n", no_webgpu.c_str());
     std::printf("Required functionality not available on this renderer.\n");
     say_no_webgl2(canvas_wide, canvas_high);
     return false;
@@ -609,12 +625,13 @@ void listen_to_canvas()
 
 std::string no_webgpu_line() { return "No WebGPU here: " + no_webgpu + "; the page draws with WebGL 2."; }
 
-// Why WebGPU gave way to WebGL 2, on the page once WebGL 2 draws: where it
-// cannot, the page's one message says that instead.
+// Why WebGPU gave way to WebGL 2, in the console and on the page once WebGL 2
+// draws: where it cannot, the page's one message says that instead.
 void say_no_webgpu()
 {
     if (renderer != &webgl2_renderer || no_webgpu.empty())
         return;
+    std::printf("%s\n", no_webgpu_line().c_str());
     say_address_problem(no_webgpu_line().c_str());
 }
 
@@ -650,6 +667,9 @@ void run_page()
     running = true;
     say_no_webgpu();
     make_controls();
+    // The window's size asked before there was a context to hold it to its limits.
+    if (renderer == &webgl2_renderer)
+        fit_canvas();
     if (options.vertices)
         choose_vertex_path(*options.vertices);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, window_resized);
@@ -668,7 +688,6 @@ void run_page()
 void fall_back_to_webgl2(const std::string &why)
 {
     no_webgpu = why;
-    std::printf("%s\n", no_webgpu_line().c_str());
     renderer = &webgl2_renderer;
     objects_gone = false;
     field_made = false;
@@ -718,7 +737,6 @@ void take_answer(Answer a, const std::string &why)
             make_renderer_objects();
         } else {
             no_webgpu = why;
-            std::printf("%s\n", no_webgpu_line().c_str());
             renderer = &webgl2_renderer;
             start_webgl2_page();
         }

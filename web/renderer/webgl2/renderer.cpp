@@ -14,6 +14,8 @@
 #include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -230,8 +232,18 @@ Answer finish()
     return Answer::yes;
 }
 
-// The browser keeps the drawing buffer within its own limit.
-int largest_buffer_side() { return 0; }
+// The largest renderbuffer and viewport the context takes; the browser may
+// still make the drawing buffer smaller than that, which the platform follows.
+int largest_buffer_side()
+{
+    if (emscripten_webgl_get_current_context() == 0)
+        return 0;
+    GLint renderbuffer = 0;
+    std::array<GLint, 2> viewport{};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport.data());
+    return std::min({renderbuffer, viewport[0], viewport[1]});
+}
 
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 

@@ -28,7 +28,10 @@ struct Webgl2Timing {
     // The pass whose query is open, and whether this frame's set was free.
     int open_pass = -1;
     bool timing_frame = false;
-    // WebGL cannot wait for the device, so its readings are believed unchecked.
+    // WebGL cannot wait for the device (Chromium's finish() returns before the
+    // work is done, and a pixel read back waits for more than the pass), so its
+    // first frames are not timed to a wait: its readings are held to every
+    // other check of judge_reading, and to the staleness of PassTimer.
     PassTimer timer{false};
 };
 

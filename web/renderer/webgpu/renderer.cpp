@@ -220,7 +220,8 @@ void draw_frame(const FramePlan &plan)
         encode_pass(pass, plan, serial);
     }
     wgpu_time_as(-1);
-    wgpu_submit();
+    if (!wgpu_submit())
+        give_up_timestamps(objects.timing, serial);
 }
 
 // A window pass alone is resolved into the canvas after it, as the frame's
@@ -264,12 +265,12 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_make()
 }
 
 // Frame `serial`'s timestamps, come back from the device: the field's passes'
-// first start and last end, and the mesh's pass's; NaN for a pass not timed.
+// first start and last end, and the mesh's pass's; NaN for a pass not timed,
+// and for all four when they never come.
 EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_timestamps(unsigned serial, double field_start, double field_end,
                                                     double mesh_start, double mesh_end)
 {
-    take_timestamps(objects.timing, serial, TimedPass::field, field_start, field_end);
-    take_timestamps(objects.timing, serial, TimedPass::mesh, mesh_start, mesh_end);
+    take_timestamps(objects.timing, serial, field_start, field_end, mesh_start, mesh_end);
 }
 }
 

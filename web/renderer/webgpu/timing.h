@@ -7,21 +7,13 @@
 #include "core/frame.h"
 #include "core/timing.h"
 
-#include <array>
-
 struct WebgpuTiming {
-    // A frame in flight: its number, the starts its readings belong to, and
-    // the processor's part of its field pass.
-    struct Frame {
-        unsigned serial = 0;
-        std::array<unsigned, kTimedPasses> generation{};
-        double processor_ms = 0.0;
-        // The processor's clock at the frame's start: no pass of it took longer than since.
-        double began_ms = 0.0;
-    };
-    unsigned serial = 0;
-    std::array<Frame, 8> frames{};
-    // The device cannot be waited for, so its readings are believed unchecked.
+    // The frames whose timestamps are still to come, by serial, however late.
+    AwaitedFrames frames;
+    // The device cannot be waited for (onSubmittedWorkDone answers a frame
+    // later, after the rest of the frame's work), so its first frames are not
+    // timed to a wait: its readings are held to every other check of
+    // judge_reading, and to the staleness of PassTimer.
     PassTimer timer{false};
 };
 
@@ -32,6 +24,10 @@ unsigned begin_timed_frame(WebgpuTiming &t, const FramePlan &plan, bool timestam
 // added to the device's time of that same frame.
 void add_processor_ms(WebgpuTiming &t, unsigned serial, double ms);
 // Frame `serial`'s timestamps in nanoseconds: the first start and the last end
-// of the pass's render and compute passes, NaN for a pass it did not time (the
-// mesh turned off). A frame too old to be known is dropped.
-void take_timestamps(WebgpuTiming &t, unsigned serial, TimedPass pass, double start_ns, double end_ns);
+// of each pass's render and compute passes, NaN for a pass it did not time (the
+// mesh turned off) and for every pass of a frame whose timestamps never come.
+// The frame is awaited no more.
+void take_timestamps(WebgpuTiming &t, unsigned serial, double field_start_ns, double field_end_ns, double mesh_start_ns,
+                     double mesh_end_ns);
+// Frame `serial` was submitted without its timestamps: awaited no more.
+void give_up_timestamps(WebgpuTiming &t, unsigned serial);

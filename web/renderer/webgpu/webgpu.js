@@ -154,10 +154,12 @@ mergeInto(LibraryManager.library, {
       }
       encoder.resolveQuerySet(WGPU.queries, 0, 2 * slots.length, WGPU.resolved, 0);
       encoder.copyBufferToBuffer(WGPU.resolved, 0, staging, 0, 16 * slots.length);
+      // However late the device answers, the answer goes to the frame's serial.
+      var never = function() { Module._ondalix_webgpu_timestamps(serial, NaN, NaN, NaN, NaN); };
       return function() {
         staging.mapAsync(GPUMapMode.READ).then(function() {
           if (WGPU.device !== device)
-            return;
+            return never();
           // Each FramePass's first start and last end; NaN for one not timed.
           var t = new BigUint64Array(staging.getMappedRange()), start = [NaN, NaN, NaN, NaN], end = start.slice();
           slots.forEach(function(c, k) {
@@ -168,7 +170,7 @@ mergeInto(LibraryManager.library, {
           staging.unmap();
           WGPU.spare.push(staging);
           Module._ondalix_webgpu_timestamps(serial, start[0], end[0], start[2], end[2]);
-        }, function() {});
+        }, never);
       };
     },
     // The adapter, in the report's words.
@@ -435,5 +437,6 @@ mergeInto(LibraryManager.library, {
       read();
     WGPU.encoder = null;
     WGPU.frameTexture = null;
+    return read ? 1 : 0;
   },
 });

@@ -105,5 +105,7 @@ void wgpu_compute(WgpuId pipeline, WgpuId group, unsigned x, unsigned y);
 void wgpu_timestamp_pass();
 void wgpu_copy_texture_to_buffer(WgpuId texture, WgpuId buffer, unsigned bytes_per_row, int w, int h);
 void wgpu_copy_buffer_to_texture(WgpuId buffer, unsigned bytes_per_row, WgpuId texture, int w, int h);
-void wgpu_submit();
+// 1 when the frame's timestamps will come back (ondalix_webgpu_timestamps),
+// 0 when it has none: no timing, or every read-back buffer still awaited.
+int wgpu_submit();
 }
