@@ -27,55 +27,84 @@ struct Upload {
 // The set-up's copies into device memory, in one command buffer waited for at the end.
 Upload upload;
 
-void begin_upload()
+// A one-time command buffer from a transient pool of its own.
+bool begin_once(VkCommandPool &pool, VkCommandBuffer &commands)
 {
-    VkCommandPoolCreateInfo pool{};
-    pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-    pool.queueFamilyIndex = vk.family;
-    vkCreateCommandPool(vk.device, &pool, nullptr, &upload.pool);
+    VkCommandPoolCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    info.queueFamilyIndex = vk.family;
+    if (failed() || !ok(vkCreateCommandPool(vk.device, &info, nullptr, &pool), "vkCreateCommandPool"))
+        return false;
     VkCommandBufferAllocateInfo alloc{};
     alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    alloc.commandPool = upload.pool;
+    alloc.commandPool = pool;
     alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     alloc.commandBufferCount = 1;
-    vkAllocateCommandBuffers(vk.device, &alloc, &upload.commands);
+    if (!ok(vkAllocateCommandBuffers(vk.device, &alloc, &commands), "vkAllocateCommandBuffers"))
+        return false;
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(upload.commands, &begin);
+    return ok(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
 }
+
+// Submits what was recorded, unless a failure came first, and waits for it
+// with a fence; the pool goes either way.
+bool end_once(VkCommandPool &pool, VkCommandBuffer commands)
+{
+    VkFence fence = VK_NULL_HANDLE;
+    if (!failed() && ok(vkEndCommandBuffer(commands), "vkEndCommandBuffer")) {
+        VkFenceCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+        VkCommandBufferSubmitInfo buffer{};
+        buffer.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO;
+        buffer.commandBuffer = commands;
+        VkSubmitInfo2 submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
+        submit.commandBufferInfoCount = 1;
+        submit.pCommandBufferInfos = &buffer;
+        if (ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence") &&
+            ok(vkQueueSubmit2(vk.queue, 1, &submit, fence), "vkQueueSubmit2"))
+            wait_for_fence(fence);
+    }
+    if (fence != VK_NULL_HANDLE)
+        vkDestroyFence(vk.device, fence, nullptr);
+    if (pool != VK_NULL_HANDLE)
+        vkDestroyCommandPool(vk.device, pool, nullptr);
+    pool = VK_NULL_HANDLE;
+    return !failed();
+}
+
+void begin_upload() { begin_once(upload.pool, upload.commands); }
 
 bool end_upload()
 {
-    vkEndCommandBuffer(upload.commands);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &upload.commands;
-    VkResult result = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE);
-    if (result == VK_SUCCESS)
-        result = vkQueueWaitIdle(vk.queue);
+    end_once(upload.pool, upload.commands);
     for (Buffer &b : upload.staging)
         destroy_buffer(b);
-    vkDestroyCommandPool(vk.device, upload.pool, nullptr);
     upload = Upload{};
-    return !device_lost(result) && result == VK_SUCCESS;
+    return !failed();
 }
 
 // A host-visible copy of `bytes`, freed once the upload is done.
 VkBuffer staged(const void *bytes, VkDeviceSize size)
 {
     Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
-    std::memcpy(b.mapped, bytes, size);
     upload.staging.push_back(b);
+    if (!b.mapped)
+        return VK_NULL_HANDLE;
+    std::memcpy(b.mapped, bytes, size);
     return b.buffer;
 }
 
 Buffer device_buffer(const void *bytes, VkDeviceSize size, VkBufferUsageFlags usage)
 {
     Buffer b = make_buffer(size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
+    const VkBuffer from = staged(bytes, size);
     const VkBufferCopy region{0, 0, size};
-    vkCmdCopyBuffer(upload.commands, staged(bytes, size), b.buffer, 1, &region);
+    if (!failed())
+        vkCmdCopyBuffer(upload.commands, from, b.buffer, 1, &region);
     return b;
 }
 
@@ -83,6 +112,8 @@ void image_barrier(VkCommandBuffer c, VkImage image, VkImageAspectFlags aspect, 
                    VkPipelineStageFlags src, VkAccessFlags src_access, VkPipelineStageFlags dst,
                    VkAccessFlags dst_access)
 {
+    if (failed())
+        return;
     VkImageMemoryBarrier b{};
     b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
     b.srcAccessMask = src_access;
@@ -96,52 +127,21 @@ void image_barrier(VkCommandBuffer c, VkImage image, VkImageAspectFlags aspect, 
     vkCmdPipelineBarrier(c, src, dst, 0, 0, nullptr, 0, nullptr, 1, &b);
 }
 
-Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
-                 VkImageAspectFlags aspect)
-{
-    Image out;
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.imageType = type;
-    info.format = format;
-    info.extent = {w, h, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = usage;
-    vkCreateImage(vk.device, &info, nullptr, &out.image);
-    VkMemoryRequirements req{};
-    vkGetImageMemoryRequirements(vk.device, out.image, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    vkAllocateMemory(vk.device, &alloc, nullptr, &out.memory);
-    vkBindImageMemory(vk.device, out.image, out.memory, 0);
-    VkImageViewCreateInfo view{};
-    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    view.image = out.image;
-    view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
-    view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCreateImageView(vk.device, &view, nullptr, &out.view);
-    return out;
-}
-
 // An image sampled by the shaders, its texels copied in, left in SHADER_READ_ONLY_OPTIMAL.
 Image sampled_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, const void *bytes, VkDeviceSize size)
 {
     Image out = make_image(type, w, h, format, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                            VK_IMAGE_ASPECT_COLOR_BIT);
+    const VkBuffer texels = staged(bytes, size);
+    if (failed())
+        return out;
     image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {w, h, 1};
-    vkCmdCopyBufferToImage(upload.commands, staged(bytes, size), out.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                           &region);
+    vkCmdCopyBufferToImage(upload.commands, texels, out.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
     image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
                   VK_ACCESS_TRANSFER_WRITE_BIT,
@@ -183,7 +183,8 @@ VkSampler make_sampler(VkFilter filter)
     info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     info.maxLod = 0.0f;
     VkSampler s = VK_NULL_HANDLE;
-    vkCreateSampler(vk.device, &info, nullptr, &s);
+    if (!failed())
+        ok(vkCreateSampler(vk.device, &info, nullptr, &s), "vkCreateSampler");
     return s;
 }
 
@@ -226,7 +227,8 @@ VkRenderPass make_render_pass(std::span<const VkAttachmentDescription> attachmen
     info.dependencyCount = static_cast<uint32_t>(dependencies.size());
     info.pDependencies = dependencies.data();
     VkRenderPass pass = VK_NULL_HANDLE;
-    vkCreateRenderPass(vk.device, &info, nullptr, &pass);
+    if (!failed())
+        ok(vkCreateRenderPass(vk.device, &info, nullptr, &pass), "vkCreateRenderPass");
     return pass;
 }
 
@@ -314,7 +316,8 @@ VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views,
     info.height = h;
     info.layers = 1;
     VkFramebuffer f = VK_NULL_HANDLE;
-    vkCreateFramebuffer(vk.device, &info, nullptr, &f);
+    if (!failed())
+        ok(vkCreateFramebuffer(vk.device, &info, nullptr, &f), "vkCreateFramebuffer");
     return f;
 }
 
@@ -326,7 +329,8 @@ VkShaderModule module(Shader s)
     info.codeSize = code.bytes;
     info.pCode = code.words;
     VkShaderModule m = VK_NULL_HANDLE;
-    vkCreateShaderModule(vk.device, &info, nullptr, &m);
+    if (!failed())
+        ok(vkCreateShaderModule(vk.device, &info, nullptr, &m), "vkCreateShaderModule");
     return m;
 }
 
@@ -420,9 +424,11 @@ VkPipeline make_pipeline(const PipelineKind &k)
     info.layout = vk.layout;
     info.renderPass = k.pass;
     VkPipeline p = VK_NULL_HANDLE;
-    vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p);
+    if (!failed())
+        ok(vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p), "vkCreateGraphicsPipelines");
     for (uint32_t i = 0; i < stage_count; ++i)
-        vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
+        if (stages[i].module != VK_NULL_HANDLE)
+            vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
     return p;
 }
 
@@ -444,7 +450,9 @@ void make_layouts()
     set.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
     set.bindingCount = kBindings;
     set.pBindings = bindings.data();
-    vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout);
+    if (failed() ||
+        !ok(vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout), "vkCreateDescriptorSetLayout"))
+        return;
     const VkPushConstantRange push{all, 0, sizeof(PushConstants)};
     VkPipelineLayoutCreateInfo layout{};
     layout.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
@@ -452,7 +460,8 @@ void make_layouts()
     layout.pSetLayouts = &vk.set_layout;
     layout.pushConstantRangeCount = 1;
     layout.pPushConstantRanges = &push;
-    vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout);
+    if (!ok(vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout), "vkCreatePipelineLayout"))
+        return;
     const std::array<VkDescriptorPoolSize, 3> sizes = {{
         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight},
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 5 * kFramesInFlight},
@@ -463,7 +472,7 @@ void make_layouts()
     pool.maxSets = kFramesInFlight;
     pool.poolSizeCount = static_cast<uint32_t>(sizes.size());
     pool.pPoolSizes = sizes.data();
-    vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool);
+    ok(vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool), "vkCreateDescriptorPool");
 }
 
 void make_field_pipelines()
@@ -506,8 +515,11 @@ void make_field_pipelines()
         info.stage.module = module(Shader::field_comp);
         info.stage.pName = "main";
         info.layout = vk.layout;
-        vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute);
-        vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
+        if (!failed())
+            ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute),
+               "vkCreateComputePipelines");
+        if (info.stage.module != VK_NULL_HANDLE)
+            vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
     }
 }
 
@@ -515,30 +527,33 @@ void make_slots()
 {
     const std::size_t field_bytes = static_cast<std::size_t>(vk.n) * static_cast<std::size_t>(vk.n) * 16;
     for (Slot &slot : vk.slots) {
+        if (failed())
+            return;
         VkCommandPoolCreateInfo pool{};
         pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
         pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
         pool.queueFamilyIndex = vk.family;
-        vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool);
+        if (!ok(vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool), "vkCreateCommandPool"))
+            return;
         VkCommandBufferAllocateInfo alloc{};
         alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
         alloc.commandPool = slot.pool;
         alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         alloc.commandBufferCount = 1;
-        vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands);
-        VkFenceCreateInfo fence{};
-        fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-        fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-        vkCreateFence(vk.device, &fence, nullptr, &slot.done);
+        if (!ok(vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands), "vkAllocateCommandBuffers") ||
+            !make_fence(slot.done))
+            return;
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
-        vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired);
+        if (!ok(vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired), "vkCreateSemaphore"))
+            return;
         if (vk.timestamps) {
             VkQueryPoolCreateInfo q{};
             q.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
             q.queryType = VK_QUERY_TYPE_TIMESTAMP;
             q.queryCount = kStamps;
-            vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries);
+            if (!ok(vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries), "vkCreateQueryPool"))
+                return;
         }
         slot.uniforms = make_buffer(sizeof(FrameUniforms), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
         slot.staging = make_buffer(field_bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
@@ -550,7 +565,8 @@ void make_slots()
         set.descriptorPool = vk.descriptor_pool;
         set.descriptorSetCount = 1;
         set.pSetLayouts = &vk.set_layout;
-        vkAllocateDescriptorSets(vk.device, &set, &slot.set);
+        if (failed() || !ok(vkAllocateDescriptorSets(vk.device, &set, &slot.set), "vkAllocateDescriptorSets"))
+            return;
         const VkDescriptorBufferInfo uniforms{slot.uniforms.buffer, 0, sizeof(FrameUniforms)};
         const VkDescriptorBufferInfo glyphs{vk.glyphs.buffer, 0, VK_WHOLE_SIZE};
         const VkDescriptorBufferInfo field{vk.vbo.buffer, 0, VK_WHOLE_SIZE};
@@ -592,28 +608,173 @@ uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags)
     return UINT32_MAX;
 }
 
+namespace
+{
+
+VkDeviceMemory allocate(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags)
+{
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, flags);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    if (alloc.memoryTypeIndex == UINT32_MAX) {
+        ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
+        return memory;
+    }
+    ok(vkAllocateMemory(vk.device, &alloc, nullptr, &memory), "vkAllocateMemory");
+    return memory;
+}
+
+} // namespace
+
+Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
+                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples)
+{
+    Image out;
+    if (failed())
+        return out;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = type;
+    info.format = format;
+    info.extent = {w, h, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = samples;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    if (!ok(vkCreateImage(vk.device, &info, nullptr, &out.image), "vkCreateImage"))
+        return out;
+    VkMemoryRequirements req{};
+    vkGetImageMemoryRequirements(vk.device, out.image, &req);
+    out.memory = allocate(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (out.memory == VK_NULL_HANDLE ||
+        !ok(vkBindImageMemory(vk.device, out.image, out.memory, 0), "vkBindImageMemory"))
+        return out;
+    VkImageViewCreateInfo view{};
+    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    view.image = out.image;
+    view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {aspect, 0, 1, 0, 1};
+    ok(vkCreateImageView(vk.device, &view, nullptr, &out.view), "vkCreateImageView");
+    return out;
+}
+
+bool make_fence(VkFence &fence)
+{
+    VkFenceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    return ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence");
+}
+
+bool wait_for_fence(VkFence fence)
+{
+    const VkResult r = vkWaitForFences(vk.device, 1, &fence, VK_TRUE, kFenceWaitNs);
+    if (r == VK_TIMEOUT) {
+        // A device that does not finish in that time is taken for lost: every object is made again.
+        vk.lost = true;
+        if (vk.failure.empty())
+            vk.failure = "vkWaitForFences waited " + std::to_string(kFenceWaitNs / 1000000000) +
+                         " s for a frame and gave VK_TIMEOUT";
+        return false;
+    }
+    return ok(r, "vkWaitForFences");
+}
+
+VkImageMemoryBarrier2 image_barrier(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
+                                    VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                    VkAccessFlags2 dst_access)
+{
+    VkImageMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    b.oldLayout = from;
+    b.newLayout = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = image;
+    b.subresourceRange = {aspect, 0, 1, 0, 1};
+    return b;
+}
+
+VkBufferMemoryBarrier2 buffer_barrier(VkBuffer buffer, VkPipelineStageFlags2 src, VkAccessFlags2 src_access,
+                                      VkPipelineStageFlags2 dst, VkAccessFlags2 dst_access)
+{
+    VkBufferMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.buffer = buffer;
+    b.size = VK_WHOLE_SIZE;
+    return b;
+}
+
+VkMemoryBarrier2 memory_barrier(VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                VkAccessFlags2 dst_access)
+{
+    VkMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    return b;
+}
+
+void pipeline_barrier(VkCommandBuffer c, std::span<const VkMemoryBarrier2> memory,
+                      std::span<const VkBufferMemoryBarrier2> buffers, std::span<const VkImageMemoryBarrier2> images)
+{
+    VkDependencyInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
+    info.memoryBarrierCount = static_cast<uint32_t>(memory.size());
+    info.pMemoryBarriers = memory.data();
+    info.bufferMemoryBarrierCount = static_cast<uint32_t>(buffers.size());
+    info.pBufferMemoryBarriers = buffers.data();
+    info.imageMemoryBarrierCount = static_cast<uint32_t>(images.size());
+    info.pImageMemoryBarriers = images.data();
+    vkCmdPipelineBarrier2(c, &info);
+}
+
+bool run_once(const std::function<void(VkCommandBuffer)> &record)
+{
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    if (begin_once(pool, commands))
+        record(commands);
+    return end_once(pool, commands);
+}
+
 Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible)
 {
     Buffer b;
+    if (failed())
+        return b;
     b.size = size;
     VkBufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = size;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    vkCreateBuffer(vk.device, &info, nullptr, &b.buffer);
+    if (!ok(vkCreateBuffer(vk.device, &info, nullptr, &b.buffer), "vkCreateBuffer"))
+        return b;
     VkMemoryRequirements req{};
     vkGetBufferMemoryRequirements(vk.device, b.buffer, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
-                                                                         : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    vkAllocateMemory(vk.device, &alloc, nullptr, &b.memory);
-    vkBindBufferMemory(vk.device, b.buffer, b.memory, 0);
+    b.memory = allocate(req, host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                          : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (b.memory == VK_NULL_HANDLE || !ok(vkBindBufferMemory(vk.device, b.buffer, b.memory, 0), "vkBindBufferMemory"))
+        return b;
     if (host_visible)
-        vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped);
+        ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory");
     return b;
 }
 
@@ -650,6 +811,10 @@ bool make_objects_for_field(std::string &why)
                       "The field of %d by %d points does not fit this renderer: its largest image is %u by %u", n, n,
                       limit, limit);
         why = message;
+        return false;
+    }
+    if (failed()) {
+        why = take_failure();
         return false;
     }
     make_render_passes();
@@ -727,10 +892,7 @@ bool make_objects_for_field(std::string &why)
         std::copy(rows.begin(), rows.end(), glyph_bytes.begin() + c * kGlyphHigh);
     }
     vk.glyphs = device_buffer(glyph_bytes.data(), glyph_bytes.size() / 4 * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
-    if (!end_upload()) {
-        why = "The Vulkan device could not take the field's objects";
-        return false;
-    }
+    end_upload();
 
     const std::array<VkImageView, 2> field_views = {vk.target.view, vk.field_depth.view};
     vk.field_framebuffer = framebuffer(vk.field_pass, field_views, side, side);
@@ -739,6 +901,10 @@ bool make_objects_for_field(std::string &why)
     vk.feedback_framebuffer = framebuffer(vk.feedback_pass, {}, side, side);
     make_field_pipelines();
     make_slots();
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
     return true;
 }
 
@@ -778,11 +944,11 @@ bool make_window_pipelines(std::string &why)
                              .format = VK_FORMAT_R32G32B32A32_SINT,
                              .rate = VK_VERTEX_INPUT_RATE_INSTANCE,
                              .samples = kWindowSamples});
-    const bool made = vk.mesh && vk.fetch && vk.mesh_lines && vk.fetch_lines && vk.preview && vk.text && vk.ripple &&
-                      vk.rings && vk.ring_depth_only;
-    if (!made)
-        why = "The Vulkan renderer's pipelines cannot be made on this device";
-    return made;
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
+    return true;
 }
 
 void destroy_objects()

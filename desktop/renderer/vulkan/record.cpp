@@ -8,7 +8,7 @@
 #include "core/scene.h"
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
-#include "desktop/renderer/vulkan/testing.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <cstring>
 
@@ -17,15 +17,9 @@ namespace
 
 VulkanState &vk = vulkan_state();
 
-// The frame's accesses to the objects the frames in flight share, for the
-// test of the barrier between frames; cleared, not freed, each frame.
-std::vector<VulkanAccess> accesses;
-bool skip_frame_barrier = false;
-bool hold_field = false;
-
 void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlags stages, VkPipelineStageFlags then = 0)
 {
-    accesses.push_back({kind, object, stages, then});
+    probe_access(kind, object, stages, then);
 }
 
 constexpr VkPipelineStageFlags kFragmentTests =
@@ -85,7 +79,7 @@ void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags
     const std::array<VkImageMemoryBarrier, 1> target = {
         target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     // Left out, the target still changes layout, but nothing waits for the frame before.
-    if (skip_frame_barrier) {
+    if (probe_skips_frame_barrier()) {
         barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
         return;
     }
@@ -462,50 +456,38 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     slot.text_cells = fill_text(slot, plan);
 }
 
-void begin_commands(const Slot &slot)
-{
-    // The slot's pool holds its one command buffer: resetting the pool resets it.
-    vkResetCommandPool(vk.device, slot.pool, 0);
-    VkCommandBuffer c = slot.commands;
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(c, &begin);
-}
-
 } // namespace
-
-void vulkan_skip_frame_barrier(bool skip) { skip_frame_barrier = skip; }
-void vulkan_hold_field(bool hold) { hold_field = hold; }
-std::vector<VulkanAccess> vulkan_frame_accesses() { return accesses; }
 
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     if (timed)
         vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
     stamp(c, slot, timed, field_begin);
-    if (!hold_field)
+    if (!probe_holds_field())
         field_pass(c, plan.field, slot);
     stamp(c, slot, timed, field_end);
     window_pass(c, plan, slot, image, timed, nullptr);
 }
 
-void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image)
+void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
-    if (pass == FramePass::field)
+    if (pass == FramePass::field) {
+        if (timed)
+            vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
+        stamp(c, slot, timed, field_begin);
         field_pass(c, plan.field, slot);
-    else
-        window_pass(c, plan, slot, image, false, &pass);
+        stamp(c, slot, timed, field_end);
+    } else {
+        window_pass(c, plan, slot, image, timed, &pass);
+    }
 }
 
 // The processor's field, as the GL renderer computes it.
