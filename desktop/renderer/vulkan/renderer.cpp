@@ -251,7 +251,7 @@ bool submit(Slot &slot)
 }
 
 // A frame's failure, once met: its line on standard error, once while it
-// repeats; a lost device the platform tells itself.
+// repeats. A device the driver says is lost the platform tells itself.
 void tell_failure()
 {
     static std::string told;
@@ -260,7 +260,7 @@ void tell_failure()
         return;
     }
     const std::string line = take_failure();
-    if (!vk.lost && line != told)
+    if (line != told && line.find(result_name(VK_ERROR_DEVICE_LOST)) == std::string::npos)
         std::fprintf(stderr, "%s\n", line.c_str());
     told = line;
 }
@@ -386,7 +386,9 @@ std::string vertex_path_skips() { return path_skips("renderer", problems); }
 // after them signals the image's semaphore, which the present waits for.
 void vulkan_present()
 {
-    if (!vk.image_pending || vk.lost)
+    // An image no submission waited for (its frame's failed) stays acquired
+    // for the next frame, which waits for its semaphore.
+    if (!vk.image_pending || vk.lost || vk.acquire_unwaited)
         return;
     vk.image_pending = false;
     VkSemaphore rendered = vk.swapchain.rendered[vk.image_index];
