@@ -60,16 +60,29 @@ struct TextCell {
     int32_t x, y, code, size;
 };
 
+// Where an object's memory comes from: one allocation of its own from 1 MB
+// up, below that a place in a block an arena shares among many (best
+// practices: few allocations, none small). An arena's blocks go all at once,
+// when the objects made from it have gone.
+enum class Arena { objects, swapchain, transient };
+constexpr std::size_t kArenas = 3;
+struct MemoryBlock {
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    uint32_t type = 0;
+    VkDeviceSize size = 0, used = 0;
+    void *mapped = nullptr;
+};
+
 struct Buffer {
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    void *mapped = nullptr; // host-visible buffers only
+    VkDeviceMemory memory = VK_NULL_HANDLE; // of its own; none in an arena's block
+    void *mapped = nullptr;                 // host-visible buffers only
     VkDeviceSize size = 0;
 };
 
 struct Image {
     VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE; // of its own; none in an arena's block
     VkImageView view = VK_NULL_HANDLE;
 };
 
@@ -118,6 +131,7 @@ struct VulkanState {
     VkQueue queue = VK_NULL_HANDLE;
     VkPhysicalDeviceProperties properties{};
     VkPhysicalDeviceMemoryProperties memory{};
+    std::array<std::vector<MemoryBlock>, kArenas> arenas;
     // The needs that add a figure or a way, as the report found them.
     bool timestamps = false, fetch_sampled = false, transform_feedback = false, compute_queue = false;
     int timestamp_bits = 64; // of the queue's timestamps
@@ -133,7 +147,9 @@ struct VulkanState {
     std::array<int32_t, 3> torus_base{};
 
     VkRenderPass field_pass = VK_NULL_HANDLE, ring_pass = VK_NULL_HANDLE, feedback_pass = VK_NULL_HANDLE,
-                 window_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
+                 window_pass = VK_NULL_HANDLE;
+    // The passes drawn alone: the preview's clear, and the passes after it; made at the first.
+    VkRenderPass window_clear_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
     VkFramebuffer field_framebuffer = VK_NULL_HANDLE, ring_framebuffer = VK_NULL_HANDLE,
                   feedback_framebuffer = VK_NULL_HANDLE;
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
@@ -179,10 +195,13 @@ const char *result_name(VkResult result);
 
 // objects.cpp: memory, buffers, images and every object of the field and the window.
 uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags);
-Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible);
+Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible, Arena arena = Arena::objects);
 // An image of one level and layer with its memory and a view of all of it.
 Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
-                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT);
+                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT,
+                 Arena arena = Arena::objects);
+// Frees the arena's blocks, once no object lies in them.
+void release_arena(Arena arena);
 // A fence made signalled, as a slot's starts.
 bool make_fence(VkFence &fence);
 // How long a wait for the device may take before it is taken for lost: some
@@ -211,6 +230,7 @@ bool make_objects_for_field(std::string &why);
 // The window pass's pipelines, which depend on the swapchain's format only.
 bool make_window_pipelines(std::string &why);
 void destroy_objects();
+VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store);
 
 // record.cpp: one frame's commands into the slot's command buffer, begun.
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed);

@@ -186,11 +186,12 @@ bool make_instance(std::string &why)
     app.apiVersion = VK_API_VERSION_1_3;
     std::vector<const char *> extensions = vk.window.instance_extensions;
     std::vector<const char *> layers;
-    VkValidationFeatureEnableEXT sync = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT;
+    const std::array<VkValidationFeatureEnableEXT, 2> checks = {
+        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT, VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT};
     VkValidationFeaturesEXT features{};
     features.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT;
-    features.enabledValidationFeatureCount = 1;
-    features.pEnabledValidationFeatures = &sync;
+    features.enabledValidationFeatureCount = static_cast<uint32_t>(checks.size());
+    features.pEnabledValidationFeatures = checks.data();
     VkInstanceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     info.pApplicationInfo = &app;
@@ -396,6 +397,8 @@ bool make_device(std::string &why)
     v13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
     v13.synchronization2 = VK_TRUE;
     v13.dynamicRendering = VK_TRUE;
+    // The compute shader's workgroup size as SPIR-V 1.6 gives it (LocalSizeId).
+    v13.maintenance4 = VK_TRUE;
     VkPhysicalDeviceFeatures2 features{};
     features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
     features.pNext = &v13;
@@ -514,10 +517,12 @@ bool make_swapchain(std::string &why)
             s.images.clear();
     }
     // Kept from pass to pass for the passes drawn alone: not transient.
-    s.colour = make_image(VK_IMAGE_TYPE_2D, extent.width, extent.height, vk.surface_format.format,
-                          VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT, kWindowSamples);
+    s.colour =
+        make_image(VK_IMAGE_TYPE_2D, extent.width, extent.height, vk.surface_format.format,
+                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT, kWindowSamples, Arena::swapchain);
     s.depth = make_image(VK_IMAGE_TYPE_2D, extent.width, extent.height, kDepthFormat,
-                         VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT, kWindowSamples);
+                         VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT, kWindowSamples,
+                         Arena::swapchain);
     for (VkImage image : s.images) {
         if (failed())
             break;
@@ -572,6 +577,7 @@ void destroy_swapchain()
         vkDestroySemaphore(vk.device, sem, nullptr);
     destroy_image(s.colour);
     destroy_image(s.depth);
+    release_arena(Arena::swapchain);
     if (s.swapchain != VK_NULL_HANDLE)
         vkDestroySwapchainKHR(vk.device, s.swapchain, nullptr);
     s = Swapchain{};

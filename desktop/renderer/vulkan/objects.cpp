@@ -9,6 +9,7 @@
 #include "core/scene.h"
 #include "desktop/renderer/vulkan/context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -83,6 +84,7 @@ bool end_upload()
     end_once(upload.pool, upload.commands);
     for (Buffer &b : upload.staging)
         destroy_buffer(b);
+    release_arena(Arena::transient);
     upload = Upload{};
     return !failed();
 }
@@ -90,7 +92,7 @@ bool end_upload()
 // A host-visible copy of `bytes`, freed once the upload is done.
 VkBuffer staged(const void *bytes, VkDeviceSize size)
 {
-    Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
+    Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true, Arena::transient);
     upload.staging.push_back(b);
     if (!b.mapped)
         return VK_NULL_HANDLE;
@@ -244,15 +246,16 @@ void make_render_passes()
     // barriers bring into and out of COLOR_ATTACHMENT_OPTIMAL; a depth buffer
     // of its own for the rings, whose last frame's writes come first.
     {
+        // The depth first: the one clear value is its.
         const std::array<VkAttachmentDescription, 2> a = {
-            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
             attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
                        VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
-                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)};
-        const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)};
+        const VkAttachmentReference colour{1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depth{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         const std::array<VkSubpassDependency, 1> d = {dependency(VK_SUBPASS_EXTERNAL, 0, kFragmentTests,
                                                                  VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
                                                                  kFragmentTests, kDepthAccess)};
@@ -274,18 +277,25 @@ void make_render_passes()
     }
     // feedback draws with nothing rasterised: a pass without attachments.
     vk.feedback_pass = make_render_pass({}, nullptr, nullptr, nullptr, {});
-    // The window: 4 samples of colour and depth, resolved into the swapchain's
-    // image; cleared by a frame and by the preview pass, kept for the passes
-    // drawn alone after it. The attachments are shared by the frames in
-    // flight, so the frame before's writes come first; a picture of the window
-    // copies the image after.
-    for (const VkAttachmentLoadOp load : {VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_LOAD_OP_LOAD}) {
-        const bool clear = load == VK_ATTACHMENT_LOAD_OP_CLEAR;
+    vk.window_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE);
+}
+
+} // namespace
+
+// The window: 4 samples of colour and depth, resolved into the swapchain's
+// image. A frame clears them and keeps nothing of them; the passes drawn
+// alone keep them from the preview's clear to the text. The attachments are
+// shared by the frames in flight, so the frame before's writes come first; a
+// picture of the window copies the image after.
+VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store)
+{
+    {
+        const bool clear = load != VK_ATTACHMENT_LOAD_OP_LOAD;
         const std::array<VkAttachmentDescription, 3> a = {
-            attachment(vk.surface_format.format, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+            attachment(vk.surface_format.format, kWindowSamples, load, store,
                        clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-            attachment(kDepthFormat, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+            attachment(kDepthFormat, kWindowSamples, load, store,
                        clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
             attachment(vk.surface_format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
@@ -301,9 +311,12 @@ void make_render_passes()
             dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                        VK_ACCESS_TRANSFER_READ_BIT)};
-        (clear ? vk.window_pass : vk.window_load_pass) = make_render_pass(a, &colour, &depth, &resolve, d);
+        return make_render_pass(a, &colour, &depth, &resolve, d);
     }
 }
+
+namespace
+{
 
 VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views, uint32_t w, uint32_t h)
 {
@@ -611,25 +624,78 @@ uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags)
 namespace
 {
 
-VkDeviceMemory allocate(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags)
+constexpr VkDeviceSize kOwnMemoryBytes = VkDeviceSize{1} << 20;
+constexpr VkDeviceSize kBlockBytes = VkDeviceSize{4} << 20;
+
+VkDeviceMemory allocate(VkDeviceSize size, uint32_t type)
 {
     VkMemoryAllocateInfo alloc{};
     alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, flags);
+    alloc.allocationSize = size;
+    alloc.memoryTypeIndex = type;
     VkDeviceMemory memory = VK_NULL_HANDLE;
-    if (alloc.memoryTypeIndex == UINT32_MAX) {
-        ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
-        return memory;
-    }
     ok(vkAllocateMemory(vk.device, &alloc, nullptr, &memory), "vkAllocateMemory");
     return memory;
 }
 
+// An object's memory as `req` asks: its own, or a place in a block of the
+// arena. `own` is the allocation the object frees; the memory to bind and the
+// offset into it, and for host-visible memory its address, are set either way.
+bool place(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags, Arena arena, VkDeviceMemory &own,
+           VkDeviceMemory &memory, VkDeviceSize &offset, void **mapped)
+{
+    const uint32_t type = memory_type(req.memoryTypeBits, flags);
+    if (type == UINT32_MAX)
+        return ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
+    offset = 0;
+    if (req.size >= kOwnMemoryBytes) {
+        own = memory = allocate(req.size, type);
+        if (memory == VK_NULL_HANDLE)
+            return false;
+        return !mapped || ok(vkMapMemory(vk.device, memory, 0, VK_WHOLE_SIZE, 0, mapped), "vkMapMemory");
+    }
+    // Buffers and optimal images side by side keep apart by the granularity.
+    const VkDeviceSize align = std::max(req.alignment, vk.properties.limits.bufferImageGranularity);
+    const auto at = [&](const MemoryBlock &b) { return (b.used + align - 1) / align * align; };
+    std::vector<MemoryBlock> &blocks = vk.arenas[static_cast<std::size_t>(arena)];
+    MemoryBlock *block = nullptr;
+    for (MemoryBlock &b : blocks)
+        if (b.type == type && at(b) + req.size <= b.size)
+            block = &b;
+    if (!block) {
+        MemoryBlock b;
+        b.type = type;
+        b.size = kBlockBytes;
+        b.memory = allocate(b.size, type);
+        if (b.memory == VK_NULL_HANDLE)
+            return false;
+        if ((vk.memory.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) &&
+            !ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory")) {
+            vkFreeMemory(vk.device, b.memory, nullptr);
+            return false;
+        }
+        blocks.push_back(b);
+        block = &blocks.back();
+    }
+    offset = at(*block);
+    block->used = offset + req.size;
+    memory = block->memory;
+    if (mapped)
+        *mapped = static_cast<char *>(block->mapped) + offset;
+    return true;
+}
+
 } // namespace
 
+void release_arena(Arena arena)
+{
+    for (MemoryBlock &b : vk.arenas[static_cast<std::size_t>(arena)])
+        vkFreeMemory(vk.device, b.memory, nullptr);
+    vk.arenas[static_cast<std::size_t>(arena)].clear();
+}
+
 Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
-                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples)
+                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples, Arena arena)
 {
     Image out;
     if (failed())
@@ -648,9 +714,10 @@ Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkIm
         return out;
     VkMemoryRequirements req{};
     vkGetImageMemoryRequirements(vk.device, out.image, &req);
-    out.memory = allocate(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (out.memory == VK_NULL_HANDLE ||
-        !ok(vkBindImageMemory(vk.device, out.image, out.memory, 0), "vkBindImageMemory"))
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0;
+    if (!place(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, arena, out.memory, memory, offset, nullptr) ||
+        !ok(vkBindImageMemory(vk.device, out.image, memory, offset), "vkBindImageMemory"))
         return out;
     VkImageViewCreateInfo view{};
     view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
@@ -754,7 +821,7 @@ bool run_once(const std::function<void(VkCommandBuffer)> &record)
     return end_once(pool, commands);
 }
 
-Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible)
+Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible, Arena arena)
 {
     Buffer b;
     if (failed())
@@ -769,12 +836,14 @@ Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visibl
         return b;
     VkMemoryRequirements req{};
     vkGetBufferMemoryRequirements(vk.device, b.buffer, &req);
-    b.memory = allocate(req, host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
-                                          : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (b.memory == VK_NULL_HANDLE || !ok(vkBindBufferMemory(vk.device, b.buffer, b.memory, 0), "vkBindBufferMemory"))
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0;
+    if (!place(req,
+               host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                            : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+               arena, b.memory, memory, offset, host_visible ? &b.mapped : nullptr))
         return b;
-    if (host_visible)
-        ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory");
+    ok(vkBindBufferMemory(vk.device, b.buffer, memory, offset), "vkBindBufferMemory");
     return b;
 }
 
@@ -829,16 +898,36 @@ bool make_objects_for_field(std::string &why)
                            VK_IMAGE_ASPECT_COLOR_BIT);
     vk.field_depth = make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
                                 VK_IMAGE_ASPECT_DEPTH_BIT);
-    vk.ring_depth =
-        make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat,
-                   VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
-    // The target and the rings' depth rest where the shaders read them.
+    vk.ring_depth = make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat,
+                               VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                                   VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                               VK_IMAGE_ASPECT_DEPTH_BIT);
+    // The target and the rings' depth rest where the shaders read them,
+    // cleared: a frame that reads them before it writes them reads zeros and a
+    // far depth, not what the memory held.
+    const VkImageSubresourceRange colour{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
     image_barrier(upload.commands, vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
     image_barrier(upload.commands, vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    if (!failed()) {
+        const VkClearColorValue zero{};
+        const VkClearDepthStencilValue far{1.0f, 0};
+        vkCmdClearColorImage(upload.commands, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &colour);
+        vkCmdClearDepthStencilImage(upload.commands, vk.ring_depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1,
+                                    &depth);
+    }
+    const VkPipelineStageFlags readers = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+    image_barrier(upload.commands, vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, readers, VK_ACCESS_SHADER_READ_BIT);
+    image_barrier(upload.commands, vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, readers, VK_ACCESS_SHADER_READ_BIT);
 
     std::vector<float> angles(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     compute_angle_map(n, angles);
@@ -894,7 +983,7 @@ bool make_objects_for_field(std::string &why)
     vk.glyphs = device_buffer(glyph_bytes.data(), glyph_bytes.size() / 4 * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
     end_upload();
 
-    const std::array<VkImageView, 2> field_views = {vk.target.view, vk.field_depth.view};
+    const std::array<VkImageView, 2> field_views = {vk.field_depth.view, vk.target.view};
     vk.field_framebuffer = framebuffer(vk.field_pass, field_views, side, side);
     const std::array<VkImageView, 1> ring_views = {vk.ring_depth.view};
     vk.ring_framebuffer = framebuffer(vk.ring_pass, ring_views, side, side);
@@ -980,7 +1069,8 @@ void destroy_objects()
             vkDestroyFramebuffer(vk.device, *f, nullptr);
         *f = VK_NULL_HANDLE;
     }
-    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_load_pass}) {
+    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_clear_pass,
+                            &vk.window_load_pass}) {
         if (*p)
             vkDestroyRenderPass(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;
@@ -1003,4 +1093,5 @@ void destroy_objects()
         destroy_image(*i);
     for (Buffer *b : {&vk.vbo, &vk.ibo, &vk.grid, &vk.torus_vertices, &vk.torus_indices, &vk.glyphs})
         destroy_buffer(*b);
+    release_arena(Arena::objects);
 }

@@ -16,6 +16,17 @@ std::vector<VulkanReading> readings;
 bool skip_frame_barrier = false;
 bool hold_field = false;
 std::function<void(const std::string &)> on_validation;
+
+constexpr VkPipelineStageFlags2 kTargetReaders =
+    VK_PIPELINE_STAGE_2_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT;
+VkPipelineStageFlags2 feedback_stage()
+{
+    return vk.transform_feedback ? VK_PIPELINE_STAGE_2_TRANSFORM_FEEDBACK_BIT_EXT : VK_PIPELINE_STAGE_2_NONE;
+}
+VkAccessFlags2 feedback_write()
+{
+    return vk.transform_feedback ? VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : VK_ACCESS_2_NONE;
+}
 std::string withheld; // a need's row that reads as unmet on every device
 
 // A host-visible buffer of `size` bytes that `record` copies into, once the
@@ -27,7 +38,7 @@ std::vector<unsigned char> read_back(VkDeviceSize size, const std::function<void
         take_failure();
         return out;
     }
-    Buffer host = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+    Buffer host = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true, Arena::transient);
     const bool done = run_once([&](VkCommandBuffer c) {
         record(c, host.buffer);
         const std::array<VkMemoryBarrier2, 1> after = {
@@ -41,6 +52,7 @@ std::vector<unsigned char> read_back(VkDeviceSize size, const std::function<void
     }
     take_failure();
     destroy_buffer(host);
+    release_arena(Arena::transient);
     return out;
 }
 
@@ -49,8 +61,10 @@ std::vector<std::array<float, 4>> read_field(bool target)
     const uint32_t n = static_cast<uint32_t>(vk.n);
     const std::vector<unsigned char> bytes = read_back(vk.vbo.size, [&](VkCommandBuffer c, VkBuffer host) {
         if (!target) {
+            // After whichever way wrote it last.
             const std::array<VkMemoryBarrier2, 1> before = {
-                memory_barrier(VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_MEMORY_WRITE_BIT,
+                memory_barrier(VK_PIPELINE_STAGE_2_COPY_BIT | VK_PIPELINE_STAGE_2_COMPUTE_SHADER_BIT | feedback_stage(),
+                               VK_ACCESS_2_TRANSFER_WRITE_BIT | VK_ACCESS_2_SHADER_WRITE_BIT | feedback_write(),
                                VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT)};
             pipeline_barrier(c, before, {}, {});
             const VkBufferCopy region{0, 0, vk.vbo.size};
@@ -59,16 +73,16 @@ std::vector<std::array<float, 4>> read_field(bool target)
         }
         std::array<VkImageMemoryBarrier2, 1> b = {
             image_barrier(vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                          VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
-                          VK_ACCESS_2_MEMORY_WRITE_BIT, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT)};
+                          VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, kTargetReaders, VK_ACCESS_2_NONE,
+                          VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT)};
         pipeline_barrier(c, {}, {}, b);
         VkBufferImageCopy region{};
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {n, n, 1};
         vkCmdCopyImageToBuffer(c, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host, 1, &region);
         b[0] = image_barrier(vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT, 0,
-                             VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_SHADER_READ_BIT);
+                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_NONE,
+                             kTargetReaders, VK_ACCESS_2_SHADER_READ_BIT);
         pipeline_barrier(c, {}, {}, b);
     });
     std::vector<std::array<float, 4>> out(bytes.size() / sizeof(std::array<float, 4>));
@@ -90,8 +104,32 @@ bool probe_holds_field() { return hold_field; }
 void probe_reading(TimedPass pass, const PassReading &reading) { readings.push_back({pass, reading}); }
 bool probe_validates() { return static_cast<bool>(on_validation); }
 
+// Best practices' warnings that stand, each for its reason, and those a
+// caller says stand for a while.
+const std::array<const char *, 1> kStanding = {
+    // Transform feedback is meant for layers that emulate other APIs; it is
+    // what the feedback way is made of.
+    "UNASSIGNED-BestPractices-vkCreateDevice-specialuse-extension",
+};
+std::vector<std::string> standing_now;
+
+void probe_standing_warning(const char *name, bool on)
+{
+    if (on)
+        standing_now.push_back(name);
+    else
+        std::erase(standing_now, std::string(name));
+}
+
 void probe_validation_message(const char *message)
 {
+    const std::string_view m(message);
+    for (const char *name : kStanding)
+        if (m.find(name) != std::string_view::npos)
+            return;
+    for (const std::string &name : standing_now)
+        if (m.find(name) != std::string_view::npos)
+            return;
     if (on_validation)
         on_validation(message);
 }
@@ -126,18 +164,18 @@ std::vector<unsigned char> vulkan_read_window(int &w, int &h)
     const VkImage image = vk.swapchain.images[vk.image_index];
     const std::vector<unsigned char> bytes =
         read_back(VkDeviceSize{e.width} * e.height * 4, [&](VkCommandBuffer c, VkBuffer host) {
-            std::array<VkImageMemoryBarrier2, 1> b = {image_barrier(
-                image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT)};
+            std::array<VkImageMemoryBarrier2, 1> b = {
+                image_barrier(image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+                              VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                              VK_ACCESS_2_NONE, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT)};
             pipeline_barrier(c, {}, {}, b);
             VkBufferImageCopy region{};
             region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
             region.imageExtent = {e.width, e.height, 1};
             vkCmdCopyImageToBuffer(c, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host, 1, &region);
             b[0] = image_barrier(image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                                 VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_2_COPY_BIT, 0,
-                                 VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0);
+                                 VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_NONE,
+                                 VK_PIPELINE_STAGE_2_NONE, VK_ACCESS_2_NONE);
             pipeline_barrier(c, {}, {}, b);
         });
     if (bytes.empty())

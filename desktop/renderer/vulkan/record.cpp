@@ -138,15 +138,15 @@ void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
 void draw_target(VkCommandBuffer c, const FieldPlan &field)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clears[2]{};
-    clears[1].depthStencil = {1.0f, 0};
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     begin.renderPass = vk.field_pass;
     begin.framebuffer = vk.field_framebuffer;
     begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 2;
-    begin.pClearValues = clears;
+    begin.clearValueCount = 1;
+    begin.pClearValues = &clear;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
@@ -382,10 +382,11 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     // A pass drawn alone after the preview draws over what is there.
-    begin.renderPass = only && *only != FramePass::preview ? vk.window_load_pass : vk.window_pass;
+    const bool loads = only && *only != FramePass::preview;
+    begin.renderPass = !only ? vk.window_pass : loads ? vk.window_load_pass : vk.window_clear_pass;
     begin.framebuffer = vk.swapchain.framebuffers[image];
     begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = 2;
+    begin.clearValueCount = loads ? 0 : 2;
     begin.pClearValues = clears;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     set_view(c, extent.width, extent.height, true);
