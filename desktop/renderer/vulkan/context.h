@@ -188,10 +188,13 @@ VkExtent2D window_extent();
 // first since the last take_failure, and a lost device also makes
 // vulkan_device_lost() true. While a failure waits to be taken, the makers
 // below make nothing, so nothing is recorded over an object that is not there.
-bool ok(VkResult result, const char *command);
+bool vk_ok(VkResult result, const char *command);
 bool failed();
 std::string take_failure();
 const char *result_name(VkResult result);
+// The window of Renderer::start, for the next make_objects; the line of a lost device.
+void vulkan_use_window(VulkanWindow window);
+extern const char *const kVulkanDeviceLost;
 
 // objects.cpp: memory, buffers, images and every object of the field and the window.
 uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags);

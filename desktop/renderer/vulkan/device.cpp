@@ -46,12 +46,12 @@ struct Need {
 bool has_extension(VkPhysicalDevice gpu, const char *name)
 {
     uint32_t count = 0;
-    if (!ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, nullptr),
-            "vkEnumerateDeviceExtensionProperties"))
+    if (!vk_ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, nullptr),
+               "vkEnumerateDeviceExtensionProperties"))
         return false;
     std::vector<VkExtensionProperties> extensions(count);
-    if (!ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, extensions.data()),
-            "vkEnumerateDeviceExtensionProperties"))
+    if (!vk_ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, extensions.data()),
+               "vkEnumerateDeviceExtensionProperties"))
         return false;
     return std::any_of(extensions.begin(), extensions.end(),
                        [&](const VkExtensionProperties &e) { return std::string_view(e.extensionName) == name; });
@@ -143,8 +143,8 @@ bool drawing_family(VkPhysicalDevice gpu, uint32_t &family)
     vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, families.data());
     for (uint32_t i = 0; i < count; ++i) {
         VkBool32 present = VK_FALSE;
-        if (!ok(vkGetPhysicalDeviceSurfaceSupportKHR(gpu, i, vk.surface, &present),
-                "vkGetPhysicalDeviceSurfaceSupportKHR"))
+        if (!vk_ok(vkGetPhysicalDeviceSurfaceSupportKHR(gpu, i, vk.surface, &present),
+                   "vkGetPhysicalDeviceSurfaceSupportKHR"))
             return false;
         if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && present) {
             family = i;
@@ -213,7 +213,7 @@ bool make_instance(std::string &why)
         why = "The Vulkan validation layer is not installed";
         return false;
     }
-    if (!ok(result, "vkCreateInstance")) {
+    if (!vk_ok(result, "vkCreateInstance")) {
         why = take_failure();
         return false;
     }
@@ -227,7 +227,7 @@ bool make_instance(std::string &why)
         m.pfnUserCallback = validation_message;
         auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
             vkGetInstanceProcAddr(vk.instance, "vkCreateDebugUtilsMessengerEXT"));
-        if (create && !ok(create(vk.instance, &m, nullptr, &vk.messenger), "vkCreateDebugUtilsMessengerEXT")) {
+        if (create && !vk_ok(create(vk.instance, &m, nullptr, &vk.messenger), "vkCreateDebugUtilsMessengerEXT")) {
             why = take_failure();
             return false;
         }
@@ -284,7 +284,7 @@ const char *result_name(VkResult result)
     }
 }
 
-bool ok(VkResult result, const char *command)
+bool vk_ok(VkResult result, const char *command)
 {
     if (result == VK_SUCCESS)
         return true;
@@ -319,9 +319,9 @@ bool make_device(std::string &why)
     }
     uint32_t count = 0;
     std::vector<VkPhysicalDevice> gpus;
-    if (ok(vkEnumeratePhysicalDevices(vk.instance, &count, nullptr), "vkEnumeratePhysicalDevices")) {
+    if (vk_ok(vkEnumeratePhysicalDevices(vk.instance, &count, nullptr), "vkEnumeratePhysicalDevices")) {
         gpus.resize(count);
-        if (!ok(vkEnumeratePhysicalDevices(vk.instance, &count, gpus.data()), "vkEnumeratePhysicalDevices"))
+        if (!vk_ok(vkEnumeratePhysicalDevices(vk.instance, &count, gpus.data()), "vkEnumeratePhysicalDevices"))
             gpus.clear();
     }
     if (failed()) {
@@ -414,7 +414,7 @@ bool make_device(std::string &why)
     info.pQueueCreateInfos = &queue;
     info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
     info.ppEnabledExtensionNames = extensions.data();
-    if (!ok(vkCreateDevice(vk.gpu, &info, nullptr, &vk.device), "vkCreateDevice")) {
+    if (!vk_ok(vkCreateDevice(vk.gpu, &info, nullptr, &vk.device), "vkCreateDevice")) {
         why = std::string("The Vulkan device ") + vk.properties.deviceName + " cannot be opened: " + take_failure();
         return false;
     }
@@ -431,11 +431,11 @@ bool make_device(std::string &why)
 
     uint32_t formats = 0;
     std::vector<VkSurfaceFormatKHR> list;
-    if (ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, nullptr),
-           "vkGetPhysicalDeviceSurfaceFormatsKHR")) {
+    if (vk_ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, nullptr),
+              "vkGetPhysicalDeviceSurfaceFormatsKHR")) {
         list.resize(formats);
-        if (!ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, list.data()),
-                "vkGetPhysicalDeviceSurfaceFormatsKHR"))
+        if (!vk_ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, list.data()),
+                   "vkGetPhysicalDeviceSurfaceFormatsKHR"))
             list.clear();
     }
     if (failed()) {
@@ -467,8 +467,8 @@ VkExtent2D window_extent()
 bool make_swapchain(std::string &why)
 {
     VkSurfaceCapabilitiesKHR caps{};
-    if (!ok(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vk.gpu, vk.surface, &caps),
-            "vkGetPhysicalDeviceSurfaceCapabilitiesKHR")) {
+    if (!vk_ok(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vk.gpu, vk.surface, &caps),
+               "vkGetPhysicalDeviceSurfaceCapabilitiesKHR")) {
         why = take_failure();
         return false;
     }
@@ -505,15 +505,15 @@ bool make_swapchain(std::string &why)
     info.presentMode = VK_PRESENT_MODE_FIFO_KHR;
     info.clipped = VK_TRUE;
     info.oldSwapchain = VK_NULL_HANDLE;
-    if (!ok(vkCreateSwapchainKHR(vk.device, &info, nullptr, &s.swapchain), "vkCreateSwapchainKHR")) {
+    if (!vk_ok(vkCreateSwapchainKHR(vk.device, &info, nullptr, &s.swapchain), "vkCreateSwapchainKHR")) {
         why = take_failure();
         return false;
     }
     s.extent = extent;
     uint32_t count = 0;
-    if (ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, nullptr), "vkGetSwapchainImagesKHR")) {
+    if (vk_ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, nullptr), "vkGetSwapchainImagesKHR")) {
         s.images.resize(count);
-        if (!ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, s.images.data()), "vkGetSwapchainImagesKHR"))
+        if (!vk_ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, s.images.data()), "vkGetSwapchainImagesKHR"))
             s.images.clear();
     }
     // Kept from pass to pass for the passes drawn alone: not transient.
@@ -533,7 +533,7 @@ bool make_swapchain(std::string &why)
         view.format = vk.surface_format.format;
         view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         VkImageView v = VK_NULL_HANDLE;
-        if (!ok(vkCreateImageView(vk.device, &view, nullptr, &v), "vkCreateImageView"))
+        if (!vk_ok(vkCreateImageView(vk.device, &view, nullptr, &v), "vkCreateImageView"))
             break;
         s.views.push_back(v);
         const std::array<VkImageView, 3> attachments = {s.colour.view, s.depth.view, v};
@@ -546,13 +546,13 @@ bool make_swapchain(std::string &why)
         fb.height = extent.height;
         fb.layers = 1;
         VkFramebuffer f = VK_NULL_HANDLE;
-        if (!ok(vkCreateFramebuffer(vk.device, &fb, nullptr, &f), "vkCreateFramebuffer"))
+        if (!vk_ok(vkCreateFramebuffer(vk.device, &fb, nullptr, &f), "vkCreateFramebuffer"))
             break;
         s.framebuffers.push_back(f);
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
         VkSemaphore rendered = VK_NULL_HANDLE;
-        if (!ok(vkCreateSemaphore(vk.device, &sem, nullptr, &rendered), "vkCreateSemaphore"))
+        if (!vk_ok(vkCreateSemaphore(vk.device, &sem, nullptr, &rendered), "vkCreateSemaphore"))
             break;
         s.rendered.push_back(rendered);
     }

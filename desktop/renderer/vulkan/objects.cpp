@@ -35,19 +35,19 @@ bool begin_once(VkCommandPool &pool, VkCommandBuffer &commands)
     info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     info.queueFamilyIndex = vk.family;
-    if (failed() || !ok(vkCreateCommandPool(vk.device, &info, nullptr, &pool), "vkCreateCommandPool"))
+    if (failed() || !vk_ok(vkCreateCommandPool(vk.device, &info, nullptr, &pool), "vkCreateCommandPool"))
         return false;
     VkCommandBufferAllocateInfo alloc{};
     alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
     alloc.commandPool = pool;
     alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     alloc.commandBufferCount = 1;
-    if (!ok(vkAllocateCommandBuffers(vk.device, &alloc, &commands), "vkAllocateCommandBuffers"))
+    if (!vk_ok(vkAllocateCommandBuffers(vk.device, &alloc, &commands), "vkAllocateCommandBuffers"))
         return false;
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    return ok(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
+    return vk_ok(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
 }
 
 // Submits what was recorded, unless a failure came first, and waits for it
@@ -55,7 +55,7 @@ bool begin_once(VkCommandPool &pool, VkCommandBuffer &commands)
 bool end_once(VkCommandPool &pool, VkCommandBuffer commands)
 {
     VkFence fence = VK_NULL_HANDLE;
-    if (!failed() && ok(vkEndCommandBuffer(commands), "vkEndCommandBuffer")) {
+    if (!failed() && vk_ok(vkEndCommandBuffer(commands), "vkEndCommandBuffer")) {
         VkFenceCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
         VkCommandBufferSubmitInfo buffer{};
@@ -65,8 +65,8 @@ bool end_once(VkCommandPool &pool, VkCommandBuffer commands)
         submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
         submit.commandBufferInfoCount = 1;
         submit.pCommandBufferInfos = &buffer;
-        if (ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence") &&
-            ok(vkQueueSubmit2(vk.queue, 1, &submit, fence), "vkQueueSubmit2"))
+        if (vk_ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence") &&
+            vk_ok(vkQueueSubmit2(vk.queue, 1, &submit, fence), "vkQueueSubmit2"))
             wait_for_fence(fence);
     }
     if (fence != VK_NULL_HANDLE)
@@ -186,7 +186,7 @@ VkSampler make_sampler(VkFilter filter)
     info.maxLod = 0.0f;
     VkSampler s = VK_NULL_HANDLE;
     if (!failed())
-        ok(vkCreateSampler(vk.device, &info, nullptr, &s), "vkCreateSampler");
+        vk_ok(vkCreateSampler(vk.device, &info, nullptr, &s), "vkCreateSampler");
     return s;
 }
 
@@ -230,7 +230,7 @@ VkRenderPass make_render_pass(std::span<const VkAttachmentDescription> attachmen
     info.pDependencies = dependencies.data();
     VkRenderPass pass = VK_NULL_HANDLE;
     if (!failed())
-        ok(vkCreateRenderPass(vk.device, &info, nullptr, &pass), "vkCreateRenderPass");
+        vk_ok(vkCreateRenderPass(vk.device, &info, nullptr, &pass), "vkCreateRenderPass");
     return pass;
 }
 
@@ -330,7 +330,7 @@ VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views,
     info.layers = 1;
     VkFramebuffer f = VK_NULL_HANDLE;
     if (!failed())
-        ok(vkCreateFramebuffer(vk.device, &info, nullptr, &f), "vkCreateFramebuffer");
+        vk_ok(vkCreateFramebuffer(vk.device, &info, nullptr, &f), "vkCreateFramebuffer");
     return f;
 }
 
@@ -343,7 +343,7 @@ VkShaderModule module(Shader s)
     info.pCode = code.words;
     VkShaderModule m = VK_NULL_HANDLE;
     if (!failed())
-        ok(vkCreateShaderModule(vk.device, &info, nullptr, &m), "vkCreateShaderModule");
+        vk_ok(vkCreateShaderModule(vk.device, &info, nullptr, &m), "vkCreateShaderModule");
     return m;
 }
 
@@ -438,7 +438,7 @@ VkPipeline make_pipeline(const PipelineKind &k)
     info.renderPass = k.pass;
     VkPipeline p = VK_NULL_HANDLE;
     if (!failed())
-        ok(vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p), "vkCreateGraphicsPipelines");
+        vk_ok(vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p), "vkCreateGraphicsPipelines");
     for (uint32_t i = 0; i < stage_count; ++i)
         if (stages[i].module != VK_NULL_HANDLE)
             vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
@@ -464,7 +464,7 @@ void make_layouts()
     set.bindingCount = kBindings;
     set.pBindings = bindings.data();
     if (failed() ||
-        !ok(vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout), "vkCreateDescriptorSetLayout"))
+        !vk_ok(vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout), "vkCreateDescriptorSetLayout"))
         return;
     const VkPushConstantRange push{all, 0, sizeof(PushConstants)};
     VkPipelineLayoutCreateInfo layout{};
@@ -473,7 +473,7 @@ void make_layouts()
     layout.pSetLayouts = &vk.set_layout;
     layout.pushConstantRangeCount = 1;
     layout.pPushConstantRanges = &push;
-    if (!ok(vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout), "vkCreatePipelineLayout"))
+    if (!vk_ok(vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout), "vkCreatePipelineLayout"))
         return;
     const std::array<VkDescriptorPoolSize, 3> sizes = {{
         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight},
@@ -485,7 +485,7 @@ void make_layouts()
     pool.maxSets = kFramesInFlight;
     pool.poolSizeCount = static_cast<uint32_t>(sizes.size());
     pool.pPoolSizes = sizes.data();
-    ok(vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool), "vkCreateDescriptorPool");
+    vk_ok(vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool), "vkCreateDescriptorPool");
 }
 
 void make_field_pipelines()
@@ -529,8 +529,8 @@ void make_field_pipelines()
         info.stage.pName = "main";
         info.layout = vk.layout;
         if (!failed())
-            ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute),
-               "vkCreateComputePipelines");
+            vk_ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute),
+                  "vkCreateComputePipelines");
         if (info.stage.module != VK_NULL_HANDLE)
             vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
     }
@@ -546,26 +546,26 @@ void make_slots()
         pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
         pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
         pool.queueFamilyIndex = vk.family;
-        if (!ok(vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool), "vkCreateCommandPool"))
+        if (!vk_ok(vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool), "vkCreateCommandPool"))
             return;
         VkCommandBufferAllocateInfo alloc{};
         alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
         alloc.commandPool = slot.pool;
         alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         alloc.commandBufferCount = 1;
-        if (!ok(vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands), "vkAllocateCommandBuffers") ||
+        if (!vk_ok(vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands), "vkAllocateCommandBuffers") ||
             !make_fence(slot.done))
             return;
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
-        if (!ok(vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired), "vkCreateSemaphore"))
+        if (!vk_ok(vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired), "vkCreateSemaphore"))
             return;
         if (vk.timestamps) {
             VkQueryPoolCreateInfo q{};
             q.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
             q.queryType = VK_QUERY_TYPE_TIMESTAMP;
             q.queryCount = kStamps;
-            if (!ok(vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries), "vkCreateQueryPool"))
+            if (!vk_ok(vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries), "vkCreateQueryPool"))
                 return;
         }
         slot.uniforms = make_buffer(sizeof(FrameUniforms), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
@@ -578,7 +578,7 @@ void make_slots()
         set.descriptorPool = vk.descriptor_pool;
         set.descriptorSetCount = 1;
         set.pSetLayouts = &vk.set_layout;
-        if (failed() || !ok(vkAllocateDescriptorSets(vk.device, &set, &slot.set), "vkAllocateDescriptorSets"))
+        if (failed() || !vk_ok(vkAllocateDescriptorSets(vk.device, &set, &slot.set), "vkAllocateDescriptorSets"))
             return;
         const VkDescriptorBufferInfo uniforms{slot.uniforms.buffer, 0, sizeof(FrameUniforms)};
         const VkDescriptorBufferInfo glyphs{vk.glyphs.buffer, 0, VK_WHOLE_SIZE};
@@ -634,7 +634,7 @@ VkDeviceMemory allocate(VkDeviceSize size, uint32_t type)
     alloc.allocationSize = size;
     alloc.memoryTypeIndex = type;
     VkDeviceMemory memory = VK_NULL_HANDLE;
-    ok(vkAllocateMemory(vk.device, &alloc, nullptr, &memory), "vkAllocateMemory");
+    vk_ok(vkAllocateMemory(vk.device, &alloc, nullptr, &memory), "vkAllocateMemory");
     return memory;
 }
 
@@ -646,13 +646,13 @@ bool place(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags, Arena a
 {
     const uint32_t type = memory_type(req.memoryTypeBits, flags);
     if (type == UINT32_MAX)
-        return ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
+        return vk_ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
     offset = 0;
     if (req.size >= kOwnMemoryBytes) {
         own = memory = allocate(req.size, type);
         if (memory == VK_NULL_HANDLE)
             return false;
-        return !mapped || ok(vkMapMemory(vk.device, memory, 0, VK_WHOLE_SIZE, 0, mapped), "vkMapMemory");
+        return !mapped || vk_ok(vkMapMemory(vk.device, memory, 0, VK_WHOLE_SIZE, 0, mapped), "vkMapMemory");
     }
     // Buffers and optimal images side by side keep apart by the granularity.
     const VkDeviceSize align = std::max(req.alignment, vk.properties.limits.bufferImageGranularity);
@@ -670,7 +670,7 @@ bool place(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags, Arena a
         if (b.memory == VK_NULL_HANDLE)
             return false;
         if ((vk.memory.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) &&
-            !ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory")) {
+            !vk_ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory")) {
             vkFreeMemory(vk.device, b.memory, nullptr);
             return false;
         }
@@ -710,14 +710,14 @@ Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkIm
     info.samples = samples;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     info.usage = usage;
-    if (!ok(vkCreateImage(vk.device, &info, nullptr, &out.image), "vkCreateImage"))
+    if (!vk_ok(vkCreateImage(vk.device, &info, nullptr, &out.image), "vkCreateImage"))
         return out;
     VkMemoryRequirements req{};
     vkGetImageMemoryRequirements(vk.device, out.image, &req);
     VkDeviceMemory memory = VK_NULL_HANDLE;
     VkDeviceSize offset = 0;
     if (!place(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, arena, out.memory, memory, offset, nullptr) ||
-        !ok(vkBindImageMemory(vk.device, out.image, memory, offset), "vkBindImageMemory"))
+        !vk_ok(vkBindImageMemory(vk.device, out.image, memory, offset), "vkBindImageMemory"))
         return out;
     VkImageViewCreateInfo view{};
     view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
@@ -725,7 +725,7 @@ Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkIm
     view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
     view.format = format;
     view.subresourceRange = {aspect, 0, 1, 0, 1};
-    ok(vkCreateImageView(vk.device, &view, nullptr, &out.view), "vkCreateImageView");
+    vk_ok(vkCreateImageView(vk.device, &view, nullptr, &out.view), "vkCreateImageView");
     return out;
 }
 
@@ -734,7 +734,7 @@ bool make_fence(VkFence &fence)
     VkFenceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
     info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    return ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence");
+    return vk_ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence");
 }
 
 bool wait_for_fence(VkFence fence)
@@ -748,7 +748,7 @@ bool wait_for_fence(VkFence fence)
                          " s for a frame and gave VK_TIMEOUT";
         return false;
     }
-    return ok(r, "vkWaitForFences");
+    return vk_ok(r, "vkWaitForFences");
 }
 
 VkImageMemoryBarrier2 image_barrier(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
@@ -832,7 +832,7 @@ Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visibl
     info.size = size;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    if (!ok(vkCreateBuffer(vk.device, &info, nullptr, &b.buffer), "vkCreateBuffer"))
+    if (!vk_ok(vkCreateBuffer(vk.device, &info, nullptr, &b.buffer), "vkCreateBuffer"))
         return b;
     VkMemoryRequirements req{};
     vkGetBufferMemoryRequirements(vk.device, b.buffer, &req);
@@ -843,7 +843,7 @@ Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visibl
                             : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
                arena, b.memory, memory, offset, host_visible ? &b.mapped : nullptr))
         return b;
-    ok(vkBindBufferMemory(vk.device, b.buffer, memory, offset), "vkBindBufferMemory");
+    vk_ok(vkBindBufferMemory(vk.device, b.buffer, memory, offset), "vkBindBufferMemory");
     return b;
 }
 

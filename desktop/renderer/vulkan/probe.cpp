@@ -34,7 +34,7 @@ std::string withheld; // a need's row that reads as unmet on every device
 std::vector<unsigned char> read_back(VkDeviceSize size, const std::function<void(VkCommandBuffer, VkBuffer)> &record)
 {
     std::vector<unsigned char> out;
-    if (vk.device == VK_NULL_HANDLE || !ok(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle")) {
+    if (vk.device == VK_NULL_HANDLE || !vk_ok(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle")) {
         take_failure();
         return out;
     }
@@ -149,7 +149,7 @@ std::vector<VulkanReading> vulkan_take_readings()
     return out;
 }
 
-void vulkan_lose_device() { ok(VK_ERROR_DEVICE_LOST, "the probe's lost device"); }
+void vulkan_lose_device() { vk_ok(VK_ERROR_DEVICE_LOST, "the probe's lost device"); }
 
 std::vector<std::array<float, 4>> vulkan_read_field() { return read_field(!vertex_way(vk.last_path).fills_vbo); }
 std::vector<std::array<float, 4>> vulkan_read_field(VertexPath p) { return read_field(!vertex_way(p).fills_vbo); }

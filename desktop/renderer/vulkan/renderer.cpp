@@ -32,6 +32,15 @@ struct SlotStamps {
 };
 std::array<SlotStamps, kFramesInFlight> slot_stamps{};
 
+const PathNeedsTable path_needs = {{
+    {}, // readback
+    {}, // cpu
+    {}, // cpu-threads
+    {.vertex_textures = true},
+    {.unmade = "feedback needs VK_EXT_transform_feedback, which this Vulkan device does not have"},
+    {.unmade = "compute needs a queue that computes, which this Vulkan device does not have"},
+}};
+
 std::array<std::string, kVertexPaths> problems;
 VertexPathSet runnable = path_bit(VertexPath::readback);
 
@@ -98,7 +107,7 @@ bool wait_slots()
 void destroy_everything()
 {
     // Lost or not, every object goes: a failure of the wait is not told.
-    if (vk.device != VK_NULL_HANDLE && !ok(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle"))
+    if (vk.device != VK_NULL_HANDLE && !vk_ok(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle"))
         take_failure();
     destroy_swapchain();
     destroy_objects();
@@ -107,26 +116,50 @@ void destroy_everything()
     vk.image_pending = false;
 }
 
+Answer start(const void *surface, std::string &why)
+{
+    if (!surface) {
+        why = "The Vulkan renderer was started on no window.";
+        return Answer::no;
+    }
+    vulkan_use_window(*static_cast<const VulkanWindow *>(surface));
+    return Answer::yes;
+}
+
+// Vulkan answers every call at once.
+Answer answer(std::string &why)
+{
+    why = "The Vulkan renderer has no answer on its way.";
+    return Answer::no;
+}
+
 // Made again from the start: a second call replaces every object of the first.
-bool make_objects(int n, const DecodedImage &logo, std::string &why)
+Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     destroy_everything();
     vk.lost = false;
     take_failure();
     field_n = n;
     field_logo = &logo;
-    return make_everything(why);
+    return make_everything(why) ? Answer::yes : Answer::no;
+}
+
+bool objects_lost(std::string &why)
+{
+    if (vk.lost)
+        why = kVulkanDeviceLost;
+    return vk.lost;
 }
 
 // Every object again, for the same field and logo; the demo state is the
 // platform's and stays. The ways need nothing beyond the objects made here
 // but cpu-threads' workers, which stay.
-bool remake_objects(std::string &why)
+Answer remake_objects(std::string &why)
 {
     destroy_everything();
     vk.lost = false;
     take_failure();
-    return make_everything(why);
+    return make_everything(why) ? Answer::yes : Answer::no;
 }
 
 bool prepare_path(VertexPath p, std::string &why)
@@ -158,7 +191,7 @@ bool ready_swapchain()
         extent.height != s.extent.height) {
         // Once the frames' fences are signalled the queue holds at most the
         // presents' empty batches, which end at once.
-        if (!wait_slots() || !ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle"))
+        if (!wait_slots() || !vk_ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle"))
             return false;
         destroy_swapchain();
         std::string why;
@@ -188,8 +221,8 @@ bool next_commands(const Slot &slot)
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    return ok(vkResetCommandPool(vk.device, slot.pool, 0), "vkResetCommandPool") &&
-           ok(vkBeginCommandBuffer(slot.commands, &begin), "vkBeginCommandBuffer");
+    return vk_ok(vkResetCommandPool(vk.device, slot.pool, 0), "vkResetCommandPool") &&
+           vk_ok(vkBeginCommandBuffer(slot.commands, &begin), "vkBeginCommandBuffer");
 }
 
 // The image the window passes draw into until the present: the one acquired
@@ -208,7 +241,7 @@ bool acquire(Slot &slot)
     // A suboptimal image is still drawn and shown; the swapchain is made again after.
     if (r == VK_SUBOPTIMAL_KHR)
         vk.swapchain.stale = true;
-    else if (!ok(r, "vkAcquireNextImageKHR"))
+    else if (!vk_ok(r, "vkAcquireNextImageKHR"))
         return false;
     vk.image_index = image;
     vk.image_pending = true;
@@ -221,8 +254,8 @@ bool acquire(Slot &slot)
 // it is made again, signalled, so that the next wait on the slot ends.
 bool submit(Slot &slot)
 {
-    if (!ok(vkEndCommandBuffer(slot.commands), "vkEndCommandBuffer") ||
-        !ok(vkResetFences(vk.device, 1, &slot.done), "vkResetFences"))
+    if (!vk_ok(vkEndCommandBuffer(slot.commands), "vkEndCommandBuffer") ||
+        !vk_ok(vkResetFences(vk.device, 1, &slot.done), "vkResetFences"))
         return false;
     VkSemaphoreSubmitInfo wait{};
     wait.sType = VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO;
@@ -239,7 +272,7 @@ bool submit(Slot &slot)
     }
     info.commandBufferInfoCount = 1;
     info.pCommandBufferInfos = &commands;
-    if (!ok(vkQueueSubmit2(vk.queue, 1, &info, slot.done), "vkQueueSubmit2")) {
+    if (!vk_ok(vkQueueSubmit2(vk.queue, 1, &info, slot.done), "vkQueueSubmit2")) {
         vkDestroyFence(vk.device, slot.done, nullptr);
         slot.done = VK_NULL_HANDLE;
         make_fence(slot.done);
@@ -384,11 +417,12 @@ void check_vertex_paths()
     runnable = 0;
     for (const VertexWay &way : kVertexWays) {
         std::string &problem = problems[static_cast<std::size_t>(way.path)];
-        problem = path_problem(way.path, way.vulkan, facts);
+        const PathNeeds &needs = path_needs[static_cast<std::size_t>(way.path)];
+        problem = path_problem(way.path, needs, facts);
         const bool unmade = (way.path == VertexPath::feedback && vk.feedback == VK_NULL_HANDLE) ||
                             (way.path == VertexPath::compute && vk.compute == VK_NULL_HANDLE);
         if (problem.empty() && unmade)
-            problem = path_unmade(way.path, way.vulkan);
+            problem = path_unmade(way.path, needs);
         if (problem.empty())
             runnable |= path_bit(way.path);
     }
@@ -396,11 +430,9 @@ void check_vertex_paths()
 
 std::string vertex_path_skips() { return path_skips("renderer", problems); }
 
-} // namespace
-
 // The image is shown once every submission into it is done: an empty batch
 // after them signals the image's semaphore, which the present waits for.
-void vulkan_present()
+void present()
 {
     // An image no submission waited for (its frame's failed) stays acquired
     // for the next frame, which waits for its semaphore.
@@ -416,7 +448,7 @@ void vulkan_present()
     done.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
     done.signalSemaphoreInfoCount = 1;
     done.pSignalSemaphoreInfos = &signal;
-    if (!ok(vkQueueSubmit2(vk.queue, 1, &done, VK_NULL_HANDLE), "vkQueueSubmit2")) {
+    if (!vk_ok(vkQueueSubmit2(vk.queue, 1, &done, VK_NULL_HANDLE), "vkQueueSubmit2")) {
         tell_failure();
         return;
     }
@@ -431,20 +463,37 @@ void vulkan_present()
     if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR)
         vk.swapchain.stale = true;
     else
-        ok(r, "vkQueuePresentKHR");
+        vk_ok(r, "vkQueuePresentKHR");
     tell_failure();
 }
 
-bool vulkan_device_lost() { return vk.lost; }
-
-void vulkan_finish()
+Answer finish()
 {
     if (vk.device != VK_NULL_HANDLE && wait_slots())
-        ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle");
+        vk_ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle");
     tell_failure();
+    return Answer::yes;
 }
 
+int largest_buffer_side() { return static_cast<int>(vk.properties.limits.maxImageDimension2D); }
+
+} // namespace
+
 const Renderer vulkan_renderer = {
-    "Vulkan",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    .api = "Vulkan",
+    .path_needs = &path_needs,
+    .start = start,
+    .answer = answer,
+    .make_objects = make_objects,
+    .objects_lost = objects_lost,
+    .remake_objects = remake_objects,
+    .runnable_paths = runnable_paths,
+    .vertex_path_skips = vertex_path_skips,
+    .prepare_path = prepare_path,
+    .draw_frame = draw_frame,
+    .draw_pass = draw_pass,
+    .present = present,
+    .finish = finish,
+    .largest_buffer_side = largest_buffer_side,
+    .pass_times = pass_times,
 };

@@ -102,10 +102,16 @@ class VulkanFault : public testing::Test
     }
 };
 
+bool objects_lost()
+{
+    std::string why;
+    return vulkan_renderer.objects_lost(why);
+}
+
 bool remake(std::string &why)
 {
     testing::internal::CaptureStdout();
-    const bool made = vulkan_renderer.remake_objects(why);
+    const bool made = vulkan_renderer.remake_objects(why) == Answer::yes;
     testing::internal::GetCapturedStdout();
     return made;
 }
@@ -165,7 +171,7 @@ TEST_F(VulkanFault, AFailedSubmissionLeavesOneFrameOutAndNoFenceUnsignalled)
         EXPECT_EQ(fault.calls, 0);
         // Both slots' fences are waited for before the frames after it.
         expect_frames_draw();
-        EXPECT_FALSE(vulkan_device_lost());
+        EXPECT_FALSE(objects_lost());
     }
 }
 
@@ -180,7 +186,7 @@ TEST_F(VulkanFault, AWaitPastItsBoundEndsInALineAndALostDevice)
     vulkan_frame();
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told, "vkWaitForFences waited 30 s for a frame and gave VK_TIMEOUT\n");
-    ASSERT_TRUE(vulkan_device_lost());
+    ASSERT_TRUE(objects_lost());
     std::string why;
     ASSERT_TRUE(remake(why)) << why;
     expect_frames_draw();

@@ -1,5 +1,5 @@
 // No call in the Vulkan renderer drops the VkResult it returns: each goes to
-// the one helper that turns a failure into its line (ok), or into a VkResult
+// the one helper that turns a failure into its line (vk_ok), or into a VkResult
 // that the code looks at (the build's warnings, errors here, catch one left unread).
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ std::string without_comments(const std::string &text)
 }
 
 // Each call of a command of `commands` in `source` that is neither the first
-// argument of ok( nor the value assigned to a name, as "line N: vkName".
+// argument of vk_ok( nor the value assigned to a name, as "line N: vkName".
 std::vector<std::string> dropped_results(const std::string &source, const std::set<std::string> &commands)
 {
     std::vector<std::string> out;
@@ -55,8 +55,7 @@ std::vector<std::string> dropped_results(const std::string &source, const std::s
         std::size_t before = at;
         while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
             --before;
-        const std::string lead = text.substr(before >= 3 ? before - 3 : 0, before >= 3 ? 3 : before);
-        const bool checked = lead == "ok(";
+        const bool checked = before >= 6 && text.compare(before - 6, 6, "vk_ok(") == 0;
         const bool assigned = before > 0 && text[before - 1] == '=' &&
                               (before < 2 || std::string("=!<>").find(text[before - 2]) == std::string::npos);
         if (!checked && !assigned)
@@ -92,12 +91,13 @@ TEST(VulkanResults, CallsWhoseResultIsDroppedAreFound)
         {"if (vkCreateImage(device, &info, nullptr, &image) != VK_SUCCESS) return false;", true},
         {"device_lost(vkQueueWaitIdle(queue));", true},
         {"if (vkWaitForFences(d, 1, &f, VK_TRUE, 0) == VK_SUCCESS) {}", true},
-        {"return ok(vkQueueSubmit(queue, 1, &info, fence), \"vkQueueSubmit\");", false},
-        {"if (!ok(\n    vkAllocateMemory(device, &alloc, nullptr, &memory), \"vkAllocateMemory\"))", false},
+        {"return vk_ok(vkQueueSubmit(queue, 1, &info, fence), \"vkQueueSubmit\");", false},
+        {"if (!vk_ok(\n    vkAllocateMemory(device, &alloc, nullptr, &memory), \"vkAllocateMemory\"))", false},
         {"const VkResult r = vkAcquireNextImageKHR(d, s, 0, sem, VK_NULL_HANDLE, &i);", false},
         {"r = vkQueuePresentKHR(queue, &info);", false},
         {"// vkQueueSubmit(queue, 1, &info, fence);", false},
         {"vkCmdDraw(c, 4, 1, 0, 0);", false},
+        {"check(vkQueueSubmit(queue, 1, &info, fence));", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(!dropped_results(c.code, commands()).empty(), c.dropped) << c.code;
