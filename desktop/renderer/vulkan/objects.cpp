@@ -111,22 +111,14 @@ Buffer device_buffer(const void *bytes, VkDeviceSize size, VkBufferUsageFlags us
 }
 
 void image_barrier(VkCommandBuffer c, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
-                   VkPipelineStageFlags src, VkAccessFlags src_access, VkPipelineStageFlags dst,
-                   VkAccessFlags dst_access)
+                   VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                   VkAccessFlags2 dst_access)
 {
     if (failed())
         return;
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = src_access;
-    b.dstAccessMask = dst_access;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(c, src, dst, 0, 0, nullptr, 0, nullptr, 1, &b);
+    const std::array<VkImageMemoryBarrier2, 1> b = {
+        image_barrier(image, aspect, from, to, src, src_access, dst, dst_access)};
+    pipeline_barrier(c, {}, {}, b);
 }
 
 // An image sampled by the shaders, its texels copied in, left in SHADER_READ_ONLY_OPTIMAL.
