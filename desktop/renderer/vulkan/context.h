@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/png_decode.h"
 #include "core/ripple_params.h"
+#include "desktop/renderer/vulkan/frame_uniforms.h"
 #include "desktop/renderer/vulkan/renderer.h"
 
 #include <vulkan/vulkan.h>
@@ -36,18 +37,6 @@ enum Binding : uint32_t {
     field_storage = 7,
 };
 constexpr uint32_t kBindings = 8;
-
-// std140 of shaders/frame.glsl's FrameUniforms.
-struct FrameUniforms {
-    RippleParams ripple;
-    std::array<float, 16> field_projection;
-    std::array<std::array<float, 16>, 3> ring_mvp;
-    std::array<float, 16> window_projection, mesh_modelview, mesh_mvp;
-    std::array<float, 4> fog_color;
-    std::array<std::array<float, 4>, 4> preview;
-    float fog_start, fog_end;
-    std::array<float, 2> pad;
-};
 
 struct PushConstants {
     int32_t ring = 0, glyph_high = 0;
