@@ -345,6 +345,7 @@ struct PipelineKind {
     bool has_colour = true;
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
     bool discard = false;
+    const VkSpecializationInfo *constants = nullptr; // the vertex shader's
 };
 
 VkPipeline make_pipeline(const PipelineKind &k)
@@ -355,6 +356,7 @@ VkPipeline make_pipeline(const PipelineKind &k)
     stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
     stages[0].module = module(k.vertex);
     stages[0].pName = "main";
+    stages[0].pSpecializationInfo = k.constants;
     if (k.fragment) {
         stages[1].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
         stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -490,14 +492,19 @@ void make_field_pipelines()
                                         .depth_test = true,
                                         .has_colour = false});
     if (vk.transform_feedback)
-        vk.feedback = make_pipeline({.vertex = Shader::feedback_vert,
-                                     .fragment = nullptr,
-                                     .pass = vk.feedback_pass,
-                                     .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
-                                     .stride = 8,
-                                     .format = VK_FORMAT_R32G32_SFLOAT,
-                                     .has_colour = false,
-                                     .discard = true});
+        for (const VkBool32 stamped : {VK_FALSE, VK_TRUE}) {
+            const VkSpecializationMapEntry entry{0, 0, sizeof stamped};
+            const VkSpecializationInfo constants{1, &entry, sizeof stamped, &stamped};
+            (stamped ? vk.feedback_rings : vk.feedback) = make_pipeline({.vertex = Shader::feedback_vert,
+                                                                         .fragment = nullptr,
+                                                                         .pass = vk.feedback_pass,
+                                                                         .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
+                                                                         .stride = 8,
+                                                                         .format = VK_FORMAT_R32G32_SFLOAT,
+                                                                         .has_colour = false,
+                                                                         .discard = true,
+                                                                         .constants = &constants});
+        }
     if (vk.compute_queue) {
         VkComputePipelineCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
@@ -803,8 +810,8 @@ void destroy_objects()
             vkDestroyCommandPool(vk.device, slot.pool, nullptr);
         slot = Slot{};
     }
-    for (VkPipeline *p : {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.compute, &vk.preview, &vk.mesh,
-                          &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
+    for (VkPipeline *p : {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.feedback_rings, &vk.compute,
+                          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
         if (*p)
             vkDestroyPipeline(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;

@@ -306,7 +306,7 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     begin.renderArea = {{0, 0}, {n, n}};
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     set_view(c, n, n, false);
-    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.feedback);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, field.rings ? vk.feedback_rings : vk.feedback);
     const VkDeviceSize offset = 0, size = vk.vbo.size;
     vkCmdBindVertexBuffers(c, 0, 1, &vk.grid.buffer, &offset);
     vk.bind_feedback_buffers(c, 0, 1, &vk.vbo.buffer, &offset, &size);
