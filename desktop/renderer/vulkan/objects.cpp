@@ -9,6 +9,7 @@
 #include "core/scene.h"
 #include "desktop/renderer/vulkan/context.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -513,7 +514,18 @@ void make_field_pipelines()
         info.stage.module = module(Shader::field_comp);
         info.stage.pName = "main";
         info.layout = vk.layout;
+        struct {
+            VkBool32 stamped;
+            int32_t side;
+        } values{VK_FALSE, vk.n};
+        const std::array<VkSpecializationMapEntry, 2> entries = {
+            {{0, offsetof(decltype(values), stamped), sizeof values.stamped},
+             {1, offsetof(decltype(values), side), sizeof values.side}}};
+        const VkSpecializationInfo constants{2, entries.data(), sizeof values, &values};
+        info.stage.pSpecializationInfo = &constants;
         vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute);
+        values.stamped = VK_TRUE;
+        vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute_rings);
         vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
     }
 }
@@ -810,8 +822,9 @@ void destroy_objects()
             vkDestroyCommandPool(vk.device, slot.pool, nullptr);
         slot = Slot{};
     }
-    for (VkPipeline *p : {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.feedback_rings, &vk.compute,
-                          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
+    for (VkPipeline *p :
+         {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.feedback_rings, &vk.compute, &vk.compute_rings,
+          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
         if (*p)
             vkDestroyPipeline(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;

@@ -283,7 +283,7 @@ void field_compute(VkCommandBuffer c, const FieldPlan &field, const Slot &slot)
                   VK_PIPELINE_STAGE_TRANSFER_BIT);
     if (field.rings)
         draw_ring_depth(c);
-    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.compute);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, field.rings ? vk.compute_rings : vk.compute);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.layout, 0, 1, &slot.set, 0, nullptr);
     const uint32_t groups = static_cast<uint32_t>((vk.n + 7) / 8);
     vkCmdDispatch(c, groups, groups, 1);

@@ -265,7 +265,7 @@ void check_vertex_paths()
         std::string &problem = problems[static_cast<std::size_t>(way.path)];
         problem = path_problem(way.path, way.vulkan, facts);
         const bool unmade = (way.path == VertexPath::feedback && (!vk.feedback || !vk.feedback_rings)) ||
-                            (way.path == VertexPath::compute && vk.compute == VK_NULL_HANDLE);
+                            (way.path == VertexPath::compute && (!vk.compute || !vk.compute_rings));
         if (problem.empty() && unmade)
             problem = path_unmade(way.path, way.vulkan);
         if (problem.empty())
