@@ -1,7 +1,8 @@
 // The Vulkan renderer on lavapipe: its report, every way's field against the
 // model and against readback's, its frames against the GL renderer's, the
-// barrier between frames, a resized, a minimised and a lost window or device;
-// each case also fails on any message of the validation layer.
+// barrier between frames, the process's size over each way's frames, a
+// resized, a minimised and a lost window or device; each case also fails on
+// any message of the validation layer.
 #include "core/png_decode.h"
 #include "desktop/renderer/opengl/vertices.h"
 #include "desktop/renderer/vulkan/renderer.h"
@@ -372,6 +373,41 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
         const std::string line = status_line(vulkan_renderer.api, p, t);
         EXPECT_EQ(line.find("0.00 ms"), std::string::npos) << line;
     }
+}
+
+// The process's resident set in KiB.
+long resident_kib()
+{
+    long kib = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kib;
+}
+
+// Frames make nothing afresh in the driver: lavapipe builds a shader again,
+// at each draw or dispatch, for the values of uniforms that decide its
+// branches, and keeps each, hundreds of kilobytes a frame.
+TEST_F(Vulkan, FramesOfEveryWayKeepTheProcessSize)
+{
+    for (const int rings : {0, 1})
+        for (VertexPath p : runnable_paths()) {
+            SCOPED_TRACE(std::string(vertex_path_name(p)) + (rings ? ", rings" : ""));
+            const DemoState before = demo;
+            demo.rings = rings;
+            demo.vertices = p;
+            for (int i = 0; i < 10; ++i)
+                vulkan_frame();
+            const long start = resident_kib();
+            for (int i = 0; i < 60; ++i)
+                vulkan_frame();
+            EXPECT_LT(resident_kib() - start, 4 * 1024);
+            demo = before;
+        }
 }
 
 // A device without a need the renderer cannot do without: its report shows the
