@@ -9,9 +9,9 @@
 #include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/vulkan/renderer.h"
-#include "desktop/renderer/vulkan/testing.h"
 #include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 
@@ -35,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 GLFWwindow *window = nullptr;
 FramePlan plan;
+const Renderer &vulkan = *desktop_api(DesktopApi::vulkan).renderer;
 
 // As the OpenGL bench judges its pictures.
 constexpr int kTolerance = 8;
@@ -59,7 +60,7 @@ std::vector<Kind> kinds()
 
 void wait_presented()
 {
-    vulkan_finish();
+    vulkan.finish();
     XSync(glfwGetX11Display(), False);
 }
 
@@ -67,11 +68,10 @@ void frame(const Kind &k, bool step)
 {
     if (step)
         update_demo(demo);
-    plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
-    vulkan_hold_field(k.floor);
-    vulkan_renderer.draw_frame(plan);
-    vulkan_hold_field(false);
-    vulkan_present();
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
+    plan.keep_field = k.floor;
+    vulkan.draw_frame(plan);
+    vulkan.present();
     wait_presented();
     glfwPollEvents();
 }
@@ -79,10 +79,10 @@ void frame(const Kind &k, bool step)
 void present_frame()
 {
     update_demo(demo);
-    plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
     clear_only(plan);
-    vulkan_renderer.draw_pass(FramePass::preview, plan);
-    vulkan_present();
+    vulkan.draw_pass(FramePass::preview, plan);
+    vulkan.present();
     wait_presented();
     glfwPollEvents();
 }
@@ -151,32 +151,33 @@ bool open_window(int grid, const DecodedImage &logo)
         return glfwCreateWindowSurface(instance, window, nullptr, surface);
     };
     w.framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); };
-    vulkan_use_window(std::move(w));
+    static VulkanWindow surface;
+    surface = std::move(w);
     std::string why;
-    if (!vulkan_renderer.make_objects(grid, logo, why)) {
+    if (vulkan.start(&surface, why) != Answer::yes || vulkan.make_objects(grid, logo, why) != Answer::yes) {
         std::printf("bench: %s\n", why.c_str());
         return false;
     }
     for (const Kind &k : kinds())
-        if ((vulkan_renderer.runnable_paths() & path_bit(k.path)) && !vulkan_renderer.prepare_path(k.path, why))
+        if ((vulkan.runnable_paths() & path_bit(k.path)) && !vulkan.prepare_path(k.path, why))
             std::printf("bench: (%s) %s skipped: %s\n", k.key, k.name, why.c_str());
     return true;
 }
 
-bool runs(const Kind &k) { return (vulkan_renderer.runnable_paths() & path_bit(k.path)) != 0; }
+bool runs(const Kind &k) { return (vulkan.runnable_paths() & path_bit(k.path)) != 0; }
 
 // Median milliseconds of kind k's field pass alone, from one wait for the
 // device to the next, as the OpenGL bench times its kinds' own parts.
 double time_field(const Kind &k)
 {
     demo.vertices = k.path;
-    plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
     std::vector<double> ms;
     for (int i = 0; i < 11; ++i) {
-        vulkan_finish();
+        vulkan.finish();
         const Clock::time_point t0 = Clock::now();
-        vulkan_renderer.draw_pass(FramePass::field, plan);
-        vulkan_finish();
+        vulkan.draw_pass(FramePass::field, plan);
+        vulkan.finish();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     return summarize(ms).median;

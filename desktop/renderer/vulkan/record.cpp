@@ -8,8 +8,9 @@
 #include "core/scene.h"
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
-#include "desktop/renderer/vulkan/testing.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -17,15 +18,9 @@ namespace
 
 VulkanState &vk = vulkan_state();
 
-// The frame's accesses to the objects the frames in flight share, for the
-// test of the barrier between frames; cleared, not freed, each frame.
-std::vector<VulkanAccess> accesses;
-bool skip_frame_barrier = false;
-bool hold_field = false;
-
 void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlags stages, VkPipelineStageFlags then = 0)
 {
-    accesses.push_back({kind, object, stages, then});
+    probe_access(kind, object, stages, then);
 }
 
 constexpr VkPipelineStageFlags kFragmentTests =
@@ -85,7 +80,7 @@ void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags
     const std::array<VkImageMemoryBarrier, 1> target = {
         target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     // Left out, the target still changes layout, but nothing waits for the frame before.
-    if (skip_frame_barrier) {
+    if (probe_skips_frame_barrier()) {
         barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
         return;
     }
@@ -144,15 +139,15 @@ void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
 void draw_target(VkCommandBuffer c, const FieldPlan &field)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clears[2]{};
-    clears[1].depthStencil = {1.0f, 0};
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     begin.renderPass = vk.field_pass;
     begin.framebuffer = vk.field_framebuffer;
     begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 2;
-    begin.pClearValues = clears;
+    begin.clearValueCount = 1;
+    begin.pClearValues = &clear;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
@@ -388,13 +383,16 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     // A pass drawn alone after the preview draws over what is there.
-    begin.renderPass = only && *only != FramePass::preview ? vk.window_load_pass : vk.window_pass;
+    const bool loads = only && *only != FramePass::preview;
+    begin.renderPass = !only ? vk.window_pass : loads ? vk.window_load_pass : vk.window_clear_pass;
     begin.framebuffer = vk.swapchain.framebuffers[image];
     begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = 2;
+    begin.clearValueCount = loads ? 0 : 2;
     begin.pClearValues = clears;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
-    set_view(c, extent.width, extent.height, true);
+    // The drawing buffer is the plan's, within the image the swapchain holds.
+    set_view(c, std::min(static_cast<uint32_t>(std::max(plan.buffer_wide, 1)), extent.width),
+             std::min(static_cast<uint32_t>(std::max(plan.buffer_high, 1)), extent.height), true);
     if (!only || *only == FramePass::preview)
         draw_preview(c);
     if (plan.mesh && (!only || *only == FramePass::mesh)) {
@@ -462,50 +460,38 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     slot.text_cells = fill_text(slot, plan);
 }
 
-void begin_commands(const Slot &slot)
-{
-    // The slot's pool holds its one command buffer: resetting the pool resets it.
-    vkResetCommandPool(vk.device, slot.pool, 0);
-    VkCommandBuffer c = slot.commands;
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(c, &begin);
-}
-
 } // namespace
-
-void vulkan_skip_frame_barrier(bool skip) { skip_frame_barrier = skip; }
-void vulkan_hold_field(bool hold) { hold_field = hold; }
-std::vector<VulkanAccess> vulkan_frame_accesses() { return accesses; }
 
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     if (timed)
         vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
     stamp(c, slot, timed, field_begin);
-    if (!hold_field)
+    if (!probe_holds_field() && !plan.keep_field)
         field_pass(c, plan.field, slot);
     stamp(c, slot, timed, field_end);
     window_pass(c, plan, slot, image, timed, nullptr);
 }
 
-void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image)
+void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
-    if (pass == FramePass::field)
+    if (pass == FramePass::field) {
+        if (timed)
+            vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
+        stamp(c, slot, timed, field_begin);
         field_pass(c, plan.field, slot);
-    else
-        window_pass(c, plan, slot, image, false, &pass);
+        stamp(c, slot, timed, field_end);
+    } else {
+        window_pass(c, plan, slot, image, timed, &pass);
+    }
 }
 
 // The processor's field, as the GL renderer computes it.

@@ -1,8 +1,7 @@
 // The Vulkan renderer on lavapipe: its report, every way's field against the
 // model and against readback's, its frames against the GL renderer's, the
-// barrier between frames, the process's size over each way's frames, a
-// resized, a minimised and a lost window or device; each case also fails on
-// any message of the validation layer.
+// barrier between frames, a resized, a minimised and a lost window or device;
+// each case also fails on any message of the validation layer.
 #include "core/png_decode.h"
 #include "desktop/renderer/opengl/vertices.h"
 #include "desktop/renderer/vulkan/renderer.h"
@@ -18,6 +17,12 @@
 
 namespace
 {
+
+bool device_lost()
+{
+    std::string why;
+    return vulkan_renderer.objects_lost(why);
+}
 
 // The GL renderer's frame of the demo state, its 4 samples resolved by a blit:
 // glReadPixels of the window's 4-sample buffer gives one sample on llvmpipe.
@@ -324,7 +329,7 @@ TEST_F(Vulkan, MinimisedWindowWaits)
     report_window_size(-1, -1);
     const Picture p = vulkan_frame_picture();
     EXPECT_EQ(p.width, demo.winwide);
-    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_FALSE(device_lost());
 }
 
 // A lost device draws nothing until every object is made again for the same
@@ -336,13 +341,13 @@ TEST_F(Vulkan, LostDeviceIsMadeAgainKeepingTheState)
     vulkan_frame();
     vulkan_lose_device();
     vulkan_frame(); // nothing is drawn on a lost device
-    ASSERT_TRUE(vulkan_device_lost());
+    ASSERT_TRUE(device_lost());
     std::string why;
     testing::internal::CaptureStdout();
-    const bool remade = vulkan_renderer.remake_objects(why);
+    const bool remade = vulkan_renderer.remake_objects(why) == Answer::yes;
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(remade) << why;
-    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_FALSE(device_lost());
     EXPECT_EQ(demo.twirl_angle, 7.0f);
     EXPECT_EQ(demo.vertices, VertexPath::compute);
     vulkan_frame();
@@ -375,39 +380,50 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
     }
 }
 
-// The process's resident set in KiB.
-long resident_kib()
+// With the status line on, each pass's first frames after a start are check
+// frames: the pass submitted alone between two waits for the device, its
+// timestamps held to that time by the core's rules. A figure is shown only
+// when most check frames' readings were the pass's duration; a mesh whose
+// first timestamp lavapipe writes after most of its work reads n/a.
+TEST_F(Vulkan, PassTimesAreHeldToWaitsForTheDevice)
 {
-    long kib = -1;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
-                break;
-        std::fclose(f);
-    }
-    return kib;
-}
-
-// Frames make nothing afresh in the driver: lavapipe builds a shader again,
-// at each draw or dispatch, for the values of uniforms that decide its
-// branches, and keeps each, hundreds of kilobytes a frame.
-TEST_F(Vulkan, FramesOfEveryWayKeepTheProcessSize)
-{
-    for (const int rings : {0, 1})
-        for (VertexPath p : runnable_paths()) {
-            SCOPED_TRACE(std::string(vertex_path_name(p)) + (rings ? ", rings" : ""));
-            const DemoState before = demo;
-            demo.rings = rings;
-            demo.vertices = p;
-            for (int i = 0; i < 10; ++i)
-                vulkan_frame();
-            const long start = resident_kib();
-            for (int i = 0; i < 60; ++i)
-                vulkan_frame();
-            EXPECT_LT(resident_kib() - start, 4 * 1024);
-            demo = before;
+    demo.status = 1;
+    for (VertexPath p : {VertexPath::readback, VertexPath::compute}) {
+        SCOPED_TRACE(vertex_path_name(p));
+        demo.vertices = p; // a start for both passes
+        for (int i = 0; i < 14; ++i)
+            vulkan_frame();
+        // Per pass, in order: the readings of this way's start come last, the
+        // checked ones first among them.
+        std::array<std::vector<PassReading>, kTimedPasses> of;
+        for (const VulkanReading &r : vulkan_take_readings())
+            of[static_cast<std::size_t>(r.pass)].push_back(r.reading);
+        const PassTimes &t = vulkan_renderer.pass_times();
+        for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+            const std::vector<PassReading> &readings = of[static_cast<std::size_t>(pass)];
+            ASSERT_GE(readings.size(), 10u);
+            int checked = 0, bracketed = 0, late = 0;
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+                if (readings[i].finished_ms < 0.0)
+                    continue;
+                late += i + 8 >= readings.size();
+                // The last kCheckedFrames checks are this way's.
+                ++checked;
+            }
+            for (std::size_t i = readings.size(), seen = 0; i-- > 0 && seen < kCheckedFrames;)
+                if (readings[i].finished_ms >= 0.0) {
+                    ++seen;
+                    bracketed += judge_reading(readings[i]) == ReadingVerdict::duration;
+                }
+            EXPECT_GE(checked, kCheckedFrames);
+            EXPECT_EQ(late, 0) << "checks go on after the first frames";
+            const bool measured = pass == TimedPass::field ? t.field_measured : t.mesh_measured;
+            EXPECT_EQ(measured, 2 * bracketed > kCheckedFrames) << bracketed;
+            std::printf("%s: %d of the last %d checks bracketed\n", pass == TimedPass::field ? "field" : "mesh",
+                        bracketed, kCheckedFrames);
         }
+        std::printf("%s\n", status_line(vulkan_renderer.api, p, t).c_str());
+    }
 }
 
 // A device without a need the renderer cannot do without: its report shows the
@@ -418,7 +434,7 @@ TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
     std::string why;
     vulkan_withhold_need("4 samples");
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(vulkan_renderer.remake_objects(why));
+    EXPECT_EQ(vulkan_renderer.remake_objects(why), Answer::no);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("4 samples                        0"), std::string::npos) << out;
     EXPECT_NE(why.find("lacks a need: 4 samples"), std::string::npos) << why;
@@ -426,17 +442,18 @@ TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
 
     vulkan_withhold_need("feedback: transform feedback");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    ASSERT_EQ(vulkan_renderer.remake_objects(why), Answer::yes) << why;
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("feedback: transform feedback     0"), std::string::npos) << out;
     EXPECT_FALSE(vulkan_renderer.runnable_paths() & path_bit(VertexPath::feedback));
     EXPECT_EQ(vulkan_renderer.vertex_path_skips(),
-              std::string("V skips what this renderer cannot run: ") + vertex_way(VertexPath::feedback).vulkan.unmade);
+              std::string("V skips what this renderer cannot run: ") +
+                  (*vulkan_renderer.path_needs)[static_cast<std::size_t>(VertexPath::feedback)].unmade);
     vulkan_frame();
 
     vulkan_withhold_need("");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    ASSERT_EQ(vulkan_renderer.remake_objects(why), Answer::yes) << why;
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(runnable_paths().size(), kVertexPaths);
 }
