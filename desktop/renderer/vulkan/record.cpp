@@ -23,49 +23,49 @@ void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlag
     probe_access(kind, object, stages, then);
 }
 
-constexpr VkPipelineStageFlags kFragmentTests =
-    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+constexpr VkPipelineStageFlags2 kFragmentTests =
+    VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT;
 
 VkPipelineStageFlags feedback_stage()
 {
     return vk.transform_feedback ? VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT : 0;
 }
 
-void barrier(VkCommandBuffer c, VkPipelineStageFlags src, VkPipelineStageFlags dst,
-             std::span<const VkBufferMemoryBarrier> buffers, std::span<const VkImageMemoryBarrier> images,
-             const VkMemoryBarrier *memory = nullptr)
+// One dependency from the stages `src` to `dst`, over the barriers given:
+// synchronization2 keeps the stages in each barrier, these share them.
+void barrier(VkCommandBuffer c, VkPipelineStageFlags2 src, VkPipelineStageFlags2 dst,
+             std::span<const VkBufferMemoryBarrier2> buffers, std::span<const VkImageMemoryBarrier2> images,
+             const VkMemoryBarrier2 *memory = nullptr)
 {
-    vkCmdPipelineBarrier(c, src, dst, 0, memory ? 1 : 0, memory, static_cast<uint32_t>(buffers.size()), buffers.data(),
-                         static_cast<uint32_t>(images.size()), images.data());
+    std::array<VkBufferMemoryBarrier2, 2> b{};
+    std::array<VkImageMemoryBarrier2, 2> i{};
+    std::array<VkMemoryBarrier2, 1> m = {memory ? *memory : memory_barrier(src, 0, dst, 0)};
+    const std::size_t nb = std::min(buffers.size(), b.size()), ni = std::min(images.size(), i.size());
+    for (std::size_t k = 0; k < nb; ++k) {
+        b[k] = buffers[k];
+        b[k].srcStageMask = src;
+        b[k].dstStageMask = dst;
+    }
+    for (std::size_t k = 0; k < ni; ++k) {
+        i[k] = images[k];
+        i[k].srcStageMask = src;
+        i[k].dstStageMask = dst;
+    }
+    m[0].srcStageMask = src;
+    m[0].dstStageMask = dst;
+    const bool bare = !memory && nb == 0 && ni == 0; // an execution dependency alone
+    pipeline_barrier(c, std::span(m.data(), memory || bare ? 1 : 0), std::span(b.data(), nb), std::span(i.data(), ni));
     log_access(VulkanAccess::barrier, "", src, dst);
 }
 
-VkBufferMemoryBarrier vbo_barrier(VkAccessFlags from, VkAccessFlags to)
+VkBufferMemoryBarrier2 vbo_barrier(VkAccessFlags2 from, VkAccessFlags2 to)
 {
-    VkBufferMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
-    b.srcAccessMask = from;
-    b.dstAccessMask = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.buffer = vk.vbo.buffer;
-    b.size = VK_WHOLE_SIZE;
-    return b;
+    return buffer_barrier(vk.vbo.buffer, 0, from, 0, to);
 }
 
-VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAccessFlags src, VkAccessFlags dst)
+VkImageMemoryBarrier2 target_barrier(VkImageLayout from, VkImageLayout to, VkAccessFlags2 src, VkAccessFlags2 dst)
 {
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = src;
-    b.dstAccessMask = dst;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = vk.target.image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return b;
+    return image_barrier(vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, from, to, 0, src, 0, dst);
 }
 
 // The frame before may still be reading the vertex buffer (the mesh's vertex
@@ -74,10 +74,10 @@ VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAcce
 // frame's field pass is about to write them: its writes wait for those.
 // The target's old texels are not kept: it starts in the layout this frame's
 // way first writes it in.
-void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags target_access,
+void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags2 target_access,
                    VkPipelineStageFlags target_stage)
 {
-    const std::array<VkImageMemoryBarrier, 1> target = {
+    const std::array<VkImageMemoryBarrier2, 1> target = {
         target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     // Left out, the target still changes layout, but nothing waits for the frame before.
     if (probe_skips_frame_barrier()) {
@@ -91,14 +91,11 @@ void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags
     const VkPipelineStageFlags writers = VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                          VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests |
                                          feedback_stage();
-    VkMemoryBarrier memory{};
-    memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    memory.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
-                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
-    memory.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
-                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    const VkAccessFlags2 writes = VK_ACCESS_2_TRANSFER_WRITE_BIT | VK_ACCESS_2_SHADER_WRITE_BIT |
+                                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT |
+                                  VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
+                                  (vk.transform_feedback ? VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    const VkMemoryBarrier2 memory = memory_barrier(0, writes, 0, writes);
     barrier(c, before, writers | target_stage, {}, target, &memory);
 }
 
@@ -112,6 +109,40 @@ void set_view(VkCommandBuffer c, uint32_t w, uint32_t h, bool flipped)
     const VkRect2D scissor{{0, 0}, {w, h}};
     vkCmdSetViewport(c, 0, 1, &viewport);
     vkCmdSetScissor(c, 0, 1, &scissor);
+}
+
+VkRenderingAttachmentInfo attachment(VkImageView view, VkImageLayout layout, VkAttachmentLoadOp load,
+                                     VkAttachmentStoreOp store, VkClearValue clear = {})
+{
+    VkRenderingAttachmentInfo a{};
+    a.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
+    a.imageView = view;
+    a.imageLayout = layout;
+    a.loadOp = load;
+    a.storeOp = store;
+    a.clearValue = clear;
+    return a;
+}
+
+// Dynamic rendering into `area` at the origin: a colour attachment or none, a depth or none.
+void begin_rendering(VkCommandBuffer c, VkExtent2D area, const VkRenderingAttachmentInfo *colour,
+                     const VkRenderingAttachmentInfo *depth)
+{
+    VkRenderingInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+    info.renderArea = {{0, 0}, area};
+    info.layerCount = 1;
+    info.colorAttachmentCount = colour ? 1 : 0;
+    info.pColorAttachments = colour;
+    info.pDepthAttachment = depth;
+    vkCmdBeginRendering(c, &info);
+}
+
+VkClearValue far_depth()
+{
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
+    return clear;
 }
 
 void push(VkCommandBuffer c, const PushConstants &p)
@@ -139,22 +170,24 @@ void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
 void draw_target(VkCommandBuffer c, const FieldPlan &field)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clear{};
-    clear.depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.field_pass;
-    begin.framebuffer = vk.field_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 1;
-    begin.pClearValues = &clear;
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // The rings' depth of its own, cleared after the frame before's tests.
+    const std::array<VkImageMemoryBarrier2, 1> depth_barrier = {
+        image_barrier(vk.field_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, 0,
+                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT)};
+    barrier(c, kFragmentTests, kFragmentTests, {}, depth_barrier);
+    const VkRenderingAttachmentInfo colour = attachment(vk.target.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                                        VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_STORE);
+    const VkRenderingAttachmentInfo depth =
+        attachment(vk.field_depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                   VK_ATTACHMENT_STORE_OP_DONT_CARE, far_depth());
+    begin_rendering(c, {n, n}, &colour, &depth);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
     vkCmdDraw(c, 4, 1, 0, 0);
     if (field.rings)
         draw_rings(c, vk.rings);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::write, "target", VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
 }
 
@@ -162,23 +195,26 @@ void draw_target(VkCommandBuffer c, const FieldPlan &field)
 void draw_ring_depth(VkCommandBuffer c)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clear{};
-    clear.depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.ring_pass;
-    begin.framebuffer = vk.ring_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 1;
-    begin.pClearValues = &clear;
-    // The pass's dependency from outside: the frame before's reads come first.
-    log_access(VulkanAccess::barrier, "ring depth",
-               VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kFragmentTests);
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // The frame before's reads come first; its old depths are not kept.
+    const VkPipelineStageFlags2 readers =
+        VK_PIPELINE_STAGE_2_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_2_COMPUTE_SHADER_BIT;
+    std::array<VkImageMemoryBarrier2, 1> b = {
+        image_barrier(vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, 0, 0, 0,
+                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT)};
+    barrier(c, readers, kFragmentTests, {}, b);
+    const VkRenderingAttachmentInfo depth =
+        attachment(vk.ring_depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                   VK_ATTACHMENT_STORE_OP_STORE, far_depth());
+    begin_rendering(c, {n, n}, nullptr, &depth);
     set_view(c, n, n, false);
     draw_rings(c, vk.ring_depth_only);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::write, "ring depth", VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
+    b[0] = image_barrier(vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, 0,
+                         VK_ACCESS_2_SHADER_READ_BIT);
+    barrier(c, kFragmentTests, readers, {}, b);
 }
 
 // The target's texels, row 0 first, into the vertex buffer: the readback.
@@ -212,12 +248,12 @@ constexpr VkPipelineStageFlags kTargetReaders =
 // and the copy into the target read it after the write.
 void after_vbo_write(VkCommandBuffer c, VkPipelineStageFlags writer, VkAccessFlags write)
 {
-    const std::array<VkBufferMemoryBarrier, 1> b = {
+    const std::array<VkBufferMemoryBarrier2, 1> b = {
         vbo_barrier(write, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT)};
     barrier(c, writer, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, b, {});
     copy_to_target(c, vk.vbo.buffer);
     log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
-    const std::array<VkImageMemoryBarrier, 1> t = {
+    const std::array<VkImageMemoryBarrier2, 1> t = {
         target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, kTargetReaders, {}, t);
@@ -228,15 +264,15 @@ void field_readback(VkCommandBuffer c, const FieldPlan &field)
     frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     draw_target(c, field);
-    const std::array<VkImageMemoryBarrier, 1> to_copy = {
+    const std::array<VkImageMemoryBarrier2, 1> to_copy = {
         target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, {}, to_copy);
     copy_target_to_vbo(c);
     // The mesh reads what the copy wrote; the preview samples the target the copy read.
-    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+    const std::array<VkBufferMemoryBarrier2, 1> to_mesh = {
         vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
-    const std::array<VkImageMemoryBarrier, 1> to_preview = {target_barrier(
+    const std::array<VkImageMemoryBarrier2, 1> to_preview = {target_barrier(
         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
             to_preview);
@@ -247,7 +283,7 @@ void field_vertex_fetch(VkCommandBuffer c, const FieldPlan &field)
     frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     draw_target(c, field);
-    const std::array<VkImageMemoryBarrier, 1> to_mesh = {
+    const std::array<VkImageMemoryBarrier2, 1> to_mesh = {
         target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, kTargetReaders, {}, to_mesh);
@@ -263,9 +299,9 @@ void field_processor(VkCommandBuffer c, const Slot &slot)
     vkCmdCopyBuffer(c, slot.staging.buffer, vk.vbo.buffer, 1, &region);
     log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
     copy_to_target(c, slot.staging.buffer);
-    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+    const std::array<VkBufferMemoryBarrier2, 1> to_mesh = {
         vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
-    const std::array<VkImageMemoryBarrier, 1> to_preview = {
+    const std::array<VkImageMemoryBarrier2, 1> to_preview = {
         target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
@@ -294,12 +330,8 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     if (field.rings)
         draw_ring_depth(c);
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.feedback_pass;
-    begin.framebuffer = vk.feedback_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // Nothing rasterised: a rendering without attachments.
+    begin_rendering(c, {n, n}, nullptr, nullptr);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, field.rings ? vk.feedback_rings : vk.feedback);
     const VkDeviceSize offset = 0, size = vk.vbo.size;
@@ -308,7 +340,7 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     vk.begin_feedback(c, 0, 0, nullptr, nullptr);
     vkCmdDraw(c, n * n, 1, 0, 0);
     vk.end_feedback(c, 0, 0, nullptr, nullptr);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::read, "ring depth", VK_PIPELINE_STAGE_VERTEX_SHADER_BIT);
     log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT);
     after_vbo_write(c, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT, VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT);
@@ -377,19 +409,42 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
                  const FramePass *only)
 {
     const VkExtent2D extent = vk.swapchain.extent;
-    VkClearValue clears[2]{};
-    clears[0].color = {{plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    // A pass drawn alone after the preview draws over what is there.
+    const Swapchain &sc = vk.swapchain;
+    // A frame and the preview drawn alone clear the 4-sample attachments; the
+    // passes drawn alone after the preview draw over what it left, and so all
+    // passes drawn alone keep them. Each waits for the writes before it to
+    // them (the frame before's, or the pass before's); the swapchain's image
+    // is written whole by the resolve.
     const bool loads = only && *only != FramePass::preview;
-    begin.renderPass = !only ? vk.window_pass : loads ? vk.window_load_pass : vk.window_clear_pass;
-    begin.framebuffer = vk.swapchain.framebuffers[image];
-    begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = loads ? 0 : 2;
-    begin.pClearValues = clears;
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    const bool keeps = only != nullptr;
+    const VkImageLayout old_layout = loads ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageLayout old_depth = loads ? VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkAccessFlags2 colour_access = VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT;
+    const VkAccessFlags2 depth_access =
+        VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    const std::array<VkImageMemoryBarrier2, 3> before = {
+        image_barrier(sc.colour.image, VK_IMAGE_ASPECT_COLOR_BIT, old_layout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, colour_access),
+        image_barrier(sc.depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, old_depth, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                      kFragmentTests, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, kFragmentTests, depth_access),
+        image_barrier(sc.images[image], VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT),
+    };
+    pipeline_barrier(c, {}, {}, before);
+    VkClearValue clear{};
+    clear.color = {{plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]}};
+    const VkAttachmentLoadOp load = loads ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
+    const VkAttachmentStoreOp store = keeps ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    VkRenderingAttachmentInfo colour =
+        attachment(sc.colour.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, load, store, clear);
+    colour.resolveMode = VK_RESOLVE_MODE_AVERAGE_BIT;
+    colour.resolveImageView = sc.views[image];
+    colour.resolveImageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    const VkRenderingAttachmentInfo depth =
+        attachment(sc.depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, load, store, far_depth());
+    begin_rendering(c, extent, &colour, &depth);
     // The drawing buffer is the plan's, within the image the swapchain holds.
     set_view(c, std::min(static_cast<uint32_t>(std::max(plan.buffer_wide, 1)), extent.width),
              std::min(static_cast<uint32_t>(std::max(plan.buffer_high, 1)), extent.height), true);
@@ -402,7 +457,13 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     }
     if (!only || *only == FramePass::text)
         draw_text(c, plan, slot);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
+    // Shown next, or copied for a picture of the window (whose barrier waits for the same stage).
+    const std::array<VkImageMemoryBarrier2, 1> after = {image_barrier(
+        sc.images[image], VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+        VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+        VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_NONE)};
+    pipeline_barrier(c, {}, {}, after);
 }
 
 // The plan's text as one cell a character, the cell's bottom kGlyphDescent
