@@ -13,6 +13,7 @@
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/shader.h"
+#include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 #include "tools/bench/variants.h"
 #include "tools/bench/vulkan_bench.h"
@@ -516,6 +517,7 @@ struct Measured {
     std::array<std::vector<double>, kVariants> cpu_ms; // CPU time of all the process's threads
     std::array<std::vector<double>, kSplitPasses> pass_ms;
     std::vector<double> split_ms, split_share;
+    std::vector<double> present_ms; // the clear-and-present frame
     unsigned long news_in_a = 0;
     size_t frames_a = 0;
 };
@@ -551,8 +553,14 @@ Measured measure(const BenchOptions &opt)
     Measured m;
     const size_t nv = variants().size();
     for (int round = 0; round < opt.rounds; ++round) {
-        for (size_t k = 0; k <= nv; ++k) {
-            const size_t slot = (k + static_cast<size_t>(round)) % (nv + 1);
+        for (size_t k = 0; k <= nv + 1; ++k) {
+            const size_t slot = (k + static_cast<size_t>(round)) % (nv + 2);
+            if (slot == nv + 1) {
+                show_present();
+                run_frames(opt.warmup, nullptr, nullptr);
+                run_frames(opt.frames, &m.present_ms, nullptr);
+                continue;
+            }
             if (slot == nv) { // (a) split at its passes
                 show_split();
                 run_frames(opt.warmup, nullptr, nullptr);
@@ -619,7 +627,7 @@ double load_average()
 // ---- Reporting
 
 struct Report {
-    FILE *csv = nullptr, *passes_csv = nullptr, *fields_csv = nullptr;
+    FILE *csv = nullptr, *passes_csv = nullptr, *fields_csv = nullptr, *present_csv = nullptr;
     bool all_agree = true;
     int measured = 0; // configurations measured
     std::string key_line = "key ratios (time / time of (a)):";
@@ -673,12 +681,14 @@ bool open_report(const BenchOptions &opt, Report &r)
     r.csv = std::fopen((opt.out + "/results.csv").c_str(), "w");
     r.passes_csv = std::fopen((opt.out + "/passes.csv").c_str(), "w");
     r.fields_csv = std::fopen((opt.out + "/fields.csv").c_str(), "w");
-    if (!r.csv || !r.passes_csv || !r.fields_csv) {
+    r.present_csv = std::fopen((opt.out + "/present.csv").c_str(), "w");
+    if (!r.csv || !r.passes_csv || !r.fields_csv || !r.present_csv) {
         std::fprintf(stderr, "bench: cannot write into %s\n", opt.out.c_str());
         return false;
     }
     std::fprintf(r.csv, "grid,size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
                         "cpu_median_ms,picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
+    std::fprintf(r.present_csv, "%s\n", kPresentColumns);
     std::fprintf(r.passes_csv, "grid,size,state,frame_ms");
     for (const char *name : kSplitPassNames)
         std::fprintf(r.passes_csv, ",%s", name);
@@ -764,6 +774,12 @@ void report_config(const BenchOptions &opt, const Config &cfg, const ConfigFigur
         passes += line;
     }
     r.share_lines += passes + "\n";
+    const Summary present = summarize(m.present_ms);
+    std::fprintf(r.present_csv, "%d,%s,%s,opengl,%zu,%.4f,%.4f,%.4f\n", demo.fieldsize, size, state, present.count,
+                 present.median, present.p25, present.p75);
+    std::snprintf(line, sizeof line, "    the clear and the swap alone (median ms): %.2f (%.2f-%.2f)\n", present.median,
+                  present.p25, present.p75);
+    r.share_lines += line;
     std::snprintf(line, sizeof line, " %d %s %s a/b %.3f", demo.fieldsize, size, state, med[0] / med[1]);
     r.key_line += line;
     for (size_t i = 2; i < kVariants; ++i)
@@ -822,6 +838,7 @@ int close_report(const BenchOptions &opt, const StartUp &s, Report &r)
     std::fclose(r.csv);
     std::fclose(r.passes_csv);
     std::fclose(r.fields_csv);
+    std::fclose(r.present_csv);
     stop_variants();
     const std::array<double, 2> rss_end = resident_mib();
 

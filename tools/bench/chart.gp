@@ -2,10 +2,13 @@
 # gnuplot -e "dir='build-bench/bench'; names=\"'(a) ...' '(b) ...'\"; fieldcols='1 3'" chart.gp
 #   names:      each kind's legend, in the order of kinds.csv (run.sh reads them from it)
 #   fieldcols:  the kinds, by their place in names, whose own part fields.dat holds
-#   chart.dat:  N, then the median ms of each kind, (a) first and (b) the floor
-#   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart
-#   fields.dat: N, then the median ms of the own part of each kind of fieldcols
-set terminal pngcairo size 960,600 font "DejaVu Sans,11"
+#   chart.dat:  N, then the median ms of each kind, (a) first and (b) the floor, on
+#               OpenGL, then the same on Vulkan
+#   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart (OpenGL)
+#   fields.dat: N, then the median ms of the own part of each kind of fieldcols, on
+#               OpenGL, then on Vulkan
+# OpenGL's lines are solid, Vulkan's dashed in the same colour.
+set terminal pngcairo size 1200,640 font "DejaVu Sans,11"
 set grid
 set key outside right top
 colors = "#2060c0 #909090 #d08020 #40a040 #c03030 #8040b0 #20a0a0 #a0a020 #c060a0"
@@ -13,32 +16,39 @@ color(i) = word(colors, (i - 1) % words(colors) + 1)
 kinds = words(names)
 
 set output dir."/bench.png"
-set title "Ondalix: time per presented frame against the field's size (llvmpipe, no GPU, 800x600)"
+set title "Ondalix: time per presented frame against the field's size (llvmpipe and lavapipe, no GPU, 800x600)"
 set xlabel "N (field of N x N points)"
 set ylabel "ms per frame (median)"
 set logscale xy 2
 set xtics (64, 128, 256, 512, 1024, 2048)
 plot for [i=1:kinds] dir."/chart.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
-     lc rgb color(i) title word(names, i)
+     lc rgb color(i) title word(names, i)." OpenGL", \
+     for [i=1:kinds] dir."/chart.dat" using 1:(column(kinds+i+1)) with linespoints lw 2 pt 6 dt 2 \
+     lc rgb color(i) title word(names, i)." Vulkan"
 
 set output dir."/bench-floor.png"
-set title "Each kind's time over the floor's (b)"
+set title "Each kind's time over its API's floor (b)"
 set ylabel "time / time of (b)"
 unset logscale y
 set logscale x 2
 plot for [i=1:kinds] dir."/chart.dat" using 1:(column(i+1) / $3) with linespoints lw 2 pt 7 \
-     lc rgb color(i) title word(names, i)
+     lc rgb color(i) title word(names, i)." OpenGL", \
+     for [i=1:kinds] dir."/chart.dat" using 1:(column(kinds+i+1) / column(kinds+3)) with linespoints lw 2 pt 6 dt 2 \
+     lc rgb color(i) title word(names, i)." Vulkan"
 
 set output dir."/bench-fields.png"
-set title "Each kind's own part of the frame (the field into vbo), timed to a glFinish"
+set title "Each kind's own part of the frame (the field into vbo), timed to a wait for the device"
 set ylabel "ms (median)"
 set logscale xy 2
-plot for [i=1:words(fieldcols)] dir."/fields.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
-     lc rgb color(word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)
+parts = words(fieldcols)
+plot for [i=1:parts] dir."/fields.dat" using 1:(column(i+1)) with linespoints lw 2 pt 7 \
+     lc rgb color(word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)." OpenGL", \
+     for [i=1:parts] dir."/fields.dat" using 1:(column(parts+i+1)) with linespoints lw 2 pt 6 dt 2 \
+     lc rgb color(word(fieldcols, i) + 0) title word(names, word(fieldcols, i) + 0)." Vulkan"
 
 unset logscale
 set output dir."/bench-passes.png"
-set title "Where (a)'s frame goes: each pass timed to a glFinish, as a share of their sum"
+set title "Where OpenGL's (a) frame goes: each pass timed to a glFinish, as a share of their sum"
 set ylabel "share of (a)'s frame, passes timed apart"
 unset logscale
 set yrange [0:1]

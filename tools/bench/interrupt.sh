@@ -30,7 +30,8 @@ columns=$(head -n 1 "$csv" | awk -F, '{ print NF }')
 [ "$(head -n 1 "$csv" | cut -d, -f"$columns")" = run ] || fail "results.csv has no run column"
 awk -F, -v n="$columns" 'NR > 1 && NF != n { bad = 1 } END { exit bad }' "$csv" || fail "results.csv has rows of other lengths"
 [ "$(tail -c 1 "$csv" | od -An -c | tr -d ' ')" = '\n' ] || fail "results.csv ends within a row"
-[ "$(tail -n +2 "$csv" | wc -l)" -eq 7 ] || fail "results.csv does not hold the seven kinds of the first size"
+[ "$(tail -n +2 "$csv" | cut -d, -f18 | sort | uniq -c | awk '{ printf "%s %s ", $1, $2 }')" = "7 opengl 7 vulkan " ] ||
+    fail "results.csv does not hold the seven kinds of the first size on each API"
 [ "$(tail -n +2 "$csv" | cut -d, -f1,"$columns" | sort -u)" = "64,incomplete" ] ||
     fail "results.csv holds other sizes, or rows not marked incomplete"
 [ "$(cat "$out/docs/bench.png")" = "the committed chart" ] || fail "the committed chart was replaced"

@@ -6,12 +6,22 @@
 # the default sweep: every configuration of every size measured and every
 # picture in agreement.
 #   run.sh BENCH OUT DOCS
+# Each size runs the OpenGL kinds, then the same kinds on the Vulkan renderer
+# (--api vulkan), with the same options; their rows go into the same files,
+# told apart by the api column, and into the same tables and charts.
 # ONDALIX_BENCH_SWEEP replaces the sweep: words N:ROUNDS:FRAMES:CONFIG[,CONFIG...];
 # such a run keeps its charts in OUT.
 # OUT/results.csv holds the sizes finished so far; its last column, run, says
 # "incomplete" until every size of the sweep has been measured in full.
 set -eu
 if [ -z "${DISPLAY:-}" ]; then
+    # On the private display the GL is llvmpipe: Vulkan's kinds run on lavapipe
+    # beside it, where no other driver is asked for.
+    lavapipe=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
+    if [ -z "${VK_ICD_FILENAMES:-}${VK_DRIVER_FILES:-}" ] && [ -e "$lavapipe" ]; then
+        VK_ICD_FILENAMES=$lavapipe
+        export VK_ICD_FILENAMES
+    fi
     ONDALIX_XVFB_SCREEN=${ONDALIX_XVFB_SCREEN:-1920x1200x24} exec "$(dirname "$0")/../with-xvfb.sh" sh "$0" "$@"
 fi
 bench=$1
@@ -23,6 +33,11 @@ sweep=${ONDALIX_BENCH_SWEEP:-$default_sweep}
 
 rm -rf "$out"
 mkdir -p "$out"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR="$out/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
 complete=yes
 first=yes
 finished=""
@@ -30,15 +45,12 @@ finished=""
 # finished stay as they are, marked incomplete.
 trap 'echo "Interrupted: an incomplete run; $out/results.csv holds only the sizes finished (${finished:-none}), marked incomplete; the charts in $docs are left as they were"; exit 130' INT TERM HUP
 
-# Appends FILE's rows to OUT's file of the same name, with the run column when
-# MARK is given; through a new file, so that an interruption leaves the old one whole.
+# Appends ROWS' rows to INTO, each with the columns of SUFFIX (",opengl",
+# ",vulkan,incomplete", or none); through a new file, so that an interruption
+# leaves the old one whole.
 merge() {
-    rows=$1; into=$2; mark=$3
-    if [ -n "$mark" ]; then
-        { cat "$into"; tail -n +2 "$rows" | sed "s/\$/,$mark/"; } >"$into.new"
-    else
-        { cat "$into"; tail -n +2 "$rows"; } >"$into.new"
-    fi
+    rows=$1; into=$2; suffix=$3
+    { cat "$into"; tail -n +2 "$rows" | sed "s/\$/$suffix/"; } >"$into.new"
     mv "$into.new" "$into"
 }
 
@@ -59,19 +71,28 @@ for run in $sweep; do
     [ "$status" -eq 0 ] || { complete=no; echo "run.sh: the bench at $n ended with status $status"; }
     [ ! -s "$dir/skipped.txt" ] || complete=no
     [ -s "$dir/results.csv" ] || { complete=no; continue; }
+    status=0
+    "$bench" --api vulkan "$@" >"$dir/vulkan-stdout.txt" 2>&1 || status=$?
+    cat "$dir/vulkan-stdout.txt"
+    [ "$status" -eq 0 ] || { complete=no; echo "run.sh: the Vulkan bench at $n ended with status $status"; }
+    [ ! -s "$dir/vulkan-skipped.txt" ] || complete=no
+    [ -s "$dir/vulkan-results.csv" ] || { complete=no; continue; }
     if [ "$first" = yes ]; then
-        echo "$(head -n 1 "$dir/results.csv"),run" >"$out/results.csv"
+        echo "$(head -n 1 "$dir/results.csv"),api,run" >"$out/results.csv"
         head -n 1 "$dir/passes.csv" >"$out/passes.csv"
-        head -n 1 "$dir/fields.csv" >"$out/fields.csv"
+        echo "$(head -n 1 "$dir/fields.csv"),api" >"$out/fields.csv"
+        head -n 1 "$dir/present.csv" >"$out/present.csv"
         cp "$dir/kinds.csv" "$out/kinds.csv"
-        : >"$out/table.md"
         first=no
     fi
-    merge "$dir/results.csv" "$out/results.csv" incomplete
+    merge "$dir/results.csv" "$out/results.csv" ",opengl,incomplete"
+    merge "$dir/vulkan-results.csv" "$out/results.csv" ",vulkan,incomplete"
     finished="${finished:+$finished, }$n"
     merge "$dir/passes.csv" "$out/passes.csv" ""
-    merge "$dir/fields.csv" "$out/fields.csv" ""
-    cat "$dir/table.md" >>"$out/table.md"
+    merge "$dir/fields.csv" "$out/fields.csv" ",opengl"
+    merge "$dir/vulkan-fields.csv" "$out/fields.csv" ",vulkan"
+    merge "$dir/present.csv" "$out/present.csv" ""
+    merge "$dir/vulkan-present.csv" "$out/present.csv" ""
 done
 [ -s "$out/results.csv" ] || { echo "run.sh: no figures"; exit 1; }
 if [ "$complete" = yes ]; then
@@ -85,16 +106,44 @@ kinds=$(tail -n +2 "$out/kinds.csv" | cut -d, -f1 | tr '\n' ' ')
 names=$(tail -n +2 "$out/kinds.csv" | awk -F, '{ printf "%s\047(%s) %s\047", (NR > 1 ? " " : ""), $1, $2 }')
 fieldcols=$(head -n 1 "$out/fields.csv" | tr ',' '\n' | sed -n 's/_ms$//p' |
     while read -r key; do echo "$kinds" | tr ' ' '\n' | grep -n -x "$key" | cut -d: -f1; done | tr '\n' ' ')
-# Chart data of the 800 by 600 default state: one row a size, the kinds' medians in columns.
-awk -F, -v kinds="$kinds" 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $4] = $7; g[$1] = 1 }
-    END { nk = split(kinds, k, " ");
+# Chart data of the 800 by 600 default state: one row a size, the kinds'
+# medians in columns, OpenGL's kinds and then Vulkan's.
+awk -F, -v kinds="$kinds" 'NR > 1 && $2 == "800x600" && $3 == "default" { m[$1, $18, $4] = $7; g[$1] = 1 }
+    END { nk = split(kinds, k, " "); split("opengl vulkan", api, " ");
           for (n in g) { line = n;
-              for (i = 1; i <= nk; ++i) line = line " " ((n SUBSEP k[i]) in m ? m[n, k[i]] : "NaN");
+              for (a = 1; a <= 2; ++a)
+                  for (i = 1; i <= nk; ++i) line = line " " ((n SUBSEP api[a] SUBSEP k[i]) in m ? m[n, api[a], k[i]] : "NaN");
               print line } }' "$out/results.csv" | sort -n >"$out/chart.dat"
 awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { print $1, $4, $5, $6, $7, $8, $9 }' \
     "$out/passes.csv" | sort -n >"$out/passes.dat"
-awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { line = $1; for (i = 4; i <= NF; ++i) line = line " " ($i == "" ? "NaN" : $i); print line }' \
-    "$out/fields.csv" | sort -n >"$out/fields.dat"
+awk -F, 'NR > 1 && $2 == "800x600" && $3 == "default" { parts = ""; for (i = 4; i < NF; ++i) parts = parts " " ($i == "" ? "NaN" : $i); f[$1, $NF] = parts; g[$1] = 1 }
+    END { for (n in g) print n f[n, "opengl"] f[n, "vulkan"] }' "$out/fields.csv" | sort -n >"$out/fields.dat"
+# The tables: each kind's median on each API side by side, each over its API's
+# floor (b); then the clear-and-present frame of each API.
+awk -F, 'NR > 1 { key = $1 SUBSEP $2 SUBSEP $3 SUBSEP $4;
+                  if (!(key in seen)) { seen[key] = 1; order[++rows] = key; name[key] = $5 }
+                  med[key, $18] = $7; spread[key, $18] = sprintf("%.2f-%.2f", $8, $9);
+                  if ($4 == "b") floor[$1, $2, $3, $18] = $7 }
+    function cell(key, api) { return (key, api) in med ? sprintf("%.2f (%s)", med[key, api], spread[key, api]) : "-" }
+    function over(key, api, parts, known) { split(key, parts, SUBSEP);
+        known = ((key, api) in med) && ((parts[1], parts[2], parts[3], api) in floor);
+        return known ? sprintf("%.2f", med[key, api] / floor[parts[1], parts[2], parts[3], api]) : "-" }
+    END { print "| N | size | state | kind | OpenGL ms (p25-p75) | Vulkan ms (p25-p75) | Vulkan / OpenGL | OpenGL / its (b) | Vulkan / its (b) |";
+          print "|---:|---|---|---|---:|---:|---:|---:|---:|";
+          for (r = 1; r <= rows; ++r) { key = order[r]; split(key, p, SUBSEP);
+              ratio = ((key, "opengl") in med && (key, "vulkan") in med) ? sprintf("%.2f", med[key, "vulkan"] / med[key, "opengl"]) : "-";
+              printf "| %s | %s | %s | (%s) %s | %s | %s | %s | %s | %s |\n", p[1], p[2], p[3], p[4], name[key],
+                  cell(key, "opengl"), cell(key, "vulkan"), ratio, over(key, "opengl"), over(key, "vulkan") } }' \
+    "$out/results.csv" >"$out/table.md"
+awk -F, 'NR > 1 { key = $1 SUBSEP $2 SUBSEP $3; if (!(key in seen)) { seen[key] = 1; order[++rows] = key }
+                  med[key, $4] = $6; spread[key, $4] = sprintf("%.2f-%.2f", $7, $8) }
+    function cell(key, api) { return (key, api) in med ? sprintf("%.2f (%s)", med[key, api], spread[key, api]) : "-" }
+    END { print "\n| N | size | state | clear and present, OpenGL ms (p25-p75) | Vulkan ms (p25-p75) | Vulkan - OpenGL ms |";
+          print "|---:|---|---|---:|---:|---:|";
+          for (r = 1; r <= rows; ++r) { key = order[r]; split(key, p, SUBSEP);
+              d = ((key, "opengl") in med && (key, "vulkan") in med) ? sprintf("%.2f", med[key, "vulkan"] - med[key, "opengl"]) : "-";
+              printf "| %s | %s | %s | %s | %s | %s |\n", p[1], p[2], p[3], cell(key, "opengl"), cell(key, "vulkan"), d } }' \
+    "$out/present.csv" >>"$out/table.md"
 gnuplot -e "dir='$out'; names=\"$names\"; fieldcols='$fieldcols'" "$here/chart.gp"
 
 if [ "$complete" = no ]; then

@@ -10,6 +10,7 @@
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/vertices.h"
+#include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 
 #include <GL/freeglut.h>
@@ -179,6 +180,16 @@ void split_display()
     glutPostRedisplay();
 }
 
+void present_display()
+{
+    update_demo(demo);
+    FramePlan plan = plan_frame(demo, opengl.pass_times(), {.api = opengl.api});
+    clear_only(plan);
+    opengl.draw_pass(FramePass::preview, plan);
+    glutSwapBuffers();
+    glutPostRedisplay();
+}
+
 // The kind that kind_display draws.
 const Variant *shown = &kVariantTable[0];
 
@@ -194,6 +205,7 @@ void kind_display()
 } // namespace
 
 void show_split() { glutDisplayFunc(split_display); }
+void show_present() { glutDisplayFunc(present_display); }
 
 void show_kind(size_t i)
 {

@@ -54,4 +54,6 @@ std::array<double, kVariants> time_fields();
 enum SplitPass { kFieldDraw, kReadback, kPreview, kMesh, kHelpAndSwap, kSplitPasses };
 extern const std::array<const char *, kSplitPasses> kSplitPassNames;
 void show_split();
+// The clear-and-present frame (present.h) as the display callback.
+void show_present();
 const std::array<double, kSplitPasses> &last_split_seconds();

@@ -1,7 +1,8 @@
 // The Vulkan renderer's frames through its contract: (a) readback's frame, (b)
 // the floor (its frame without the field pass, over the field (a) drew once),
-// and each other way's frame; a frame is draw_frame, the present and the wait for the device and the
-// X server, so the picture has reached the screen.
+// each other way's frame, and the clear-and-present frame; a frame is
+// draw_frame, the present and the wait for the device and the X server, so the
+// picture has reached the screen. Each kind's field pass is also timed alone.
 #include "tools/bench/vulkan_bench.h"
 
 #include "core/frame.h"
@@ -11,6 +12,7 @@
 #include "desktop/platform/apis.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/vulkan/renderer.h"
+#include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 
 #define GLFW_INCLUDE_VULKAN
@@ -19,9 +21,12 @@
 #include <GLFW/glfw3native.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <time.h>
 
 namespace
 {
@@ -45,11 +50,11 @@ struct Kind {
 std::vector<Kind> kinds()
 {
     std::vector<Kind> out;
-    for (const VertexWay &way : kVertexWays) {
+    for (const VertexWay &way : kVertexWays)
         out.push_back({way.bench_kind, way.bench_label, way.path, false});
-        if (way.path == VertexPath::readback)
-            out.push_back({"b", "floor: field drawn once", VertexPath::readback, true});
-    }
+    out.push_back({"b", "floor: field drawn once", VertexPath::readback, true});
+    // In the order of their keys, (a) first, as the OpenGL bench has them.
+    std::sort(out.begin(), out.end(), [](const Kind &a, const Kind &b) { return std::strcmp(a.key, b.key) < 0; });
     return out;
 }
 
@@ -69,6 +74,24 @@ void frame(const Kind &k, bool step)
     vulkan.present();
     wait_presented();
     glfwPollEvents();
+}
+
+void present_frame()
+{
+    update_demo(demo);
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
+    clear_only(plan);
+    vulkan.draw_pass(FramePass::preview, plan);
+    vulkan.present();
+    wait_presented();
+    glfwPollEvents();
+}
+
+double process_cpu_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 // The window's pixels as they reached the X server, bottom row first.
@@ -143,6 +166,23 @@ bool open_window(int grid, const DecodedImage &logo)
 
 bool runs(const Kind &k) { return (vulkan.runnable_paths() & path_bit(k.path)) != 0; }
 
+// Median milliseconds of kind k's field pass alone, from one wait for the
+// device to the next, as the OpenGL bench times its kinds' own parts.
+double time_field(const Kind &k)
+{
+    demo.vertices = k.path;
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
+    std::vector<double> ms;
+    for (int i = 0; i < 11; ++i) {
+        vulkan.finish();
+        const Clock::time_point t0 = Clock::now();
+        vulkan.draw_pass(FramePass::field, plan);
+        vulkan.finish();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return summarize(ms).median;
+}
+
 } // namespace
 
 int run_vulkan_bench(int grid, const std::vector<BenchConfig> &configs, int rounds, int frames, int warmup,
@@ -154,29 +194,51 @@ int run_vulkan_bench(int grid, const std::vector<BenchConfig> &configs, int roun
     if (!open_window(grid, logo))
         return 1;
     FILE *csv = std::fopen((out + "/vulkan-results.csv").c_str(), "w");
-    if (!csv) {
+    FILE *fields = std::fopen((out + "/vulkan-fields.csv").c_str(), "w");
+    FILE *present_csv = std::fopen((out + "/vulkan-present.csv").c_str(), "w");
+    if (!csv || !fields || !present_csv) {
         std::fprintf(stderr, "bench: cannot write into %s\n", out.c_str());
         return 1;
     }
+    // The OpenGL bench's columns, so that make bench puts the rows of both in one table.
     std::fprintf(csv, "grid,size,state,variant,name,frames,median_ms,p25_ms,p75_ms,min_ms,max_ms,fps,ratio_to_a,"
-                      "picture_max_diff,picture_pixels_over_tolerance\n");
+                      "cpu_median_ms,picture_max_diff,picture_pixels_over_tolerance,heightfield_share\n");
+    std::fprintf(fields, "grid,size,state");
+    for (const Kind &k : kinds())
+        if (!k.floor)
+            std::fprintf(fields, ",%s_ms", k.key);
+    std::fprintf(fields, "\n");
+    std::fprintf(present_csv, "%s\n", kPresentColumns);
     std::printf("Ondalix bench on the Vulkan renderer; field %d by %d; %d rounds of %d frames per kind\n", grid, grid,
                 rounds, frames);
-    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
-                "fps", "vs (a)", "picture");
+    std::printf("%-10s %-8s %-32s %9s %17s %8s %7s %7s %11s\n", "size", "state", "variant", "median ms", "p25-p75 ms",
+                "fps", "vs (a)", "CPU ms", "picture");
     const std::vector<Kind> all = kinds();
+    Display *dpy = glfwGetX11Display();
+    const int screen_w = DisplayWidth(dpy, DefaultScreen(dpy)), screen_h = DisplayHeight(dpy, DefaultScreen(dpy));
+    std::string skipped;
     bool agree = true;
     int measured = 0;
     for (const BenchConfig &cfg : configs) {
         demo.rings = cfg.rings;
-        if (!resize_to(cfg.w, cfg.h)) {
-            std::printf("bench: the window could not be made %dx%d; skipped\n", cfg.w, cfg.h);
+        char line[256];
+        const char *state = cfg.rings ? "rings" : "default";
+        // Pixels off the screen cannot be read back from the X server.
+        if (cfg.w > screen_w || cfg.h > screen_h || !resize_to(cfg.w, cfg.h)) {
+            if (cfg.w > screen_w || cfg.h > screen_h)
+                std::snprintf(line, sizeof line,
+                              "bench: the screen is %dx%d, too small for a %dx%d window; %dx%d %s skipped\n", screen_w,
+                              screen_h, cfg.w, cfg.h, cfg.w, cfg.h, state);
+            else
+                std::snprintf(line, sizeof line, "bench: the window could not be made %dx%d; %s skipped\n", cfg.w,
+                              cfg.h, state);
+            std::fputs(line, stdout);
+            skipped += line;
             continue;
         }
         ++measured;
         char size[32];
         std::snprintf(size, sizeof size, "%dx%d", cfg.w, cfg.h);
-        const char *state = cfg.rings ? "rings" : "default";
         // Every kind draws the frame of one and the same step of the demo state.
         std::vector<PictureDiff> diffs(all.size());
         std::vector<uint8_t> reference;
@@ -197,11 +259,21 @@ int run_vulkan_bench(int grid, const std::vector<BenchConfig> &configs, int roun
             agree = agree && diffs[i].share_over() <= kShareLimit;
         }
         demo = start;
-        // Rounds in rotating order, so the machine's drift falls on every kind alike.
-        std::vector<std::vector<double>> ms(all.size());
+        // Rounds in rotating order, so the machine's drift falls on every kind
+        // alike; the clear-and-present frame is the last slot of the rotation.
+        std::vector<std::vector<double>> ms(all.size() + 1), cpu(all.size());
         for (int round = 0; round < rounds; ++round)
-            for (size_t k = 0; k < all.size(); ++k) {
-                const size_t i = (k + static_cast<size_t>(round)) % all.size();
+            for (size_t k = 0; k <= all.size(); ++k) {
+                const size_t i = (k + static_cast<size_t>(round)) % (all.size() + 1);
+                if (i == all.size()) {
+                    for (int f = 0; f < warmup + frames; ++f) {
+                        const Clock::time_point t0 = Clock::now();
+                        present_frame();
+                        if (f >= warmup)
+                            ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    }
+                    continue;
+                }
                 if (!runs(all[i]))
                     continue;
                 demo.vertices = all[i].path;
@@ -210,26 +282,59 @@ int run_vulkan_bench(int grid, const std::vector<BenchConfig> &configs, int roun
                 for (int f = 0; f < warmup; ++f)
                     frame(all[i], true);
                 for (int f = 0; f < frames; ++f) {
+                    const double cpu0 = process_cpu_ms();
                     const Clock::time_point t0 = Clock::now();
                     frame(all[i], true);
                     ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    cpu[i].push_back(process_cpu_ms() - cpu0);
                 }
             }
+        std::string own = "    each kind's own part (the field into the vertex buffer and the target), timed to a "
+                          "wait for the device (median ms):";
+        std::fprintf(fields, "%d,%s,%s", grid, size, state);
+        for (const Kind &k : all) {
+            if (k.floor)
+                continue;
+            if (!runs(k)) {
+                std::fprintf(fields, ",");
+                continue;
+            }
+            demo = start;
+            const double field_ms = time_field(k);
+            std::fprintf(fields, ",%.4f", field_ms);
+            char part[48];
+            std::snprintf(part, sizeof part, " (%s) %.2f", k.key, field_ms);
+            own += part;
+        }
+        std::fprintf(fields, "\n");
+        demo = start;
         const double a_median = summarize(ms[0]).median;
         for (size_t i = 0; i < all.size(); ++i) {
             if (!runs(all[i]))
                 continue;
             const Summary s = summarize(ms[i]);
+            const double cpu_ms = summarize(cpu[i]).median;
             char picture[32];
             std::snprintf(picture, sizeof picture, "%d, %.2f%%", diffs[i].max_diff, diffs[i].share_over() * 100.0);
-            std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %11s\n", size, state, all[i].key,
-                        all[i].name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, picture);
-            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%d,%zu\n", grid, size, state,
+            std::printf("%-10s %-8s (%s) %-28s %9.2f %8.2f-%-8.2f %8.1f %7.2f %7.1f %11s\n", size, state, all[i].key,
+                        all[i].name, s.median, s.p25, s.p75, 1000.0 / s.median, s.median / a_median, cpu_ms, picture);
+            std::fprintf(csv, "%d,%s,%s,%s,%s,%zu,%.4f,%.4f,%.4f,%.4f,%.4f,%.2f,%.4f,%.3f,%d,%zu,\n", grid, size, state,
                          all[i].key, all[i].name, s.count, s.median, s.p25, s.p75, s.min, s.max, 1000.0 / s.median,
-                         s.median / a_median, diffs[i].max_diff, diffs[i].over);
+                         s.median / a_median, cpu_ms, diffs[i].max_diff, diffs[i].over);
         }
+        const Summary present = summarize(ms[all.size()]);
+        std::fprintf(present_csv, "%d,%s,%s,vulkan,%zu,%.4f,%.4f,%.4f\n", grid, size, state, present.count,
+                     present.median, present.p25, present.p75);
+        std::printf("%s\n    the clear and the present alone (median ms): %.2f (%.2f-%.2f)\n", own.c_str(),
+                    present.median, present.p25, present.p75);
     }
     std::fclose(csv);
+    std::fclose(fields);
+    std::fclose(present_csv);
+    if (FILE *f = std::fopen((out + "/vulkan-skipped.txt").c_str(), "w")) {
+        std::fputs(skipped.c_str(), f);
+        std::fclose(f);
+    }
     std::printf("Pictures: %s\n", measured == 0 ? "none compared"
                                   : agree       ? "all kinds agree in every configuration"
                                                 : "DISAGREE");

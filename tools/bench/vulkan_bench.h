@@ -1,6 +1,8 @@
-// The bench's kinds on the Vulkan renderer (--api vulkan): each way's frame and
-// the floor, on a window of the bench's own, timed as the OpenGL bench times
-// its own, into vulkan-results.csv beside its figures.
+// The bench's kinds on the Vulkan renderer (--api vulkan): each way's frame, the
+// floor and the clear-and-present frame, on a window of the bench's own, timed
+// as the OpenGL bench times its own, into vulkan-results.csv (the OpenGL
+// bench's columns), vulkan-fields.csv, vulkan-present.csv and, for the
+// configurations left out, vulkan-skipped.txt, beside its figures.
 #pragma once
 
 #include <string>

@@ -140,6 +140,7 @@ struct VulkanState {
     VkPipeline ripple = VK_NULL_HANDLE, rings = VK_NULL_HANDLE, ring_depth_only = VK_NULL_HANDLE,
                feedback = VK_NULL_HANDLE, compute = VK_NULL_HANDLE, preview = VK_NULL_HANDLE, mesh = VK_NULL_HANDLE,
                mesh_lines = VK_NULL_HANDLE, fetch = VK_NULL_HANDLE, fetch_lines = VK_NULL_HANDLE, text = VK_NULL_HANDLE;
+    VkPipeline feedback_rings = VK_NULL_HANDLE, compute_rings = VK_NULL_HANDLE; // with the rings stamped
 
     std::array<Slot, kFramesInFlight> slots;
     uint64_t frame = 0;

@@ -10,6 +10,7 @@
 #include "desktop/renderer/vulkan/context.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -211,6 +212,7 @@ struct PipelineKind {
     bool has_colour = true;
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
     bool discard = false;
+    const VkSpecializationInfo *constants = nullptr; // the vertex shader's
 };
 
 VkPipeline make_pipeline(const PipelineKind &k)
@@ -221,6 +223,7 @@ VkPipeline make_pipeline(const PipelineKind &k)
     stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
     stages[0].module = module(k.vertex);
     stages[0].pName = "main";
+    stages[0].pSpecializationInfo = k.constants;
     if (k.fragment) {
         stages[1].sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
         stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -368,13 +371,18 @@ void make_field_pipelines()
                                         .depth_test = true,
                                         .has_colour = false});
     if (vk.transform_feedback)
-        vk.feedback = make_pipeline({.vertex = Shader::feedback_vert,
-                                     .fragment = nullptr,
-                                     .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
-                                     .stride = 8,
-                                     .format = VK_FORMAT_R32G32_SFLOAT,
-                                     .has_colour = false,
-                                     .discard = true});
+        for (const VkBool32 stamped : {VK_FALSE, VK_TRUE}) {
+            const VkSpecializationMapEntry entry{0, 0, sizeof stamped};
+            const VkSpecializationInfo constants{1, &entry, sizeof stamped, &stamped};
+            (stamped ? vk.feedback_rings : vk.feedback) = make_pipeline({.vertex = Shader::feedback_vert,
+                                                                         .fragment = nullptr,
+                                                                         .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
+                                                                         .stride = 8,
+                                                                         .format = VK_FORMAT_R32G32_SFLOAT,
+                                                                         .has_colour = false,
+                                                                         .discard = true,
+                                                                         .constants = &constants});
+        }
     if (vk.compute_queue) {
         VkComputePipelineCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
@@ -383,9 +391,21 @@ void make_field_pipelines()
         info.stage.module = module(Shader::field_comp);
         info.stage.pName = "main";
         info.layout = vk.layout;
-        if (!failed())
-            vk_ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute),
-                  "vkCreateComputePipelines");
+        struct {
+            VkBool32 stamped;
+            int32_t side;
+        } values{VK_FALSE, vk.n};
+        const std::array<VkSpecializationMapEntry, 2> entries = {
+            {{0, offsetof(decltype(values), stamped), sizeof values.stamped},
+             {1, offsetof(decltype(values), side), sizeof values.side}}};
+        const VkSpecializationInfo constants{2, entries.data(), sizeof values, &values};
+        info.stage.pSpecializationInfo = &constants;
+        for (VkPipeline *p : {&vk.compute, &vk.compute_rings}) {
+            values.stamped = p == &vk.compute_rings ? VK_TRUE : VK_FALSE;
+            if (!failed())
+                vk_ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, p),
+                      "vkCreateComputePipelines");
+        }
         if (info.stage.module != VK_NULL_HANDLE)
             vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
     }
@@ -910,8 +930,9 @@ void destroy_objects()
             vkDestroyCommandPool(vk.device, slot.pool, nullptr);
         slot = Slot{};
     }
-    for (VkPipeline *p : {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.compute, &vk.preview, &vk.mesh,
-                          &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
+    for (VkPipeline *p :
+         {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.feedback_rings, &vk.compute, &vk.compute_rings,
+          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
         if (*p)
             vkDestroyPipeline(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;

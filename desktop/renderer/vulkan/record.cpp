@@ -314,7 +314,7 @@ void field_compute(VkCommandBuffer c, const FieldPlan &field, const Slot &slot)
                   VK_PIPELINE_STAGE_TRANSFER_BIT);
     if (field.rings)
         draw_ring_depth(c);
-    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.compute);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_COMPUTE, field.rings ? vk.compute_rings : vk.compute);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_COMPUTE, vk.layout, 0, 1, &slot.set, 0, nullptr);
     const uint32_t groups = static_cast<uint32_t>((vk.n + 7) / 8);
     vkCmdDispatch(c, groups, groups, 1);
@@ -333,7 +333,7 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     // Nothing rasterised: a rendering without attachments.
     begin_rendering(c, {n, n}, nullptr, nullptr);
     set_view(c, n, n, false);
-    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.feedback);
+    vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, field.rings ? vk.feedback_rings : vk.feedback);
     const VkDeviceSize offset = 0, size = vk.vbo.size;
     vkCmdBindVertexBuffers(c, 0, 1, &vk.grid.buffer, &offset);
     vk.bind_feedback_buffers(c, 0, 1, &vk.vbo.buffer, &offset, &size);

@@ -403,8 +403,8 @@ void check_vertex_paths()
         std::string &problem = problems[static_cast<std::size_t>(way.path)];
         const PathNeeds &needs = path_needs[static_cast<std::size_t>(way.path)];
         problem = path_problem(way.path, needs, facts);
-        const bool unmade = (way.path == VertexPath::feedback && vk.feedback == VK_NULL_HANDLE) ||
-                            (way.path == VertexPath::compute && vk.compute == VK_NULL_HANDLE);
+        const bool unmade = (way.path == VertexPath::feedback && (!vk.feedback || !vk.feedback_rings)) ||
+                            (way.path == VertexPath::compute && (!vk.compute || !vk.compute_rings));
         if (problem.empty() && unmade)
             problem = path_unmade(way.path, needs);
         if (problem.empty())
