@@ -22,10 +22,12 @@ namespace
 
 // After this many frames under the load, each way, size and switch has been
 // met once and has made what it keeps (pipelines, the window's buffers at the
-// largest size, the driver's caches); over the frames after it, under the same
-// load, the resident set may grow by
-// kSlackBytes at most. A leak of 32 KB a frame (one of the driver's blocks on
-// one of two threads) passes the bound within kFrames.
+// largest size, the driver's caches). Over the frames after it, under the same
+// load, a leak grows the resident set in both halves of the run alike; what
+// is made once, late (on a busy machine a run can start 15 MB below a quiet
+// one's and reach it only after the warm-up), grows one half only. So the run fails when
+// each half grew by more than half of kSlackBytes: the old leaks, 100 KB and
+// more a frame, grew each half by 10 MB and more.
 constexpr int kWarmFrames = 60;
 constexpr int kFrames = 200;
 constexpr long kSlackBytes = 10L << 20;
@@ -124,19 +126,24 @@ TEST_P(Memory, StaysFlatOverManyFrames)
     const DemoState start = demo;
     demo.vertices = p;
     api.resize(320, 240);
-    // The lowest of a cycle of the load's frames, early and late: what the
-    // driver holds for a while and lets go (an old size's buffers) stays out.
-    long before = LONG_MAX, after = LONG_MAX;
+    // The lowest of a cycle of the load's frames, early, midway and late: what
+    // the driver holds for a while and lets go (an old size's buffers) stays out.
+    constexpr int kMiddle = kWarmFrames + (kFrames - kCycle) / 2;
+    long before = LONG_MAX, middle = LONG_MAX, after = LONG_MAX;
     for (int i = 0; i < kWarmFrames + kFrames; ++i) {
         load.between(api, i);
         api.frame();
         if (i >= kWarmFrames && i < kWarmFrames + kCycle)
             before = std::min(before, resident_bytes());
+        if (i >= kMiddle && i < kMiddle + kCycle)
+            middle = std::min(middle, resident_bytes());
         if (i >= kWarmFrames + kFrames - kCycle)
             after = std::min(after, resident_bytes());
     }
-    std::printf("%s %s %s: %ld KiB -> %ld KiB\n", api.name, vertex_path_name(p), load.what, before >> 10, after >> 10);
-    EXPECT_LE(after - before, kSlackBytes) << api.name << ", " << vertex_path_name(p) << ", " << load.what;
+    std::printf("%s %s %s: %ld KiB -> %ld KiB -> %ld KiB\n", api.name, vertex_path_name(p), load.what, before >> 10,
+                middle >> 10, after >> 10);
+    EXPECT_LE(std::min(middle - before, after - middle), kSlackBytes / 2)
+        << api.name << ", " << vertex_path_name(p) << ", " << load.what;
     const int w = start.winwide, h = start.winhigh;
     demo = start;
     api.resize(w, h);
