@@ -23,6 +23,8 @@ DecodedImage logo_image;
 
 // The frame plan, kept from frame to frame so that planning allocates nothing.
 FramePlan frame_plan;
+// The passes' times of the last frames, for the graph of key G.
+TimesGraph times_graph;
 
 // Reshapes that may still undo the request for the 800 by 600 window: leaving full
 // screen puts back the size from before it (the window manager does), and that
@@ -122,7 +124,10 @@ bool start_vertex_path(VertexPath p)
 void run_frame(void (*present)())
 {
     update_demo(demo);
-    plan_frame(frame_plan, demo, renderer->pass_times(), {.api = renderer->api});
+    times_graph.add_frame(demo.vertices, renderer->pass_times());
+    const DataPathWords words = demo.datapath ? renderer->data_path_words() : DataPathWords{};
+    plan_frame(frame_plan, demo, renderer->pass_times(),
+               {.api = renderer->api, .words = demo.datapath ? &words : nullptr, .graph = &times_graph});
     renderer->draw_frame(frame_plan);
     present();
 }

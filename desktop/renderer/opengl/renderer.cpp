@@ -6,6 +6,7 @@
 #include "desktop/renderer/opengl/capability.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/path_words.h"
 #include "desktop/renderer/opengl/screen.h"
 #include "desktop/renderer/opengl/timing.h"
 #include "desktop/renderer/opengl/vertices.h"
@@ -108,5 +109,5 @@ const PassTimes &pass_times() { return timed_pass_times(); }
 
 const Renderer opengl2_renderer = {
     "OpenGL 2",   make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    prepare_path, draw_frame,   draw_pass,      pass_times,     opengl_data_path_words,
 };

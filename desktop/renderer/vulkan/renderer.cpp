@@ -5,6 +5,7 @@
 
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/path_words.h"
 #include "desktop/renderer/vulkan/testing.h"
 
 #include <chrono>
@@ -464,5 +465,5 @@ std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true);
 
 const Renderer vulkan_renderer = {
     "Vulkan",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    prepare_path, draw_frame,   draw_pass,      pass_times,     vulkan_data_path_words,
 };

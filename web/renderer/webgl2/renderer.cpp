@@ -6,6 +6,7 @@
 #include "core/scene.h"
 #include "web/renderer/webgl2/field.h"
 #include "web/renderer/webgl2/objects.h"
+#include "web/renderer/webgl2/path_words.h"
 #include "web/renderer/webgl2/screen.h"
 #include "web/renderer/webgl2/text.h"
 #include "web/renderer/webgl2/timing.h"
@@ -172,9 +173,11 @@ void draw_pass(FramePass pass, const FramePlan &plan)
 
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
+DataPathWords path_words() { return webgl2_data_path_words(objects.float_target); }
+
 } // namespace
 
 const Webgl2Objects &webgl2_objects() { return objects; }
 
-const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,     skips,
-                                  prepare_path, draw_frame,   draw_pass,      pass_times};
+const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,      skips,
+                                  prepare_path, draw_frame,   draw_pass,      pass_times, path_words};

@@ -3,6 +3,7 @@
 
 #include "web/renderer/webgpu/field.h"
 #include "web/renderer/webgpu/objects.h"
+#include "web/renderer/webgpu/path_words.h"
 #include "web/renderer/webgpu/screen.h"
 #include "web/renderer/webgpu/text.h"
 #include "web/renderer/webgpu/timing.h"
@@ -107,6 +108,8 @@ void draw_pass(FramePass pass, const FramePlan &plan)
 
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
+DataPathWords path_words() { return webgpu_data_path_words(objects.row_points); }
+
 } // namespace
 
 const WebgpuObjects &webgpu_objects() { return objects; }
@@ -156,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_timestamps(unsigned serial, double fiel
 
 const Renderer webgpu_renderer = {
     "WebGPU",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    prepare_path, draw_frame,   draw_pass,      pass_times,     path_words,
 };
 
 int webgpu_max_texture_side() { return wgpu_max_texture_side(); }
