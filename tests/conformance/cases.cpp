@@ -748,6 +748,117 @@ Script remake_keeps_the_frame()
     };
 }
 
+// The channel of `over` blended at `alpha` over `under`, as 8 bits.
+int blended(int under, float over, float alpha)
+{
+    return static_cast<int>(std::lround(std::clamp(over, 0.0f, 1.0f) * alpha * 255.0f + under * (1.0f - alpha)));
+}
+
+// The data path's boxes and the times' graph where the plan puts them: each
+// stage's box in its fill over the backdrop over what was drawn before, each
+// line of the graph in its colour at its frames, and none where a frame has
+// no time.
+Script overlays_where_the_plan_puts_them()
+{
+    struct S {
+        DataPathWords words;
+        TimesGraph graph;
+        FramePlan base, plan;
+        ConformanceImage before, after;
+    };
+    auto s = shared<S>();
+    return {
+        [s] {
+            s->words = renderer().data_path_words();
+            // 5 ms fields, 30 ms frames, and meshes of 10 ms in five frames of every ten.
+            PassTimes t;
+            t.per_pass = t.field_measured = t.mesh_measured = true;
+            for (int i = 0; i < 120; ++i) {
+                t.field.add(5.0);
+                t.frame.add(30.0);
+                if (i % 10 < 5)
+                    t.mesh.add(10.0);
+                s->graph.add_frame(VertexPath::readback, t);
+            }
+            DemoState st = standard_state();
+            st.help = 0;
+            FrameSurface surface;
+            surface.buffer_wide = adapter->width;
+            surface.buffer_high = adapter->height;
+            s->base = plan_frame(st, t, surface);
+            st.datapath = st.graph = 1;
+            surface.words = &s->words;
+            surface.graph = &s->graph;
+            s->plan = plan_frame(st, t, surface);
+            prepare_path(VertexPath::readback);
+            renderer().draw_pass(FramePass::field, s->base);
+            renderer().draw_pass(FramePass::preview, s->base);
+            adapter->read_window(s->before);
+            renderer().draw_pass(FramePass::text, s->plan);
+            adapter->read_window(s->after);
+            return true;
+        },
+        [s] {
+            if (!expect_size(s->before, "the overlays") || !expect_size(s->after, "the overlays"))
+                return true;
+            const FramePlan &p = s->plan;
+            if (p.datapath.stages.size() != way_stages(VertexPath::readback).count || p.graph.plot.w == 0) {
+                fail("the plan has no diagram or no graph");
+                return true;
+            }
+            // Under the diagram's boxes the first box of its plan is its backdrop, and the graph's.
+            const OverlayBox &diagram_back = p.datapath.boxes.front(), &graph_back = p.graph.boxes.front();
+            const auto expect_color = [&](int x, int y, const std::array<int, 3> &want, const std::string &what) {
+                const unsigned char *got = s->after.at(x, y);
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(got[k] - want[static_cast<size_t>(k)]) > 3) {
+                        fail(say("%s at (%d, %d): %d %d %d, not %d %d %d", what.c_str(), x, y, got[0], got[1], got[2],
+                                 want[0], want[1], want[2]));
+                        return;
+                    }
+            };
+            const auto over = [&](int x, int y, const OverlayBox &back) {
+                std::array<int, 3> c{};
+                for (size_t k = 0; k < 3; ++k)
+                    c[k] = blended(s->before.at(x, y)[k], back.color[k], back.color[3]);
+                return c;
+            };
+            for (size_t i = 0; i < p.datapath.stages.size(); ++i) {
+                const OverlayBox &b = p.datapath.stages[i].box;
+                // Inside the outline, below the last line's glyphs.
+                const int x = b.x + b.w - 3, y = b.y + 2;
+                std::array<int, 3> want = over(x, y, diagram_back);
+                for (size_t k = 0; k < 3; ++k)
+                    want[k] = blended(want[k], b.color[k], b.color[3]);
+                expect_color(x, y, want, say("stage %d's box", static_cast<int>(i) + 1));
+            }
+            const OverlayBox &plot = p.graph.plot;
+            const auto row = [&](double ms) {
+                return plot.y + static_cast<int>(std::lround(ms / p.graph.scale_ms * (plot.h - 2)));
+            };
+            // The newest frame at the plot's right edge, back to frame 120 - plot.w.
+            for (int x = plot.x + plot.w - 40; x < plot.x + plot.w; ++x) {
+                const int frame = 119 - (plot.x + plot.w - 1 - x);
+                expect_color(x, row(5.0),
+                             {channel(kTimeColors[0][0]), channel(kTimeColors[0][1]), channel(kTimeColors[0][2])},
+                             say("the field's line in frame %d", frame));
+                expect_color(x, row(30.0),
+                             {channel(kTimeColors[2][0]), channel(kTimeColors[2][1]), channel(kTimeColors[2][2])},
+                             say("the frame's line in frame %d", frame));
+                // A mesh time in frames 0 to 4 of ten; the line joins two frames in a row that have one.
+                if (frame % 10 < 5)
+                    expect_color(x, row(10.0),
+                                 {channel(kTimeColors[1][0]), channel(kTimeColors[1][1]), channel(kTimeColors[1][2])},
+                                 say("the mesh's line in frame %d", frame));
+                else
+                    expect_color(x, row(10.0), over(x, row(10.0), graph_back),
+                                 say("the mesh's gap in frame %d", frame));
+            }
+            return true;
+        },
+    };
+}
+
 // Timing first: no case before it has shown a status line.
 const Case kCases[] = {
     {"TimesMeaning", times_meaning},
@@ -757,6 +868,7 @@ const Case kCases[] = {
     {"PathPreparation", path_preparation},
     {"RemakeKeepsTheFrame", remake_keeps_the_frame},
     {"FailureIsFalseAndOneLine", failure_is_false_and_one_line},
+    {"OverlaysWhereThePlanPutsThem", overlays_where_the_plan_puts_them},
 };
 
 } // namespace
