@@ -240,7 +240,7 @@ void plan_graph(OverlayPlan &out, const FramePlan &plan, const TimesGraph &histo
     add_text(out, left + kPad, std::max(out.marked_y - kAscent / 2, plot.y + kDescent), "16.7 ms", ink);
     const std::array<const char *, 3> names = {"field", "mesh", "frame"};
     for (std::size_t s = 0; s < names.size(); ++s)
-        add_text(out, left + kPad + label + kCell * 6 * static_cast<int>(s), plot.y + plot.h + kDescent + 1, names[s],
+        add_text(out, left + kPad + kCell * 6 * static_cast<int>(s), plot.y + plot.h + kDescent + 1, names[s],
                  kTimeColors[s]);
     // One column a frame, the newest at the right; a line joins two frames in
     // a row that both have a time, and a frame without one leaves a gap.
@@ -307,12 +307,14 @@ std::string count_text(std::uint64_t count)
 
 void TimesGraph::add_frame(VertexPath path, const PassTimes &times)
 {
-    if (!have_path_ || path != path_) {
-        have_path_ = true;
-        path_ = path;
+    // On a change of way the times still hold the last way's until the
+    // renderer starts them again.
+    if (have_path_ && path != path_) {
         count_ = next_ = 0;
         seen_ = {times.field.added(), times.mesh.added(), times.frame.added()};
     }
+    have_path_ = true;
+    path_ = path;
     GraphPoint g;
     const std::array<const FrameTimes *, 3> series = {&times.field, &times.mesh, &times.frame};
     const std::array<bool, 3> shown = {times.per_pass && times.field_measured, times.per_pass && times.mesh_measured,
@@ -320,8 +322,9 @@ void TimesGraph::add_frame(VertexPath path, const PassTimes &times)
     std::array<float *, 3> into = {&g.field, &g.mesh, &g.frame};
     for (std::size_t s = 0; s < series.size(); ++s) {
         const std::size_t added = series[s]->added();
-        // A restart of the medians begins the count again from none.
-        if (added > seen_[s] && shown[s])
+        // A restart of the medians begins the count again from none: any
+        // sample since is new.
+        if ((added > seen_[s] || (added < seen_[s] && added > 0)) && shown[s])
             *into[s] = static_cast<float>(series[s]->latest());
         seen_[s] = added;
     }
