@@ -305,12 +305,12 @@ TEST(TimesGraph, AFrameWithoutAReadingIsAGap)
     frame(1.0, 4.0);
     frame(2.0, 5.0);
     frame(0, 6.0);
-    t.mesh = FrameTimes{}; // the mesh's restart on a frame without it
-    frame(3.0, 0);
+    // The mesh's medians started again, and a reading since: fewer samples than before.
     t.mesh = FrameTimes{};
-    frame(0, 7.0);
+    frame(3.0, 7.0);
+    frame(0, 0);
     ASSERT_EQ(g.size(), 5u);
-    const std::vector<float> field = {1.0f, 2.0f, NAN, 3.0f, NAN}, mesh = {4.0f, 5.0f, 6.0f, NAN, 7.0f};
+    const std::vector<float> field = {1.0f, 2.0f, NAN, 3.0f, NAN}, mesh = {4.0f, 5.0f, 6.0f, 7.0f, NAN};
     for (size_t i = 0; i < g.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(std::isnan(g.at(i).field), std::isnan(field[i]));
