@@ -138,6 +138,7 @@ void run_pass(FramePass pass, const FramePlan &plan)
         draw_help(gl, plan);
         if (plan.show_status)
             draw_status(gl, plan);
+        draw_overlays(gl, plan);
         break;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
