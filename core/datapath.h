@@ -67,7 +67,8 @@ constexpr const WayStages &way_stages(VertexPath p) { return kWayStages[static_c
 
 // One renderer's words for every stage of every way: the call or the object it
 // is on that API. A renderer keeps them in a table of its own; the target's
-// format is what its objects were made with.
+// format is what its objects were made with. A way the renderer has not, its
+// API lacking what it needs, has no words.
 struct DataPathWords {
     std::array<std::array<const char *, kMostStages>, kVertexPaths> stage{};
     const char *target_format = nullptr; // "RGBA32F"

@@ -11,12 +11,12 @@ constexpr DataPathWords kWebgl2Words = {
          "the same buffer bound as the vertex array", "mesh, glDrawElements"},
         {"ripple arithmetic on 1 core", "the points in the page's memory", "glBufferSubData", "vertex buffer",
          "mesh, glDrawElements"},
-        {"ripple arithmetic on every core", "the points in the page's memory", "glBufferSubData", "vertex buffer",
-         "mesh, glDrawElements"},
+        // cpu-threads and compute: the page has no threads, WebGL 2 no compute shaders.
+        {},
         {"ripple program (fragment shader)", "render target", "mesh's vertex shader reads the target"},
         {"field program (vertex shader) into transform feedback", "the captured buffer bound as the vertex array",
          "mesh, glDrawElements"},
-        {"compute shader", "storage buffer", "mesh, glDrawElements"},
+        {},
     }},
 };
 

@@ -11,10 +11,10 @@ constexpr DataPathWords kWebgpuWords = {
          "mesh, drawIndexed"},
         {"ripple arithmetic on 1 core", "the points in the page's memory", "writeBuffer", "vertex buffer",
          "mesh, drawIndexed"},
-        {"ripple arithmetic on every core", "the points in the page's memory", "writeBuffer", "vertex buffer",
-         "mesh, drawIndexed"},
+        // cpu-threads and feedback: the page has no threads, WebGPU no transform feedback.
+        {},
         {"ripple pipeline (fragment shader)", "float target texture", "mesh's vertex shader loads the texture"},
-        {"transform feedback", "vertex buffer", "mesh, drawIndexed"},
+        {},
         {"compute pass", "storage buffer used as the vertex buffer", "mesh, drawIndexed"},
     }},
     .target_format = "rgba32float",
