@@ -51,7 +51,9 @@ template <typename... Args> std::string say(const char *format, Args... args)
 const Renderer &renderer() { return *adapter->renderer; }
 
 // The contract's calls the cases make beside the passes, in one place.
-bool make_objects(int n, std::string &why) { return renderer().make_objects(n, *adapter->logo, why); }
+// An answer still on its way counts as made here: the objects are made at the
+// call, and a failure the API reports later shows in the steps that draw.
+bool make_objects(int n, std::string &why) { return renderer().make_objects(n, *adapter->logo, why) != Answer::no; }
 
 bool prepare_path(VertexPath path)
 {
@@ -731,7 +733,7 @@ Script remake_keeps_the_frame()
                 return true;
             }
             std::string why;
-            if (!renderer().remake_objects(why))
+            if (renderer().remake_objects(why) == Answer::no)
                 fail("remake_objects: false: " + why);
             return true;
         },

@@ -251,7 +251,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string why;
-    if (!opengl2_renderer.make_objects(kFieldSize, the_logo(), why)) {
+    if (opengl2_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }

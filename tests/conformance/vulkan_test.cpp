@@ -47,10 +47,10 @@ void clear_bindings() {}
 void lose_objects() { vulkan_lose_device(); }
 bool objects_back()
 {
-    if (!vulkan_device_lost())
-        return true;
     std::string why;
-    return vulkan_renderer.remake_objects(why);
+    if (!vulkan_renderer.objects_lost(why))
+        return true;
+    return vulkan_renderer.remake_objects(why) == Answer::yes;
 }
 
 const DecodedImage &the_logo()
@@ -91,7 +91,7 @@ class Case : public testing::Test
         for (const std::string &line : conformance_failures())
             ADD_FAILURE() << line;
         // What a case drew is shown, so the next finds no image waiting.
-        vulkan_present();
+        vulkan_renderer.present();
         demo = kept;
         for (const std::string &m : messages)
             ADD_FAILURE() << "validation: " << m;
@@ -126,14 +126,17 @@ int main(int argc, char **argv)
         return glfwCreateWindowSurface(instance, window, nullptr, surface);
     };
     w.framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); };
-    vulkan_use_window(std::move(w));
+    std::string why;
+    if (vulkan_renderer.start(&w, why) != Answer::yes) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     vulkan_validate([](const std::string &m) { messages.push_back(m); });
     if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
         return 1;
     }
-    std::string why;
-    if (!vulkan_renderer.make_objects(kFieldSize, the_logo(), why)) {
+    if (vulkan_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }

@@ -44,7 +44,7 @@ TEST(DataPathGL, ArrowsMoveTheSizesOfTheObjectsTheyJoin)
     for (const int n : {16, 2048, kFieldSize}) {
         SCOPED_TRACE(n);
         std::string why;
-        ASSERT_TRUE(opengl2_renderer.make_objects(n, logo, why)) << why;
+        ASSERT_EQ(opengl2_renderer.make_objects(n, logo, why), Answer::yes) << why;
         const DataPathWords words = opengl2_renderer.data_path_words();
         const std::uint64_t target = texture_bytes(gl2().tx), points = buffer_bytes(gl2().vbo);
         for (const VertexWay &way : kVertexWays) {
