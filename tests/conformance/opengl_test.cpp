@@ -1,15 +1,15 @@
 // The conformance cases on the desktop's OpenGL renderer, in process on the
-// test's own window (a private Xvfb): its adapter, and a test for each case.
+// test's own window (a private Xvfb): its adapter to the runner's core.
+#include "core/font8x13.h"
 #include "core/png_decode.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/desktop_runner.h"
 
 #include <GL/freeglut.h>
 #include <epoxy/gl.h>
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -175,6 +175,19 @@ void disturb_bindings()
     glActiveTexture(GL_TEXTURE0 + kUnits - 1);
 }
 
+// The window's size, as the platform's reshape gives it: freeglut's events
+// handled until the window has it.
+bool resize(int wide, int high)
+{
+    glutDisplayFunc([] {});
+    glutReshapeWindow(wide, high);
+    for (int i = 0; i < 400 && (glutGet(GLUT_WINDOW_WIDTH) != wide || glutGet(GLUT_WINDOW_HEIGHT) != high); ++i) {
+        glutMainLoopEvent();
+        usleep(5000);
+    }
+    return glutGet(GLUT_WINDOW_WIDTH) == wide && glutGet(GLUT_WINDOW_HEIGHT) == high;
+}
+
 ConformanceAdapter opengl_adapter()
 {
     ConformanceAdapter a;
@@ -189,71 +202,43 @@ ConformanceAdapter opengl_adapter()
     a.bound_state = bound_state;
     a.clear_bindings = clear_bindings;
     a.disturb_bindings = disturb_bindings;
+    a.resize = resize;
+    a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
+    a.glyph_descent = kGlyphDescent;
     return a;
 }
 
-// Cases this renderer is known to fail, with why: each must still fail (its
-// lines are printed), and one that passes fails until it is taken off.
-const std::vector<std::pair<std::string, std::string>> kExpectedFailures = {};
-
-const char *expected_failure(const std::string &name)
+bool start(int &argc, char **argv)
 {
-    for (const auto &[c, why] : kExpectedFailures)
-        if (name == c)
-            return why.c_str();
-    return nullptr;
+    create_window(&argc, argv);
+    if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
+        std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
+        return false;
+    }
+    std::string why;
+    if (!opengl2_renderer.make_objects(kFieldSize, the_logo(), why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+    return true;
 }
 
-// One case of the suite, on the renderer this binary's window draws with.
-class Case : public testing::Test
+std::vector<std::string> gl_errors()
 {
-  public:
-    explicit Case(std::string name) : name_(std::move(name)) {}
-    void TestBody() override
-    {
-        const ConformanceAdapter adapter = opengl_adapter();
-        const DemoState kept = demo;
-        conformance_start(adapter, name_);
-        while (!conformance_step()) {
-        }
-        const char *why = expected_failure(name_);
-        if (why == nullptr) {
-            for (const std::string &line : conformance_failures())
-                ADD_FAILURE() << line;
-        } else {
-            EXPECT_FALSE(conformance_failures().empty()) << "passes now: take it off kExpectedFailures (" << why << ")";
-            std::printf("expected failure of %s (%s):\n", name_.c_str(), why);
-            for (const std::string &line : conformance_failures())
-                std::printf("  %s\n", line.c_str());
-        }
-        demo = kept;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-  private:
-    std::string name_;
-};
+    std::vector<std::string> out;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        out.push_back("the GL's error " + std::to_string(e) + " after the case");
+    return out;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    for (const std::string &name : conformance_cases())
-        testing::RegisterTest("OpenGL", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                              [name]() -> testing::Test * { return new Case(name); });
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
-            return RUN_ALL_TESTS();
-    create_window(&argc, argv);
-    if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
-        std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
-        return 1;
-    }
-    std::string why;
-    if (!opengl2_renderer.make_objects(kFieldSize, the_logo(), why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    DesktopRunner runner;
+    runner.api = "OpenGL";
+    runner.start = start;
+    runner.adapter = opengl_adapter;
+    runner.after_case = gl_errors;
+    return run_desktop_conformance(argc, argv, runner);
 }
