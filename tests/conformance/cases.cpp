@@ -219,18 +219,33 @@ std::array<int, 4> preview_box(const FramePlan &plan)
             static_cast<int>(std::lround(t))};
 }
 
-// The model's colour of the preview at pixel (x, y): the field's x, y and z as
-// red, green and blue at the texel under the pixel's centre, the square
-// showing the whole field, its first row along the square's bottom.
-std::array<int, 3> preview_model(const FramePlan &plan, double x, double y)
+// The model's colour of the preview at window point (x, y): the field's x, y
+// and z as red, green and blue at the texel under the point, the square
+// showing the whole field, its first row along the square's bottom. A point
+// within `edge` of a texel's side may show the texel across it: the largest
+// difference is the nearer of the two.
+int preview_difference(const FramePlan &plan, double x, double y, const unsigned char *p, double edge = 0.0)
 {
     const std::array<int, 4> box = preview_box(plan);
     const double u = (x - box[0]) / (box[2] - box[0]), v = (y - box[1]) / (box[3] - box[1]);
     const int n = plan.field.n;
-    const int c = std::clamp(static_cast<int>(std::floor(u * n)), 0, n - 1);
-    const int r = std::clamp(static_cast<int>(std::floor(v * n)), 0, n - 1);
-    const std::array<double, 4> f = model::texel(model_of(plan.field), c, r, false, logo(), n);
-    return {channel(static_cast<float>(f[0])), channel(static_cast<float>(f[1])), channel(static_cast<float>(f[2]))};
+    const auto texels = [n, edge](double at) {
+        const int a = std::clamp(static_cast<int>(std::floor(at * n - edge)), 0, n - 1);
+        const int b = std::clamp(static_cast<int>(std::floor(at * n + edge)), 0, n - 1);
+        return std::pair{a, b};
+    };
+    const auto [c0, c1] = texels(u);
+    const auto [r0, r1] = texels(v);
+    int best = 1 << 30;
+    for (const int c : {c0, c1})
+        for (const int r : {r0, r1}) {
+            const std::array<double, 4> f = model::texel(model_of(plan.field), c, r, false, logo(), n);
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(p[k] - channel(static_cast<float>(f[k]))));
+            best = std::min(best, d);
+        }
+    return best;
 }
 
 // The box the mesh can reach: every grid point of the model's field through
@@ -343,10 +358,7 @@ Script each_pass_alone()
                     if (x < box[0] - 1 || x > box[2] || y < box[1] - 1 || y > box[3])
                         outside += !is_clear(p, s->plan);
                     else if (x >= box[0] + 1 && x < box[2] - 1 && y >= box[1] + 1 && y < box[3] - 1) {
-                        const std::array<int, 3> want = preview_model(s->plan, x + 0.5, y + 0.5);
-                        int d = 0;
-                        for (int k = 0; k < 3; ++k)
-                            d = std::max(d, std::abs(p[k] - want[static_cast<size_t>(k)]));
+                        const int d = preview_difference(s->plan, x + 0.5, y + 0.5, p);
                         worst = std::max(worst, d);
                         wrong += d > 8;
                     }
@@ -521,16 +533,32 @@ Script state_on_return()
     };
 }
 
-// A field the renderer cannot make: false, and one line that says why; the
+// A field the renderer cannot make: false, and one line that says why; one it
+// can, of another size than the default, made and drawn as the model's (so
+// that a renderer which can make no other field fails here, not passes); the
 // default size is made again after it.
 Script failure_is_false_and_one_line()
 {
     struct S {
-        FramePlan plan;
-        ConformanceField field;
+        FramePlan plan, other;
+        ConformanceField field, other_field;
     };
     auto s = shared<S>();
+    DemoState other = standard_state();
+    other.fieldsize = 64;
+    s->other = plan_of(other);
     return {
+        [s] {
+            std::string why;
+            if (!make_objects(s->other.field.n, why)) {
+                fail("make_objects for a 64 by 64 field: false: " + why);
+                return true;
+            }
+            prepare_path(VertexPath::readback);
+            renderer().draw_pass(FramePass::field, s->other);
+            adapter->read_field(VertexPath::readback, s->other.field.n, s->other_field);
+            return true;
+        },
         [s] {
             std::string why;
             const bool made = make_objects(1 << 15, why);
@@ -550,6 +578,8 @@ Script failure_is_false_and_one_line()
             return true;
         },
         [s] {
+            if (!s->other_field.xyzw.empty())
+                expect_model_field(s->other_field, s->other.field, "the field pass of a 64 by 64 field");
             expect_model_field(s->field, s->plan.field, "the field pass after a failed make_objects");
             return true;
         },
@@ -1219,10 +1249,8 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
             if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin)
                 outside += !is_clear(p, plan);
             else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
-                const std::array<int, 3> want = preview_model(plan, (x + 0.5) / density, (y + 0.5) / density);
-                int d = 0;
-                for (int k = 0; k < 3; ++k)
-                    d = std::max(d, std::abs(p[k] - want[static_cast<size_t>(k)]));
+                // A texel's side between buffer pixels: the rasteriser's rounding picks either.
+                const int d = preview_difference(plan, (x + 0.5) / density, (y + 0.5) / density, p, 0.1);
                 worst = std::max(worst, d);
                 wrong += d > 8;
                 ++inside_count;

@@ -10,6 +10,7 @@
 
 #include <GLES3/gl3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstring>
 #include <string>
@@ -195,6 +196,17 @@ bool webgpu_back()
     return true;
 }
 
+// The canvas's drawing buffer at a new size, as the page's own fit sets it.
+bool resize_canvas(int wide, int high)
+{
+    emscripten_set_canvas_element_size("#canvas", wide, high);
+    return canvas_width() == wide && canvas_height() == high;
+}
+
+// The page draws its text in the browser's own monospaced font, smoothed, not
+// in the window's 8 by 13 cells.
+constexpr const char *kOtherFont = "the page's text is the browser's monospaced font, smoothed, not the 8 by 13 cells";
+
 std::string nothing_bound() { return {}; }
 void no_bindings() {}
 
@@ -224,6 +236,8 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
     adapter.height = canvas_height();
     adapter.layout = ScreenLayout::page;
     adapter.logo = &page_logo();
+    adapter.resize = resize_canvas;
+    adapter.not_applicable = {{"TextGlyphs", kOtherFont}};
     if (std::strcmp(r.api, "WebGPU") == 0) {
         conformance_wgpu_begin();
         adapter.read_window = webgpu_read_window;
@@ -248,6 +262,9 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
 
 // One step of it: 1 once it is over.
 EMSCRIPTEN_KEEPALIVE int ondalix_conformance_step() { return conformance_step() ? 1 : 0; }
+
+// Why it does not apply to the page's renderer; empty when it does.
+EMSCRIPTEN_KEEPALIVE const char *ondalix_conformance_not_applicable() { return conformance_not_applicable().c_str(); }
 
 // Its failures, one a line.
 EMSCRIPTEN_KEEPALIVE const char *ondalix_conformance_failures()
