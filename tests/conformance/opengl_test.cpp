@@ -203,6 +203,8 @@ ConformanceAdapter opengl_adapter()
     a.clear_bindings = clear_bindings;
     a.disturb_bindings = disturb_bindings;
     a.resize = resize;
+    a.not_applicable = {{"RemakeKeepsTheFrame", "the desktop's GL context is never lost: remake_objects has nothing "
+                                                "to make again"}};
     a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
     a.glyph_descent = kGlyphDescent;
     return a;
