@@ -309,7 +309,8 @@ void expect_nothing_bound(const std::string &after)
 template <typename T> std::shared_ptr<T> shared() { return std::make_shared<T>(); }
 
 // Each pass alone: the field pass makes the model's field; the preview shows
-// it and clears the rest; the mesh and the text draw only where they can reach.
+// it and clears the rest; the mesh and the text draw only where they can reach
+// (what they draw there is MeshRampAndFog's, WireframeLines' and TextGlyphs').
 Script each_pass_alone()
 {
     struct S {
@@ -1243,16 +1244,27 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
     const auto at = [&](int k) { return static_cast<int>(std::lround(box[static_cast<size_t>(k)] * density)); };
     const int margin = static_cast<int>(std::ceil(density));
     int outside = 0, wrong = 0, worst = 0, inside_count = 0;
+    std::string first;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const unsigned char *p = img.at(x, y);
             if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin)
                 outside += !is_clear(p, plan);
             else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
-                // A texel's side between buffer pixels: the rasteriser's rounding picks either.
-                const int d = preview_difference(plan, (x + 0.5) / density, (y + 0.5) / density, p, 0.1);
+                // A texel's side between buffer pixels: the rasteriser's rounding
+                // picks either; at the corner of four, the page's renderers have
+                // been seen to show another.
+                const double wx = (x + 0.5) / density, wy = (y + 0.5) / density;
+                const auto near_side = [&](double at, int lo, int hi) {
+                    const double t = (at - lo) / (hi - lo) * plan.field.n;
+                    return std::abs(t - std::round(t)) < 0.1;
+                };
+                if (near_side(wx, box[0], box[2]) && near_side(wy, box[1], box[3]))
+                    continue;
+                const int d = preview_difference(plan, wx, wy, p, 0.1);
                 worst = std::max(worst, d);
-                wrong += d > 8;
+                if (d > 8 && wrong++ == 0)
+                    first = say(", first at (%d, %d)", x, y);
                 ++inside_count;
             }
         }
@@ -1261,7 +1273,8 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
     if (wrong != 0 || inside_count == 0)
         fail(say("%s: %d of %d pixels of the preview's square differ from the model's field by more than 8 (worst "
                  "%d)",
-                 what.c_str(), wrong, inside_count, worst));
+                 what.c_str(), wrong, inside_count, worst) +
+             first);
 }
 
 // A density of 2: the window's half size drawn into the whole drawing buffer,

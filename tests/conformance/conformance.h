@@ -22,9 +22,11 @@
 //                   at the call.
 //   bound_state     what is bound or enabled beyond the API's defaults, in
 //                   words ("" for nothing): what a pass could leave for a later
-//                   one to rely on. An API without such state returns "".
+//                   one to rely on. Null for an API without such state, which
+//                   names StateOnReturn among its not_applicable.
 //   clear_bindings  puts every binding and switch back to the API's defaults,
-//                   as a caller outside the renderer may leave them.
+//                   as a caller outside the renderer may leave them (null with
+//                   bound_state).
 //   disturb_bindings  binds objects of the adapter's own wherever a pass could
 //                   find them (a texture on every unit, another active unit,
 //                   buffers, a vertex array), as a caller's drawing may leave

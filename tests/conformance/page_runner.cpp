@@ -207,8 +207,6 @@ bool resize_canvas(int wide, int high)
 // in the window's 8 by 13 cells.
 constexpr const char *kOtherFont = "the page's text is the browser's monospaced font, smoothed, not the 8 by 13 cells";
 
-std::string nothing_bound() { return {}; }
-void no_bindings() {}
 
 ConformanceAdapter adapter;
 
@@ -243,10 +241,10 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
         adapter.read_window = webgpu_read_window;
         adapter.read_field = webgpu_field;
         adapter.pending = conformance_wgpu_pending;
-        adapter.bound_state = nothing_bound;
-        adapter.clear_bindings = no_bindings;
         adapter.lose_objects = conformance_wgpu_lose;
         adapter.objects_back = webgpu_back;
+        adapter.not_applicable.push_back({"StateOnReturn", "WebGPU binds nothing past a pass encoder's end: no "
+                                                           "pass's state reaches a later pass or a caller's drawing"});
     } else {
         adapter.read_window = webgl2_read_window;
         adapter.read_field = webgl2_field;

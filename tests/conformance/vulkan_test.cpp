@@ -38,9 +38,6 @@ void read_field(VertexPath path, int n, ConformanceField &out)
 
 int pending() { return 0; }
 
-// Vulkan binds nothing beyond a command buffer's end.
-std::string bound_state() { return ""; }
-void clear_bindings() {}
 
 // A lost device, told to the platform as the renderer tells it; the platform
 // then makes every object again.
@@ -85,8 +82,6 @@ ConformanceAdapter vulkan_adapter()
     a.read_window = read_window;
     a.read_field = read_field;
     a.pending = pending;
-    a.bound_state = bound_state;
-    a.clear_bindings = clear_bindings;
     a.lose_objects = lose_objects;
     a.objects_back = objects_back;
     a.resize = resize;
