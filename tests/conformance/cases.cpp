@@ -993,8 +993,8 @@ Script mesh_ramp_and_fog()
                     worst = std::max(worst, d);
                     if (d > 3 && wrong++ == 0) {
                         const unsigned char *p = shot.image.at(x, y);
-                        first = say("(%d, %d) at %.2f from the eye is %d %d %d, not %.0f %.0f %.0f", x, y,
-                                    hit.distance, p[0], p[1], p[2], want[0] * 255, want[1] * 255, want[2] * 255);
+                        first = say("(%d, %d) at %.2f from the eye is %d %d %d, not %.0f %.0f %.0f", x, y, hit.distance,
+                                    p[0], p[1], p[2], want[0] * 255, want[1] * 255, want[2] * 255);
                     }
                 }
             if (on < 20000)

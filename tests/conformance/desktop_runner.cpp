@@ -43,8 +43,8 @@ class Case : public testing::Test
             for (const std::string &line : conformance_failures())
                 ADD_FAILURE() << line;
         } else {
-            EXPECT_FALSE(conformance_failures().empty()) << "passes now: take it off the expected failures (" << why
-                                                         << ")";
+            EXPECT_FALSE(conformance_failures().empty())
+                << "passes now: take it off the expected failures (" << why << ")";
             std::printf("expected failure of %s (%s):\n", name_.c_str(), why);
             for (const std::string &line : conformance_failures())
                 std::printf("  %s\n", line.c_str());

@@ -207,7 +207,6 @@ bool resize_canvas(int wide, int high)
 // in the window's 8 by 13 cells.
 constexpr const char *kOtherFont = "the page's text is the browser's monospaced font, smoothed, not the 8 by 13 cells";
 
-
 ConformanceAdapter adapter;
 
 } // namespace

@@ -38,7 +38,6 @@ void read_field(VertexPath path, int n, ConformanceField &out)
 
 int pending() { return 0; }
 
-
 // A lost device, told to the platform as the renderer tells it; the platform
 // then makes every object again.
 void lose_objects() { vulkan_lose_device(); }
