@@ -1,5 +1,5 @@
-// The ways a frame's vertices can come into being. No GL here: the front ends
-// decide which ways their renderer runs.
+// The ways a frame's vertices can come into being. No GL here: each renderer
+// says in its own table what it needs for each way.
 #pragma once
 
 #include <array>
@@ -47,10 +47,11 @@ struct VertexWay {
     // tables and charts (no comma: a CSV field).
     const char *bench_kind;
     const char *bench_label;
-    // The desktop's OpenGL renderer, the page's WebGL 2 one, a WebGPU one, and
-    // the desktop's Vulkan one.
-    PathNeeds opengl, webgl2, webgpu, vulkan;
 };
+
+// What a renderer needs for each way, in kVertexWays' order: each renderer's
+// own table (Renderer::path_needs).
+using PathNeedsTable = std::array<PathNeeds, kVertexPaths>;
 
 inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
     {.path = VertexPath::readback,
@@ -58,61 +59,37 @@ inline constexpr std::array<VertexWay, kVertexPaths> kVertexWays = {{
      .how = "render into the float target, read it back into the buffer, draw the buffer",
      .fills_vbo = true,
      .bench_kind = "a",
-     .bench_label = "render to vertex array",
-     .opengl = {},
-     .webgl2 = {},
-     .webgpu = {},
-     .vulkan = {}},
+     .bench_label = "render to vertex array"},
     {.path = VertexPath::cpu,
      .name = "cpu",
      .how = "the field computed on one processor core and uploaded into the buffer",
      .fills_vbo = true,
      .bench_kind = "c",
-     .bench_label = "CPU field + glBufferSubData",
-     .opengl = {},
-     .webgl2 = {},
-     .webgpu = {},
-     .vulkan = {}},
+     .bench_label = "CPU field + glBufferSubData"},
     {.path = VertexPath::cpu_threads,
      .name = "cpu-threads",
      .how = "the same on every core",
      .fills_vbo = true,
      .bench_kind = "e",
-     .bench_label = "CPU field on all cores",
-     .opengl = {},
-     .webgl2 = {.absent = "cpu-threads needs threads, which the page is built without"},
-     .webgpu = {.absent = "cpu-threads needs threads, which the page is built without"},
-     .vulkan = {}},
+     .bench_label = "CPU field on all cores"},
     {.path = VertexPath::vertex_fetch,
      .name = "vertex-fetch",
      .how = "the mesh's vertex shader reads the target itself",
      .fills_vbo = false,
      .bench_kind = "d",
-     .bench_label = "vertex texture fetch",
-     .opengl = {.vertex_textures = true},
-     .webgl2 = {.unmade = "vertex-fetch's program does not build on this renderer"},
-     .webgpu = {},
-     .vulkan = {.vertex_textures = true}},
+     .bench_label = "vertex texture fetch"},
     {.path = VertexPath::feedback,
      .name = "feedback",
      .how = "transform feedback",
      .fills_vbo = true,
      .bench_kind = "f",
-     .bench_label = "transform feedback",
-     .opengl = {.gl_version = 30, .version_brings = "transform feedback", .eight_bit = false},
-     .webgl2 = {.unmade = "feedback's program or its rings' depth target cannot be made on this renderer"},
-     .webgpu = {.absent = "feedback needs transform feedback, which WebGPU does not have"},
-     .vulkan = {.unmade = "feedback needs VK_EXT_transform_feedback, which this Vulkan device does not have"}},
+     .bench_label = "transform feedback"},
     {.path = VertexPath::compute,
      .name = "compute",
      .how = "a compute shader writing the buffer",
      .fills_vbo = true,
      .bench_kind = "g",
-     .bench_label = "compute shader",
-     .opengl = {.gl_version = 43, .version_brings = "a compute shader", .eight_bit = false},
-     .webgl2 = {.absent = "compute needs compute shaders, which WebGL 2 does not have"},
-     .webgpu = {},
-     .vulkan = {.unmade = "compute needs a queue that computes, which this Vulkan device does not have"}},
+     .bench_label = "compute shader"},
 }};
 
 constexpr const VertexWay &vertex_way(VertexPath p) { return kVertexWays[static_cast<std::size_t>(p)]; }

@@ -64,14 +64,15 @@ std::string wrapped(const std::string &lead, const std::string &words)
 std::string vertex_path_usage()
 {
     std::string list;
+    const PathNeedsTable &opengl = *desktop_api(DesktopApi::opengl).renderer->path_needs;
     for (const VertexWay &way : kVertexWays) {
         list += list.empty() ? "" : ", ";
         list += way.name;
+        const int version = opengl[static_cast<std::size_t>(way.path)].gl_version;
         if (way.path == VertexPath::readback)
             list += " (the default)";
-        else if (way.opengl.gl_version)
-            list += " (OpenGL " + std::to_string(way.opengl.gl_version / 10) + "." +
-                    std::to_string(way.opengl.gl_version % 10) + ")";
+        else if (version)
+            list += " (OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) + ")";
     }
     return list;
 }
@@ -80,7 +81,7 @@ std::string vertex_path_usage()
 std::string api_names()
 {
     std::string list;
-    for (const DesktopApiName &a : kDesktopApis)
+    for (const DesktopApiRow &a : kDesktopApis)
         list += (list.empty() ? "" : ", ") + std::string(a.name);
     return list;
 }
@@ -89,13 +90,10 @@ std::string api_names()
 std::string api_usage()
 {
     std::string list;
-    for (const DesktopApiName &a : kDesktopApis) {
+    for (const DesktopApiRow &a : kDesktopApis) {
         list += list.empty() ? "" : " or ";
         list += a.name;
-        switch (a.api) {
-        case DesktopApi::opengl: list += " (the default)"; break;
-        case DesktopApi::vulkan: list += " (on Linux)"; break;
-        }
+        list += a.usage_note;
     }
     return list;
 }
@@ -169,8 +167,8 @@ Options parse_options(std::span<const char *const> args)
             } else {
                 value = arg.substr(std::strlen("--api="));
             }
-            const DesktopApiName *found = nullptr;
-            for (const DesktopApiName &a : kDesktopApis)
+            const DesktopApiRow *found = nullptr;
+            for (const DesktopApiRow &a : kDesktopApis)
                 if (a.name == value)
                     found = &a;
             if (!found)

@@ -5,6 +5,7 @@
 #include "core/grid.h"
 #include "core/state.h"
 #include "core/vertices.h"
+#include "desktop/platform/apis.h"
 
 #include <array>
 #include <optional>
@@ -13,18 +14,6 @@
 #include <string_view>
 
 enum class OptionAction { run, help, version, usage_error };
-
-// The graphics APIs the window draws with, as --api names them; OpenGL first,
-// the default.
-enum class DesktopApi { opengl, vulkan };
-struct DesktopApiName {
-    DesktopApi api;
-    std::string_view name;
-};
-constexpr std::array<DesktopApiName, 2> kDesktopApis = {{
-    {DesktopApi::opengl, "opengl"},
-    {DesktopApi::vulkan, "vulkan"},
-}};
 
 // The field is grid by grid points; 128 unless --grid says otherwise.
 constexpr int kDefaultGrid = kFieldSize;

@@ -9,9 +9,11 @@
 #include "core/state.h"
 #include "desktop/platform/window_manager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -72,27 +74,40 @@ void request_window_mode()
 void next_vertex_path()
 {
     static bool told = false;
-    if (!told) {
-        told = true;
-        const std::string skips = renderer->vertex_path_skips();
-        if (!skips.empty())
-            std::puts(skips.c_str());
+    const VertexKeyStep step = press_vertex_key(*renderer, demo.vertices, told);
+    for (const std::string &line : step.lines)
+        std::puts(line.c_str());
+    demo.vertices = step.path;
+    demo.status = 1;
+}
+
+[[noreturn]] void fail(const std::string &why)
+{
+    std::puts(why.c_str());
+    std::fflush(stdout);
+    std::exit(EXIT_FAILURE);
+}
+
+// The desktop has nothing else to do meanwhile: an answer that comes later is
+// waited for here.
+bool settled(Answer a, std::string &why)
+{
+    while (a == Answer::later) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        a = renderer->answer(why);
     }
-    const VertexPath from = demo.vertices;
-    for (size_t tries = 0; tries < kVertexPaths; ++tries) {
-        apply_vertex_key(demo, renderer->runnable_paths());
-        // A path that cannot be made says so and leaves the runnable set.
-        std::string why;
-        if (renderer->prepare_path(demo.vertices, why))
-            return;
-        std::puts(why.c_str());
-        demo.vertices = from;
-    }
+    return a == Answer::yes;
 }
 
 } // namespace
 
-void use_renderer(const Renderer &r) { renderer = &r; }
+void start_renderer_or_exit(const Renderer &r, const void *surface)
+{
+    renderer = &r;
+    std::string why;
+    if (!settled(renderer->start(surface, why), why))
+        fail(why);
+}
 
 const Renderer &renderer_in_use() { return *renderer; }
 
@@ -100,11 +115,18 @@ void make_objects_or_exit()
 {
     logo_image = decode_png(kLogoFile);
     std::string why;
-    if (renderer->make_objects(demo.fieldsize, logo_image, why))
+    if (!settled(renderer->make_objects(demo.fieldsize, logo_image, why), why))
+        fail(why);
+}
+
+void remake_lost_objects_or_exit()
+{
+    std::string why;
+    if (!renderer->objects_lost(why))
         return;
     std::puts(why.c_str());
-    std::fflush(stdout);
-    std::exit(EXIT_FAILURE);
+    if (!settled(renderer->remake_objects(why), why))
+        fail(why);
 }
 
 bool start_vertex_path(VertexPath p)
@@ -119,12 +141,12 @@ bool start_vertex_path(VertexPath p)
     return true;
 }
 
-void run_frame(void (*present)())
+void run_window_frame()
 {
     update_demo(demo);
     plan_frame(frame_plan, demo, renderer->pass_times(), {.api = renderer->api});
     renderer->draw_frame(frame_plan);
-    present();
+    renderer->present();
 }
 
 void character_key(unsigned char k)

@@ -3,6 +3,7 @@
 #include "desktop/platform/startup.h"
 
 #include "core/scene.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/input.h"
 #include "desktop/platform/program.h"
 #include "desktop/platform/window_manager.h"
@@ -12,13 +13,14 @@
 
 void make_renderer_objects()
 {
-    use_renderer(opengl2_renderer);
+    static const OpenglSurface window{glutSwapBuffers};
+    start_renderer_or_exit(*desktop_api(DesktopApi::opengl).renderer, &window);
     make_objects_or_exit();
 }
 
 void display()
 {
-    run_frame(glutSwapBuffers);
+    run_window_frame();
     glutPostRedisplay();
 }
 

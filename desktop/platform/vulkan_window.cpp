@@ -6,6 +6,7 @@
 #include "core/pointer.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/program.h"
 #include "desktop/platform/window_manager.h"
 #include "desktop/platform/x_window.h"
@@ -82,15 +83,6 @@ void on_size(GLFWwindow *, int w, int h)
         window_resized(w, h);
 }
 
-// The renderer's objects the device lost, made again for the same field and logo.
-void remake_lost_objects()
-{
-    std::puts(kVulkanDeviceLost);
-    std::string why;
-    if (!vulkan_renderer.remake_objects(why))
-        fail(why);
-}
-
 } // namespace
 
 void create_vulkan_window(int argc, char **argv)
@@ -127,15 +119,14 @@ void create_vulkan_window(int argc, char **argv)
     const char **extensions = glfwGetRequiredInstanceExtensions(&count);
     if (!extensions)
         count = 0;
-    vulkan_use_window(VulkanWindow{
+    static VulkanWindow surface;
+    surface = VulkanWindow{
         .instance_extensions = {extensions, extensions + count},
-        .create_surface =
-            [](VkInstance instance, VkSurfaceKHR *surface) {
-                return glfwCreateWindowSurface(instance, window, nullptr, surface);
-            },
+        .create_surface = [](VkInstance instance,
+                             VkSurfaceKHR *made) { return glfwCreateWindowSurface(instance, window, nullptr, made); },
         .framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); },
-    });
-    use_renderer(vulkan_renderer);
+    };
+    start_renderer_or_exit(*desktop_api(DesktopApi::vulkan).renderer, &surface);
     glfwShowWindow(window);
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
@@ -152,9 +143,8 @@ int run_vulkan_window()
             glfwWaitEvents();
             continue;
         }
-        run_frame(vulkan_present);
-        if (vulkan_device_lost())
-            remake_lost_objects();
+        run_window_frame();
+        remake_lost_objects_or_exit();
     }
     return EXIT_SUCCESS;
 }

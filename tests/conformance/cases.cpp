@@ -56,7 +56,40 @@ template <typename... Args> std::string say(const char *format, Args... args)
 const Renderer &renderer() { return *adapter->renderer; }
 
 // The contract's calls the cases make beside the passes, in one place.
-bool make_objects(int n, std::string &why) { return renderer().make_objects(n, *adapter->logo, why); }
+// An answer still on its way counts as made here: the objects are made at the
+// call, and a failure the API reports later shows in the steps that draw.
+bool make_objects(int n, std::string &why) { return renderer().make_objects(n, *adapter->logo, why) != Answer::no; }
+
+// A call that may answer later, and its answer once it has come.
+struct Asked {
+    bool asked = false;
+    Answer answer = Answer::later;
+    std::string why;
+};
+
+// A step that makes the objects for n x n with `logo` (the adapter's when
+// null) and waits for the answer over the steps after it; `no` fails with
+// `what` unless `no_expected`.
+Step making(int n, const DecodedImage *(*logo)(), std::string what, std::shared_ptr<Asked> into = nullptr,
+            bool no_expected = false)
+{
+    if (!into)
+        into = std::make_shared<Asked>();
+    return [n, logo, what, into, no_expected] {
+        Asked &a = *into;
+        if (!a.asked) {
+            a.asked = true;
+            a.answer = renderer().make_objects(n, logo ? *logo() : *adapter->logo, a.why);
+        } else {
+            a.answer = renderer().answer(a.why);
+        }
+        if (a.answer == Answer::later)
+            return false;
+        if (a.answer == Answer::no && !no_expected)
+            fail(what + ": no: " + a.why);
+        return true;
+    };
+}
 
 bool prepare_path(VertexPath path)
 {
@@ -543,35 +576,35 @@ Script failure_is_false_and_one_line()
     struct S {
         FramePlan plan, other;
         ConformanceField field, other_field;
+        std::shared_ptr<Asked> other_made = std::make_shared<Asked>(), huge = std::make_shared<Asked>();
     };
     auto s = shared<S>();
     DemoState other = standard_state();
     other.fieldsize = 64;
     s->other = plan_of(other);
     return {
+        making(s->other.field.n, nullptr, "make_objects for a 64 by 64 field", s->other_made),
         [s] {
-            std::string why;
-            if (!make_objects(s->other.field.n, why)) {
-                fail("make_objects for a 64 by 64 field: false: " + why);
+            if (s->other_made->answer != Answer::yes)
                 return true;
-            }
             prepare_path(VertexPath::readback);
             renderer().draw_pass(FramePass::field, s->other);
             adapter->read_field(VertexPath::readback, s->other.field.n, s->other_field);
             return true;
         },
+        making(1 << 15, nullptr, "", s->huge, true),
         [s] {
-            std::string why;
-            const bool made = make_objects(1 << 15, why);
-            if (made)
-                fail("make_objects for a 32768 by 32768 field: true");
-            if (why.empty())
-                fail("make_objects for a 32768 by 32768 field: false without a line");
-            if (why.find('\n') != std::string::npos)
+            const std::string &why = s->huge->why;
+            if (s->huge->answer == Answer::yes)
+                fail("make_objects for a 32768 by 32768 field: yes");
+            else if (why.empty())
+                fail("make_objects for a 32768 by 32768 field: no without a line");
+            else if (why.find('\n') != std::string::npos)
                 fail("make_objects for a 32768 by 32768 field: more than one line: " + why);
-            why.clear();
-            if (!make_objects(kFieldSize, why))
-                fail("make_objects for the default field after a failure: false: " + why);
+            return true;
+        },
+        making(kFieldSize, nullptr, "make_objects for the default field after a failure"),
+        [s] {
             prepare_path(VertexPath::readback);
             s->plan = plan_of(standard_state());
             renderer().draw_pass(FramePass::field, s->plan);
@@ -745,13 +778,15 @@ Script path_preparation()
     };
 }
 
-// Objects made again keep the frame: the same plan draws the same pixels, after
-// the API lost them where it can.
+// A loss and the recovery from it: the API takes the objects away as it may,
+// the renderer says so (objects_lost), the platform has them made again, and
+// the same plan draws the same pixels.
 Script remake_keeps_the_frame()
 {
     struct S {
         FramePlan plan;
         ConformanceImage before, after;
+        int frames = 0;
     };
     auto s = shared<S>();
     return {
@@ -764,23 +799,76 @@ Script remake_keeps_the_frame()
             return true;
         },
         [] {
-            if (adapter->lose_objects) {
+            if (adapter->lose_objects == nullptr)
+                fail("the adapter cannot lose the API's objects");
+            else
                 adapter->lose_objects();
-                return true;
-            }
+            return true;
+        },
+        // Frames drawn meanwhile draw nothing; one of them meets the loss.
+        [s] {
             std::string why;
-            if (!renderer().remake_objects(why))
-                fail("remake_objects: false: " + why);
+            if (adapter->lose_objects == nullptr || renderer().objects_lost(why))
+                return true;
+            renderer().draw_frame(s->plan);
+            renderer().present();
+            if (++s->frames < kMostFrames)
+                return false;
+            fail(say("objects_lost never said the objects were lost, in %d frames after the loss", s->frames));
             return true;
         },
         [] { return adapter->objects_back == nullptr || adapter->objects_back(); },
         [s] {
+            std::string why;
+            if (renderer().objects_lost(why))
+                fail("objects_lost after the objects were made again: true: " + why);
+            prepare_path(VertexPath::readback);
             renderer().draw_frame(s->plan);
             adapter->read_window(s->after);
             return true;
         },
         [s] {
-            expect_same(s->before, s->after, 0, "the frame after its objects were made again");
+            expect_same(s->before, s->after, 0, "the frame after its objects were lost and made again");
+            return true;
+        },
+    };
+}
+
+// A presented frame is the frame drawn: drawn, read, presented, then read
+// from what the surface shows, after a frame of another field was shown.
+Script present_shows_the_frame()
+{
+    struct S {
+        FramePlan first, plan;
+        ConformanceImage drawn, shown;
+    };
+    auto s = shared<S>();
+    s->first = plan_of(busy_state());
+    // No mesh: the window's samples resolved at the swap differ from one read
+    // sample at the mesh's edges, and the preview and the text have none.
+    s->plan = plan_of(standard_state());
+    s->plan.mesh = false;
+    return {
+        [s] {
+            prepare_path(VertexPath::readback);
+            renderer().draw_frame(s->first);
+            renderer().present();
+            return true;
+        },
+        [s] {
+            if (adapter->read_presented == nullptr) {
+                fail("the adapter cannot read what the surface shows");
+                return true;
+            }
+            renderer().draw_frame(s->plan);
+            adapter->read_window(s->drawn);
+            renderer().present();
+            adapter->read_presented(s->shown);
+            return true;
+        },
+        [s] {
+            if (adapter->read_presented != nullptr)
+                expect_same(s->drawn, s->shown, 0, "the presented frame");
             return true;
         },
     };
@@ -802,12 +890,9 @@ const DecodedImage &flat_logo()
 }
 
 // The default objects again after a case that made its own.
-void make_default_objects()
-{
-    std::string why;
-    if (!make_objects(kFieldSize, why))
-        fail("make_objects for the default field again: false: " + why);
-}
+Step make_default_objects() { return making(kFieldSize, nullptr, "make_objects for the default field again"); }
+
+const DecodedImage *flat_logo_pointer() { return &flat_logo(); }
 
 std::array<double, 4> apply(const Mat4 &m, const std::array<double, 4> &v)
 {
@@ -953,12 +1038,7 @@ Script mesh_ramp_and_fog()
     for (const double h : {0.1, 0.5, 0.625, 0.9})
         s->shots.push_back({h, flat_plan(h), {}, {}});
     Script out;
-    out.push_back([] {
-        std::string why;
-        if (!renderer().make_objects(kFieldSize, flat_logo(), why))
-            fail("make_objects with a logo of full red: false: " + why);
-        return true;
-    });
+    out.push_back(making(kFieldSize, flat_logo_pointer, "make_objects with a logo of full red"));
     for (size_t i = 0; i < s->shots.size(); ++i)
         out.push_back([s, i] {
             Shot &shot = s->shots[i];
@@ -1008,9 +1088,9 @@ Script mesh_ramp_and_fog()
         if (unfogged < 1000 || fogged < 1000 || hidden < 1000)
             fail(say("the mesh's fog: %d pixels nearer than its start, %d within it and %d past its end", unfogged,
                      fogged, hidden));
-        make_default_objects();
         return true;
     });
+    out.push_back(make_default_objects());
     return out;
 }
 
@@ -1030,12 +1110,7 @@ Script wireframe_lines()
     s->plan.fog_end = kFogEnd;
     s->plan.wireframe = true;
     return {
-        [] {
-            std::string why;
-            if (!renderer().make_objects(kFieldSize, flat_logo(), why))
-                fail("make_objects with a logo of full red: false: " + why);
-            return true;
-        },
+        making(kFieldSize, flat_logo_pointer, "make_objects with a logo of full red"),
         [s] {
             prepare_path(VertexPath::readback);
             renderer().draw_pass(FramePass::field, s->plan);
@@ -1065,9 +1140,9 @@ Script wireframe_lines()
                              "colour, where lines show both",
                              what, tested, gaps, lines));
             }
-            make_default_objects();
             return true;
         },
+        make_default_objects(),
     };
 }
 
@@ -1337,6 +1412,7 @@ Script resize_between_frames()
         prepare_path(VertexPath::readback);
         renderer().draw_frame(plan);
         adapter->read_window(out);
+        renderer().present();
     };
     const auto resize = [](const FramePlan &plan) {
         if (adapter->resize == nullptr) {
@@ -1393,6 +1469,7 @@ const Case kCases[] = {
     {"FieldRings", field_rings},
     {"DensityTwo", density_two},
     {"ResizeBetweenFrames", resize_between_frames},
+    {"PresentShowsTheFrame", present_shows_the_frame},
 };
 
 } // namespace

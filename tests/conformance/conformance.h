@@ -34,7 +34,11 @@
 //   lose_objects    takes the API's objects away as the API may (a lost context
 //                   or device); objects_back, true once the platform has had
 //                   them made again by remake_objects. Null for an API that never
-//                   loses them: the case calls remake_objects itself.
+//                   loses them, which names RemakeKeepsTheFrame not applicable.
+//   read_presented  reads what the surface shows after Renderer::present, as
+//                   read_window reads the drawing buffer; null where the API
+//                   keeps nothing of a presented frame to read
+//                   (PresentShowsTheFrame not applicable).
 //
 //   resize          makes the drawing buffer wide x high pixels, as a window or a
 //                   canvas changes size (the platform's own resize, events and
@@ -101,6 +105,7 @@ struct ConformanceAdapter {
     void (*disturb_bindings)() = nullptr;
     void (*lose_objects)() = nullptr;
     bool (*objects_back)() = nullptr;
+    void (*read_presented)(ConformanceImage &out) = nullptr;
     bool (*resize)(int wide, int high) = nullptr;
     const unsigned char *(*glyph_rows)(unsigned char c) = nullptr;
     int glyph_descent = 0;

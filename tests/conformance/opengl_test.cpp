@@ -10,6 +10,7 @@
 
 #include <GL/freeglut.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <cstring>
 #include <string>
@@ -175,6 +176,48 @@ void disturb_bindings()
     glActiveTexture(GL_TEXTURE0 + kUnits - 1);
 }
 
+// The window by its title among the screen's: the GLX drawable is another.
+Window the_window(Display *display)
+{
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr && std::strcmp(name, "Ondalix") == 0)
+            found = children[i];
+        XFree(name);
+    }
+    XFree(children);
+    return found;
+}
+
+// What the window shows, from the window system: the GL's front buffer on
+// Xvfb is a copy the swap does not fill.
+void read_presented(ConformanceImage &out)
+{
+    glFinish();
+    Display *display = glXGetCurrentDisplay();
+    XSync(display, False);
+    const Window window = the_window(display);
+    out.width = glutGet(GLUT_WINDOW_WIDTH);
+    out.height = glutGet(GLUT_WINDOW_HEIGHT);
+    out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(out.width),
+                              static_cast<unsigned>(out.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, out.height - 1 - y);
+            unsigned char *to = &out.rgb[(static_cast<size_t>(y) * out.width + x) * 3];
+            to[0] = static_cast<unsigned char>(p >> 16 & 0xFF);
+            to[1] = static_cast<unsigned char>(p >> 8 & 0xFF);
+            to[2] = static_cast<unsigned char>(p & 0xFF);
+        }
+    XDestroyImage(image);
+}
+
 // The window's size, as the platform's reshape gives it: freeglut's events
 // handled until the window has it.
 bool resize(int wide, int high)
@@ -203,6 +246,7 @@ ConformanceAdapter opengl_adapter()
     a.clear_bindings = clear_bindings;
     a.disturb_bindings = disturb_bindings;
     a.resize = resize;
+    a.read_presented = read_presented;
     a.not_applicable = {{"RemakeKeepsTheFrame", "the desktop's GL context is never lost: remake_objects has nothing "
                                                 "to make again"}};
     a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
@@ -217,8 +261,21 @@ bool start(int &argc, char **argv)
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
         return false;
     }
+    // Mapped and on the screen, so that the window system holds what a swap shows.
+    glutDisplayFunc([] {});
+    glutPositionWindow(0, 0);
+    XWindowAttributes seen{};
+    for (int i = 0; i < 400; ++i) {
+        glutMainLoopEvent();
+        XGetWindowAttributes(glXGetCurrentDisplay(), the_window(glXGetCurrentDisplay()), &seen);
+        if (seen.map_state == IsViewable && seen.x >= 0 && seen.y >= 0)
+            break;
+        usleep(5000);
+    }
+    static const OpenglSurface surface{[] { glutSwapBuffers(); }};
     std::string why;
-    if (!opengl2_renderer.make_objects(kFieldSize, the_logo(), why)) {
+    if (opengl2_renderer.start(&surface, why) != Answer::yes ||
+        opengl2_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return false;
     }

@@ -204,8 +204,11 @@ bool resize_canvas(int wide, int high)
 }
 
 // The page draws its text in the browser's own monospaced font, smoothed, not
-// in the window's 8 by 13 cells.
+// in the window's 8 by 13 cells; and the browser shows the canvas when the task
+// that drew it ends, keeping nothing of its drawing buffer after it.
 constexpr const char *kOtherFont = "the page's text is the browser's monospaced font, smoothed, not the 8 by 13 cells";
+constexpr const char *kShownAtTheTasksEnd =
+    "the browser shows the canvas when the task ends and keeps nothing of its drawing buffer to read after";
 
 ConformanceAdapter adapter;
 
@@ -234,7 +237,7 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
     adapter.layout = ScreenLayout::page;
     adapter.logo = &page_logo();
     adapter.resize = resize_canvas;
-    adapter.not_applicable = {{"TextGlyphs", kOtherFont}};
+    adapter.not_applicable = {{"TextGlyphs", kOtherFont}, {"PresentShowsTheFrame", kShownAtTheTasksEnd}};
     if (std::strcmp(r.api, "WebGPU") == 0) {
         conformance_wgpu_begin();
         adapter.read_window = webgpu_read_window;

@@ -43,10 +43,10 @@ int pending() { return 0; }
 void lose_objects() { vulkan_lose_device(); }
 bool objects_back()
 {
-    if (!vulkan_device_lost())
-        return true;
     std::string why;
-    return vulkan_renderer.remake_objects(why);
+    if (!vulkan_renderer.objects_lost(why))
+        return true;
+    return vulkan_renderer.remake_objects(why) == Answer::yes;
 }
 
 const DecodedImage &the_logo()
@@ -87,7 +87,9 @@ ConformanceAdapter vulkan_adapter()
     a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
     a.glyph_descent = kGlyphDescent;
     a.not_applicable = {{"StateOnReturn", "Vulkan binds nothing past a command buffer's end: no pass's state reaches "
-                                          "a later pass or a caller's drawing"}};
+                                          "a later pass or a caller's drawing"},
+                        {"PresentShowsTheFrame", "a presented swapchain image is the presentation engine's: Vulkan "
+                                                 "gives no read of it"}};
     return a;
 }
 
@@ -101,20 +103,23 @@ bool start(int &, char **)
     window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Ondalix", nullptr, nullptr);
     uint32_t count = 0;
     const char **names = glfwGetRequiredInstanceExtensions(&count);
-    VulkanWindow w;
+    static VulkanWindow w;
     w.instance_extensions.assign(names, names + count);
     w.create_surface = [](VkInstance instance, VkSurfaceKHR *surface) {
         return glfwCreateWindowSurface(instance, window, nullptr, surface);
     };
     w.framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); };
-    vulkan_use_window(std::move(w));
+    std::string why;
+    if (vulkan_renderer.start(&w, why) != Answer::yes) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
     vulkan_validate([](const std::string &m) { messages.push_back(m); });
     if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
         return false;
     }
-    std::string why;
-    if (!vulkan_renderer.make_objects(kFieldSize, the_logo(), why)) {
+    if (vulkan_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return false;
     }
@@ -125,7 +130,7 @@ bool start(int &, char **)
 // messages are the case's failures.
 std::vector<std::string> after_case()
 {
-    vulkan_present();
+    vulkan_renderer.present();
     std::vector<std::string> out;
     for (const std::string &m : messages)
         out.push_back("validation: " + m);

@@ -49,67 +49,63 @@ TEST(VertexPaths, KeyVCyclesOverTheRunnablePathsInOrder)
     }
 }
 
-// What each renderer says of the paths it cannot run, word for word, from the table.
-TEST(VertexPaths, EachRendererSaysWhyItSkipsAPath)
+// What a renderer says of the paths it cannot run, word for word, from what
+// its table asks and what it found at start.
+TEST(VertexPaths, ARendererSaysWhyItSkipsAPath)
 {
     using P = VertexPath;
-    auto skips = [](const char *renderer, PathNeeds VertexWay::*api, const RendererFacts &facts) {
+    // An OpenGL-like table: feedback and compute need a version and have no
+    // 8-bit form, vertex-fetch needs vertex textures; and one whose API lacks a way.
+    PathNeedsTable gl{};
+    gl[static_cast<std::size_t>(P::vertex_fetch)] = {.vertex_textures = true};
+    gl[static_cast<std::size_t>(P::feedback)] = {
+        .gl_version = 30, .version_brings = "transform feedback", .eight_bit = false};
+    gl[static_cast<std::size_t>(P::compute)] = {
+        .gl_version = 43, .version_brings = "a compute shader", .eight_bit = false};
+    PathNeedsTable page{};
+    page[static_cast<std::size_t>(P::cpu_threads)] = {.absent = "cpu-threads needs threads, which this page lacks"};
+    auto skips = [](const char *renderer, const PathNeedsTable &needs, const RendererFacts &facts) {
         std::array<std::string, kVertexPaths> problems;
         for (const VertexWay &way : kVertexWays)
-            problems[static_cast<std::size_t>(way.path)] = path_problem(way.path, way.*api, facts);
+            problems[static_cast<std::size_t>(way.path)] =
+                path_problem(way.path, needs[static_cast<std::size_t>(way.path)], facts);
         return path_skips(renderer, problems);
     };
     struct Case {
         const char *what;
-        PathNeeds VertexWay::*api;
+        const PathNeedsTable *needs;
         RendererFacts facts;
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"OpenGL 4.5", &VertexWay::opengl, {45, true, false}, ""},
-        {"OpenGL 4.3", &VertexWay::opengl, {43, true, false}, ""},
+        {"OpenGL 4.3", &gl, {43, true, false}, ""},
         {"OpenGL 4.2",
-         &VertexWay::opengl,
+         &gl,
          {42, true, false},
          "V skips what this renderer cannot run: compute needs OpenGL 4.3 for a compute shader, and this renderer "
          "has OpenGL 4.2"},
-        {"OpenGL 3.0",
-         &VertexWay::opengl,
-         {30, true, false},
-         "V skips what this renderer cannot run: compute needs OpenGL 4.3 for a compute shader, and this renderer "
-         "has OpenGL 3.0"},
         {"OpenGL 2.1 without vertex textures",
-         &VertexWay::opengl,
+         &gl,
          {21, false, false},
          "V skips what this renderer cannot run: vertex-fetch needs textures in the vertex shader, which this "
          "renderer does not offer; feedback needs OpenGL 3.0 for transform feedback, and this renderer has OpenGL "
          "2.1; compute needs OpenGL 4.3 for a compute shader, and this renderer has OpenGL 2.1"},
         {"OpenGL 4.5, 8-bit",
-         &VertexWay::opengl,
+         &gl,
          {45, true, true},
          "V skips what this renderer cannot run: feedback has no 8-bit form, and this renderer's field is 8-bit; "
          "compute has no 8-bit form, and this renderer's field is 8-bit"},
-        {"WebGL 2",
-         &VertexWay::webgl2,
+        {"a way the API lacks",
+         &page,
          {},
-         "V skips what this page cannot run: cpu-threads needs threads, which "
-         "the page is built without; compute needs compute shaders, which WebGL 2 "
-         "does not have"},
-        {"WebGPU",
-         &VertexWay::webgpu,
-         {},
-         "V skips what this page cannot run: cpu-threads needs threads, which the "
-         "page is built without; feedback needs transform feedback, which WebGPU "
-         "does not have"},
+         "V skips what this page cannot run: cpu-threads needs threads, which this page lacks"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(skips(c.api == &VertexWay::opengl ? "renderer" : "page", c.api, c.facts), c.said) << c.what;
+        EXPECT_EQ(skips(c.needs == &gl ? "renderer" : "page", *c.needs, c.facts), c.said) << c.what;
 
-    EXPECT_EQ(path_unmade(P::compute, vertex_way(P::compute).opengl), "compute cannot be made on this renderer");
-    EXPECT_EQ(path_unmade(P::feedback, vertex_way(P::feedback).webgl2),
-              "feedback's program or its rings' depth target cannot be made on this renderer");
-    EXPECT_EQ(path_unmade(P::vertex_fetch, vertex_way(P::vertex_fetch).webgl2),
-              "vertex-fetch's program does not build on this renderer");
+    EXPECT_EQ(path_unmade(P::compute, {}), "compute cannot be made on this renderer");
+    EXPECT_EQ(path_unmade(P::feedback, {.unmade = "feedback's program does not build"}),
+              "feedback's program does not build");
 }
 
 // The bench names each path's kind by a letter of its own beside (a), the

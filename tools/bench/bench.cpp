@@ -11,7 +11,6 @@
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
-#include "desktop/renderer/opengl/renderer.h"
 #include "desktop/renderer/opengl/shader.h"
 #include "tools/bench/stats.h"
 #include "tools/bench/variants.h"
@@ -167,9 +166,16 @@ ParsedArgs parse_args(int argc, char **argv)
         }
         if (arg == "--api") {
             const std::string_view api = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
-            if (api != "opengl" && api != "vulkan")
-                return fail(usage_line("--api takes opengl or vulkan"));
-            opt.vulkan = api == "vulkan";
+            const DesktopApiRow *row = nullptr;
+            std::string names;
+            for (const DesktopApiRow &a : kDesktopApis) {
+                names += (names.empty() ? "" : " or ") + std::string(a.name);
+                if (a.name == api && a.renderer)
+                    row = &a;
+            }
+            if (!row)
+                return fail(usage_line("--api takes " + names));
+            opt.vulkan = row->api == DesktopApi::vulkan;
             ++i;
             continue;
         }

@@ -6,9 +6,9 @@
 
 #include "core/frame.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/field.h"
-#include "desktop/renderer/opengl/renderer.h"
 #include "desktop/renderer/opengl/vertices.h"
 #include "tools/bench/stats.h"
 
@@ -43,25 +43,27 @@ std::array<Variant, kVariants> make_variants()
 
 const std::array<Variant, kVariants> kVariantTable = make_variants();
 
+const Renderer &opengl = *desktop_api(DesktopApi::opengl).renderer;
+
 // The plan of the demo state as it stands, drawn the kind's way.
 FramePlan plan_of(const Variant &v)
 {
     DemoState state = demo;
     state.vertices = v.path;
-    return plan_frame(state, opengl2_renderer.pass_times(), {.api = opengl2_renderer.api});
+    return plan_frame(state, opengl.pass_times(), {.api = opengl.api});
 }
 
 void draw_variant(const Variant &v)
 {
     const FramePlan plan = plan_of(v);
     if (!v.keeps_field) {
-        opengl2_renderer.draw_frame(plan);
+        opengl.draw_frame(plan);
         return;
     }
-    opengl2_renderer.draw_pass(FramePass::preview, plan);
+    opengl.draw_pass(FramePass::preview, plan);
     if (plan.mesh)
-        opengl2_renderer.draw_pass(FramePass::mesh, plan);
-    opengl2_renderer.draw_pass(FramePass::text, plan);
+        opengl.draw_pass(FramePass::mesh, plan);
+    opengl.draw_pass(FramePass::text, plan);
 }
 
 } // namespace
@@ -69,7 +71,7 @@ void draw_variant(const Variant &v)
 void Variant::prepare() const
 {
     if (keeps_field)
-        opengl2_renderer.draw_pass(FramePass::field, plan_of(*this));
+        opengl.draw_pass(FramePass::field, plan_of(*this));
 }
 
 bool setup_variants()
@@ -77,9 +79,9 @@ bool setup_variants()
     for (size_t i = 0; i < kVariants; ++i) {
         const VertexPath p = kVariantTable[i].path;
         // A path the renderer does not run is skipped with its line; one it runs must be made.
-        const bool runs = (opengl2_renderer.runnable_paths() & path_bit(p)) != 0;
+        const bool runs = (opengl.runnable_paths() & path_bit(p)) != 0;
         std::string why;
-        if (!opengl2_renderer.prepare_path(p, why)) {
+        if (!opengl.prepare_path(p, why)) {
             if (runs)
                 return false;
             skipped[i] = why;
@@ -126,7 +128,7 @@ std::array<double, kVariants> time_fields()
         for (int k = 0; k < 11; ++k) {
             glFinish();
             const Clock::time_point t = Clock::now();
-            opengl2_renderer.draw_pass(FramePass::field, plan);
+            opengl.draw_pass(FramePass::field, plan);
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         }
@@ -160,18 +162,18 @@ void lap(SplitPass pass)
 void split_display()
 {
     update_demo(demo);
-    const FramePlan plan = plan_frame(demo, opengl2_renderer.pass_times());
+    const FramePlan plan = plan_frame(demo, opengl.pass_times());
     split_at = Clock::now();
     draw_heightfield(plan.field);
     lap(kFieldDraw);
     read_heightfield(plan.field);
     lap(kReadback);
-    opengl2_renderer.draw_pass(FramePass::preview, plan);
+    opengl.draw_pass(FramePass::preview, plan);
     lap(kPreview);
     if (plan.mesh)
-        opengl2_renderer.draw_pass(FramePass::mesh, plan);
+        opengl.draw_pass(FramePass::mesh, plan);
     lap(kMesh);
-    opengl2_renderer.draw_pass(FramePass::text, plan);
+    opengl.draw_pass(FramePass::text, plan);
     glutSwapBuffers();
     lap(kHelpAndSwap);
     glutPostRedisplay();

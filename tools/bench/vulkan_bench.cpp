@@ -8,9 +8,9 @@
 #include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/vulkan/renderer.h"
-#include "desktop/renderer/vulkan/testing.h"
 #include "tools/bench/stats.h"
 
 #define GLFW_INCLUDE_VULKAN
@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 GLFWwindow *window = nullptr;
 FramePlan plan;
+const Renderer &vulkan = *desktop_api(DesktopApi::vulkan).renderer;
 
 // As the OpenGL bench judges its pictures.
 constexpr int kTolerance = 8;
@@ -54,7 +55,7 @@ std::vector<Kind> kinds()
 
 void wait_presented()
 {
-    vulkan_finish();
+    vulkan.finish();
     XSync(glfwGetX11Display(), False);
 }
 
@@ -62,11 +63,10 @@ void frame(const Kind &k, bool step)
 {
     if (step)
         update_demo(demo);
-    plan_frame(plan, demo, vulkan_renderer.pass_times(), FrameSurface{vulkan_renderer.api});
-    vulkan_hold_field(k.floor);
-    vulkan_renderer.draw_frame(plan);
-    vulkan_hold_field(false);
-    vulkan_present();
+    plan_frame(plan, demo, vulkan.pass_times(), FrameSurface{vulkan.api});
+    plan.keep_field = k.floor;
+    vulkan.draw_frame(plan);
+    vulkan.present();
     wait_presented();
     glfwPollEvents();
 }
@@ -128,19 +128,20 @@ bool open_window(int grid, const DecodedImage &logo)
         return glfwCreateWindowSurface(instance, window, nullptr, surface);
     };
     w.framebuffer_size = [](int &wide, int &high) { glfwGetFramebufferSize(window, &wide, &high); };
-    vulkan_use_window(std::move(w));
+    static VulkanWindow surface;
+    surface = std::move(w);
     std::string why;
-    if (!vulkan_renderer.make_objects(grid, logo, why)) {
+    if (vulkan.start(&surface, why) != Answer::yes || vulkan.make_objects(grid, logo, why) != Answer::yes) {
         std::printf("bench: %s\n", why.c_str());
         return false;
     }
     for (const Kind &k : kinds())
-        if ((vulkan_renderer.runnable_paths() & path_bit(k.path)) && !vulkan_renderer.prepare_path(k.path, why))
+        if ((vulkan.runnable_paths() & path_bit(k.path)) && !vulkan.prepare_path(k.path, why))
             std::printf("bench: (%s) %s skipped: %s\n", k.key, k.name, why.c_str());
     return true;
 }
 
-bool runs(const Kind &k) { return (vulkan_renderer.runnable_paths() & path_bit(k.path)) != 0; }
+bool runs(const Kind &k) { return (vulkan.runnable_paths() & path_bit(k.path)) != 0; }
 
 } // namespace
 

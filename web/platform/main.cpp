@@ -238,7 +238,7 @@ void display()
         field_made = true;
     }
     show_controls();
-    glutSwapBuffers();
+    renderer->present();
     glutPostRedisplay();
 }
 
@@ -296,7 +296,7 @@ void size_canvas()
     density = std::clamp(device_pixel_ratio(), 1.0, kMaxDensity);
     canvas_wide = static_cast<int>(std::lround(css_wide * density));
     canvas_high = static_cast<int>(std::lround(css_high * density));
-    const int most = renderer == &webgpu_renderer ? webgpu_max_texture_side() : 0;
+    const int most = renderer->largest_buffer_side();
     const int side = std::max(canvas_wide, canvas_high);
     if (most > 0 && side > most) {
         const double k = static_cast<double>(most) / side;
@@ -348,20 +348,11 @@ void request_window_mode()
 void next_vertex_path()
 {
     static bool told = false;
-    if (!told) {
-        told = true;
-        std::printf("%s\n", renderer->vertex_path_skips().c_str());
-    }
-    // A path that cannot be made says so and leaves the runnable set.
-    const VertexPath from = demo.vertices;
-    for (size_t tries = 0; tries < kVertexPaths; ++tries) {
-        apply_vertex_key(demo, renderer->runnable_paths());
-        std::string why;
-        if (renderer->prepare_path(demo.vertices, why))
-            return;
-        std::printf("%s\n", why.c_str());
-        demo.vertices = from;
-    }
+    const VertexKeyStep step = press_vertex_key(*renderer, demo.vertices, told);
+    for (const std::string &line : step.lines)
+        std::printf("%s\n", line.c_str());
+    demo.vertices = step.path;
+    demo.status = 1;
 }
 
 // Ctrl or Cmd with a key, and Alt with a letter or digit, are the browser's
@@ -467,7 +458,7 @@ EM_BOOL context_restored(int, const void *, void *)
 {
     std::string why;
     field_made = false;
-    if (!renderer->remake_objects(why)) {
+    if (renderer->remake_objects(why) != Answer::yes) {
         std::printf("%s\n", why.c_str());
         say_stopped();
         return EM_TRUE;
@@ -580,7 +571,7 @@ bool make_webgl2_window()
 bool make_renderer_objects()
 {
     std::string why;
-    if (renderer->make_objects(demo.fieldsize, logo, why))
+    if (renderer->make_objects(demo.fieldsize, logo, why) == Answer::yes)
         return true;
     std::printf("%s\n", why.c_str());
     say_stopped();
@@ -679,7 +670,7 @@ EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
 {
     std::string why;
     field_made = false;
-    if (renderer->remake_objects(why))
+    if (renderer->remake_objects(why) == Answer::yes)
         return 1;
     std::printf("%s\n", why.c_str());
     return 0;

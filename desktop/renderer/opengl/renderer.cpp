@@ -15,7 +15,22 @@
 namespace
 {
 
-bool make_objects(int n, const DecodedImage &image, std::string &why)
+OpenglSurface surface;
+
+Answer start(const void *on, std::string &)
+{
+    surface = on ? *static_cast<const OpenglSurface *>(on) : OpenglSurface{};
+    return Answer::yes;
+}
+
+// The GL answers every call at once.
+Answer answer(std::string &why)
+{
+    why = "The OpenGL 2 renderer has no answer on its way.";
+    return Answer::no;
+}
+
+bool make_all(int n, const DecodedImage &image, std::string &why)
 {
     gl2().n = n;
     gl2().logo_image = &image;
@@ -47,8 +62,29 @@ bool make_objects(int n, const DecodedImage &image, std::string &why)
     return true;
 }
 
+Answer make_objects(int n, const DecodedImage &image, std::string &why)
+{
+    return make_all(n, image, why) ? Answer::yes : Answer::no;
+}
+
 // The desktop's GL keeps its objects for the life of the context.
-bool remake_objects(std::string &) { return true; }
+bool objects_lost(std::string &) { return false; }
+Answer remake_objects(std::string &) { return Answer::yes; }
+
+void present()
+{
+    if (surface.swap_buffers)
+        surface.swap_buffers();
+}
+
+Answer finish()
+{
+    glFinish();
+    return Answer::yes;
+}
+
+// The window system's limit is the only one.
+int largest_buffer_side() { return 0; }
 
 VertexPathSet runnable_paths() { return runnable_vertex_paths(); }
 
@@ -107,6 +143,20 @@ const PassTimes &pass_times() { return timed_pass_times(); }
 } // namespace
 
 const Renderer opengl2_renderer = {
-    "OpenGL 2",   make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    .api = "OpenGL 2",
+    .path_needs = &kOpenglPathNeeds,
+    .start = start,
+    .answer = answer,
+    .make_objects = make_objects,
+    .objects_lost = objects_lost,
+    .remake_objects = remake_objects,
+    .runnable_paths = runnable_paths,
+    .vertex_path_skips = vertex_path_skips,
+    .prepare_path = prepare_path,
+    .draw_frame = draw_frame,
+    .draw_pass = draw_pass,
+    .present = present,
+    .finish = finish,
+    .largest_buffer_side = largest_buffer_side,
+    .pass_times = pass_times,
 };

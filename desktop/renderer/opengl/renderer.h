@@ -4,4 +4,13 @@
 
 #include "core/renderer.h"
 
+// What start takes: the window whose OpenGL context (double-buffered, with a
+// depth buffer, 4 samples where the window system has them) is current on the
+// calling thread for the renderer's life, and the swap that shows its back
+// buffer, which present calls. A null swap_buffers presents nothing (a test's
+// or a bench's own window).
+struct OpenglSurface {
+    void (*swap_buffers)() = nullptr;
+};
+
 extern const Renderer opengl2_renderer;

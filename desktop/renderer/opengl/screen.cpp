@@ -47,7 +47,7 @@ void mesh_state_on(const FramePlan &plan)
 {
     // The height as the ramp's coordinate: s = z in the object's space.
     static const GLfloat height_plane[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    set_view(plan.winwide, plan.winhigh, plan.mesh_projection);
+    set_view(plan.buffer_wide, plan.buffer_high, plan.mesh_projection);
     glLoadMatrixd(plan.mesh_modelview.data());
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogf(GL_FOG_START, plan.fog_start);
@@ -89,7 +89,7 @@ void draw_grid(GLuint buffer, GLint components, int n)
 
 void draw_preview(const FramePlan &plan)
 {
-    set_view(plan.winwide, plan.winhigh, plan.window_projection);
+    set_view(plan.buffer_wide, plan.buffer_high, plan.window_projection);
     glClearColor(plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();

@@ -294,6 +294,15 @@ std::string compute_source()
            "    field[cr.y * int(fieldsize) + cr.x] = field_at(cr, ANGLE_AT(cr));\n}\n";
 }
 
+const PathNeedsTable kOpenglPathNeeds = {{
+    {}, // readback
+    {}, // cpu
+    {}, // cpu-threads
+    {.vertex_textures = true},
+    {.gl_version = 30, .version_brings = "transform feedback", .eight_bit = false},
+    {.gl_version = 43, .version_brings = "a compute shader", .eight_bit = false},
+}};
+
 void check_vertex_paths()
 {
     GLint vertex_units = 0;
@@ -301,7 +310,8 @@ void check_vertex_paths()
     const RendererFacts facts{epoxy_gl_version(), vertex_units >= 1, target_is_8bit()};
     gl2().runnable = 0;
     for (const VertexWay &way : kVertexWays) {
-        gl2().problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.opengl, facts);
+        gl2().problems[static_cast<size_t>(way.path)] =
+            path_problem(way.path, kOpenglPathNeeds[static_cast<size_t>(way.path)], facts);
         if (gl2().problems[static_cast<size_t>(way.path)].empty())
             gl2().runnable |= path_bit(way.path);
     }
@@ -347,7 +357,7 @@ bool setup_vertex_path(VertexPath p, std::string &why)
     if (ok) {
         gl2().made |= path_bit(p);
     } else {
-        gl2().problems[static_cast<size_t>(p)] = path_unmade(p, vertex_way(p).opengl);
+        gl2().problems[static_cast<size_t>(p)] = path_unmade(p, kOpenglPathNeeds[static_cast<size_t>(p)]);
         gl2().runnable &= ~path_bit(p);
         why = gl2().problems[static_cast<size_t>(p)];
     }

@@ -8,6 +8,9 @@
 
 #include <string>
 
+// What the renderer needs for each way, in V's order.
+extern const PathNeedsTable kOpenglPathNeeds;
+
 // After the objects are made: which paths this renderer runs, and why not the others.
 void check_vertex_paths();
 VertexPathSet runnable_vertex_paths();

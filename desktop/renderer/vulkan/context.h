@@ -165,6 +165,9 @@ void destroy_swapchain();
 void destroy_device();
 // The window's framebuffer size; 0 x 0 while minimised.
 VkExtent2D window_extent();
+// The window of Renderer::start, for the next make_objects; the line of a lost device.
+void vulkan_use_window(VulkanWindow window);
+extern const char *const kVulkanDeviceLost;
 // True when `result` is VK_ERROR_DEVICE_LOST, and from then on vulkan_device_lost().
 bool device_lost(VkResult result);
 

@@ -10,6 +10,7 @@
 #include "desktop/renderer/vulkan/context.h"
 #include "desktop/renderer/vulkan/testing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -394,7 +395,9 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     begin.clearValueCount = 2;
     begin.pClearValues = clears;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
-    set_view(c, extent.width, extent.height, true);
+    // The drawing buffer is the plan's, within the image the swapchain holds.
+    set_view(c, std::min(static_cast<uint32_t>(std::max(plan.buffer_wide, 1)), extent.width),
+             std::min(static_cast<uint32_t>(std::max(plan.buffer_high, 1)), extent.height), true);
     if (!only || *only == FramePass::preview)
         draw_preview(c);
     if (plan.mesh && (!only || *only == FramePass::mesh)) {
@@ -489,7 +492,7 @@ void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
         vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
     stamp(c, slot, timed, field_begin);
-    if (!hold_field)
+    if (!hold_field && !plan.keep_field)
         field_pass(c, plan.field, slot);
     stamp(c, slot, timed, field_end);
     window_pass(c, plan, slot, image, timed, nullptr);

@@ -29,6 +29,15 @@ struct SlotStamps {
 };
 std::array<SlotStamps, kFramesInFlight> slot_stamps{};
 
+const PathNeedsTable path_needs = {{
+    {}, // readback
+    {}, // cpu
+    {}, // cpu-threads
+    {.vertex_textures = true},
+    {.unmade = "feedback needs VK_EXT_transform_feedback, which this Vulkan device does not have"},
+    {.unmade = "compute needs a queue that computes, which this Vulkan device does not have"},
+}};
+
 std::array<std::string, kVertexPaths> problems;
 VertexPathSet runnable = path_bit(VertexPath::readback);
 
@@ -90,24 +99,48 @@ void destroy_everything()
     vk.image_pending = false;
 }
 
+Answer start(const void *surface, std::string &why)
+{
+    if (!surface) {
+        why = "The Vulkan renderer was started on no window.";
+        return Answer::no;
+    }
+    vulkan_use_window(*static_cast<const VulkanWindow *>(surface));
+    return Answer::yes;
+}
+
+// Vulkan answers every call at once.
+Answer answer(std::string &why)
+{
+    why = "The Vulkan renderer has no answer on its way.";
+    return Answer::no;
+}
+
 // Made again from the start: a second call replaces every object of the first.
-bool make_objects(int n, const DecodedImage &logo, std::string &why)
+Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     destroy_everything();
     vk.lost = false;
     field_n = n;
     field_logo = &logo;
-    return make_everything(why);
+    return make_everything(why) ? Answer::yes : Answer::no;
+}
+
+bool objects_lost(std::string &why)
+{
+    if (vk.lost)
+        why = kVulkanDeviceLost;
+    return vk.lost;
 }
 
 // Every object again, for the same field and logo; the demo state is the
 // platform's and stays. The ways need nothing beyond the objects made here
 // but cpu-threads' workers, which stay.
-bool remake_objects(std::string &why)
+Answer remake_objects(std::string &why)
 {
     destroy_everything();
     vk.lost = false;
-    return make_everything(why);
+    return make_everything(why) ? Answer::yes : Answer::no;
 }
 
 bool prepare_path(VertexPath p, std::string &why)
@@ -263,11 +296,12 @@ void check_vertex_paths()
     runnable = 0;
     for (const VertexWay &way : kVertexWays) {
         std::string &problem = problems[static_cast<std::size_t>(way.path)];
-        problem = path_problem(way.path, way.vulkan, facts);
+        const PathNeeds &needs = path_needs[static_cast<std::size_t>(way.path)];
+        problem = path_problem(way.path, needs, facts);
         const bool unmade = (way.path == VertexPath::feedback && vk.feedback == VK_NULL_HANDLE) ||
                             (way.path == VertexPath::compute && vk.compute == VK_NULL_HANDLE);
         if (problem.empty() && unmade)
-            problem = path_unmade(way.path, way.vulkan);
+            problem = path_unmade(way.path, needs);
         if (problem.empty())
             runnable |= path_bit(way.path);
     }
@@ -275,11 +309,9 @@ void check_vertex_paths()
 
 std::string vertex_path_skips() { return path_skips("renderer", problems); }
 
-} // namespace
-
 // The image is shown once every submission into it is done: an empty batch
 // after them signals the image's semaphore, which the present waits for.
-void vulkan_present()
+void present()
 {
     if (!vk.image_pending || vk.lost)
         return;
@@ -305,13 +337,16 @@ void vulkan_present()
         vk.swapchain.stale = true;
 }
 
-bool vulkan_device_lost() { return vk.lost; }
-
-void vulkan_finish()
+Answer finish()
 {
     if (vk.device != VK_NULL_HANDLE)
-        device_lost(vkQueueWaitIdle(vk.queue));
+        device_lost(vkDeviceWaitIdle(vk.device));
+    return Answer::yes;
 }
+
+int largest_buffer_side() { return static_cast<int>(vk.properties.limits.maxImageDimension2D); }
+
+} // namespace
 
 void vulkan_lose_device() { device_lost(VK_ERROR_DEVICE_LOST); }
 
@@ -463,6 +498,20 @@ std::vector<unsigned char> vulkan_read_window(int &w, int &h)
 std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true); }
 
 const Renderer vulkan_renderer = {
-    "Vulkan",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    .api = "Vulkan",
+    .path_needs = &path_needs,
+    .start = start,
+    .answer = answer,
+    .make_objects = make_objects,
+    .objects_lost = objects_lost,
+    .remake_objects = remake_objects,
+    .runnable_paths = runnable_paths,
+    .vertex_path_skips = vertex_path_skips,
+    .prepare_path = prepare_path,
+    .draw_frame = draw_frame,
+    .draw_pass = draw_pass,
+    .present = present,
+    .finish = finish,
+    .largest_buffer_side = largest_buffer_side,
+    .pass_times = pass_times,
 };

@@ -25,7 +25,7 @@ std::vector<VertexPath> expected_paths()
     const RendererFacts facts{ONDALIX_TEST_GL, true, ONDALIX_TEST_8BIT != 0};
     std::vector<VertexPath> paths;
     for (const VertexWay &way : kVertexWays)
-        if (path_problem(way.path, way.opengl, facts).empty())
+        if (path_problem(way.path, kOpenglPathNeeds[static_cast<size_t>(way.path)], facts).empty())
             paths.push_back(way.path);
     return paths;
 }

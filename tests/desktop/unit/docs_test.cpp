@@ -3,6 +3,8 @@
 #include "core/keys.h"
 #include "core/vertices.h"
 #include "desktop/platform/options.h"
+#include "web/renderer/webgl2/path_needs.h"
+#include "web/renderer/webgpu/path_needs.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,12 @@ std::string capitalised(std::string words)
 
 std::string gl_version(int version) { return std::to_string(version / 10) + "." + std::to_string(version % 10); }
 
+// What the window's OpenGL renderer needs for `way`.
+const PathNeeds &opengl_needs(const VertexWay &way)
+{
+    return (*desktop_api(DesktopApi::opengl).renderer->path_needs)[static_cast<size_t>(way.path)];
+}
+
 // "readback (the default), cpu, ..., compute (OpenGL 4.3)", as --help and README.txt list them.
 std::string path_list()
 {
@@ -73,8 +81,8 @@ std::string path_list()
         list += (list.empty() ? "" : ", ") + std::string(way.name);
         if (way.path == VertexPath::readback)
             list += " (the default)";
-        else if (way.opengl.gl_version)
-            list += " (OpenGL " + gl_version(way.opengl.gl_version) + ")";
+        else if (opengl_needs(way).gl_version)
+            list += " (OpenGL " + gl_version(opengl_needs(way).gl_version) + ")";
     }
     return list;
 }
@@ -154,7 +162,7 @@ TEST(Docs, ManualPageListsTheWaysOfTheTableInItsOrder)
         const VertexWay &way = kVertexWays[i];
         list += std::string(" .B ") + roff_name(way.name) + " (" +
                 (way.path == VertexPath::readback ? "the default: " : "") + way.how +
-                (way.opengl.gl_version ? ", OpenGL " + gl_version(way.opengl.gl_version) : "") + ")" +
+                (opengl_needs(way).gl_version ? ", OpenGL " + gl_version(opengl_needs(way).gl_version) : "") + ")" +
                 (i + 2 < kVertexPaths    ? ","
                  : i + 2 == kVertexPaths ? " or"
                                          : ".");
@@ -233,12 +241,12 @@ TEST(Docs, ReadmeTableOfTheWaysSaysWhatEachRendererLacksAndNeeds)
     for (size_t i = 0; i < kVertexPaths; ++i) {
         const VertexWay &way = kVertexWays[i];
         ASSERT_EQ(rows[i].size(), 4u) << "name, the window, WebGL 2, WebGPU: " << rows[i][0];
-        const PathNeeds *needs[] = {&way.opengl, &way.webgl2, &way.webgpu};
+        const PathNeeds *needs[] = {&opengl_needs(way), &kWebgl2PathNeeds[i], &kWebgpuPathNeeds[i]};
         for (size_t api = 0; api < 3; ++api)
             EXPECT_EQ(rows[i][api + 1].starts_with("none"), needs[api]->absent != nullptr)
                 << way.name << ", column " << api + 2 << ": " << rows[i][api + 1];
-        const std::string version = "(OpenGL " + gl_version(way.opengl.gl_version) + ")";
-        EXPECT_EQ(rows[i][1].find(version) != std::string::npos, way.opengl.gl_version != 0)
+        const std::string version = "(OpenGL " + gl_version(opengl_needs(way).gl_version) + ")";
+        EXPECT_EQ(rows[i][1].find(version) != std::string::npos, opengl_needs(way).gl_version != 0)
             << way.name << ": " << rows[i][1];
     }
 }

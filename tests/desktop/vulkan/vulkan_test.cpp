@@ -18,6 +18,12 @@
 namespace
 {
 
+bool device_lost()
+{
+    std::string why;
+    return vulkan_renderer.objects_lost(why);
+}
+
 // The GL renderer's frame of the demo state, its 4 samples resolved by a blit:
 // glReadPixels of the window's 4-sample buffer gives one sample on llvmpipe.
 Picture gl_resolved_picture()
@@ -323,7 +329,7 @@ TEST_F(Vulkan, MinimisedWindowWaits)
     report_window_size(-1, -1);
     const Picture p = vulkan_frame_picture();
     EXPECT_EQ(p.width, demo.winwide);
-    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_FALSE(device_lost());
 }
 
 // A lost device draws nothing until every object is made again for the same
@@ -335,13 +341,13 @@ TEST_F(Vulkan, LostDeviceIsMadeAgainKeepingTheState)
     vulkan_frame();
     vulkan_lose_device();
     vulkan_frame(); // nothing is drawn on a lost device
-    ASSERT_TRUE(vulkan_device_lost());
+    ASSERT_TRUE(device_lost());
     std::string why;
     testing::internal::CaptureStdout();
-    const bool remade = vulkan_renderer.remake_objects(why);
+    const bool remade = vulkan_renderer.remake_objects(why) == Answer::yes;
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(remade) << why;
-    EXPECT_FALSE(vulkan_device_lost());
+    EXPECT_FALSE(device_lost());
     EXPECT_EQ(demo.twirl_angle, 7.0f);
     EXPECT_EQ(demo.vertices, VertexPath::compute);
     vulkan_frame();
@@ -382,7 +388,7 @@ TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
     std::string why;
     vulkan_withhold_need("4 samples");
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(vulkan_renderer.remake_objects(why));
+    EXPECT_EQ(vulkan_renderer.remake_objects(why), Answer::no);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("4 samples                        0"), std::string::npos) << out;
     EXPECT_NE(why.find("lacks a need: 4 samples"), std::string::npos) << why;
@@ -390,17 +396,18 @@ TEST_F(Vulkan, DeviceWithoutANeedIsNamed)
 
     vulkan_withhold_need("feedback: transform feedback");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    ASSERT_EQ(vulkan_renderer.remake_objects(why), Answer::yes) << why;
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("feedback: transform feedback     0"), std::string::npos) << out;
     EXPECT_FALSE(vulkan_renderer.runnable_paths() & path_bit(VertexPath::feedback));
     EXPECT_EQ(vulkan_renderer.vertex_path_skips(),
-              std::string("V skips what this renderer cannot run: ") + vertex_way(VertexPath::feedback).vulkan.unmade);
+              std::string("V skips what this renderer cannot run: ") +
+                  (*vulkan_renderer.path_needs)[static_cast<std::size_t>(VertexPath::feedback)].unmade);
     vulkan_frame();
 
     vulkan_withhold_need("");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(vulkan_renderer.remake_objects(why)) << why;
+    ASSERT_EQ(vulkan_renderer.remake_objects(why), Answer::yes) << why;
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(runnable_paths().size(), kVertexPaths);
 }

@@ -43,12 +43,12 @@ void open_window()
         }
         glfwGetFramebufferSize(window, &wide, &high);
     };
-    vulkan_use_window(std::move(w));
+    std::string why;
+    vulkan_renderer.start(&w, why);
     vulkan_validate([](const std::string &m) { messages.push_back(m); });
     testing::internal::CaptureStdout();
-    std::string why;
     static const DecodedImage logo = decode_png(kLogoFile);
-    const bool made = vulkan_renderer.make_objects(demo.fieldsize, logo, why);
+    const bool made = vulkan_renderer.make_objects(demo.fieldsize, logo, why) == Answer::yes;
     std::fflush(stdout);
     startup = testing::internal::GetCapturedStdout();
     if (!made)
@@ -87,7 +87,7 @@ void draw_one_frame()
 void vulkan_frame()
 {
     draw_one_frame();
-    vulkan_present();
+    vulkan_renderer.present();
     glfwPollEvents();
 }
 
@@ -96,7 +96,7 @@ Picture vulkan_frame_picture()
     draw_one_frame();
     Picture p;
     p.rgb = vulkan_read_window(p.width, p.height);
-    vulkan_present();
+    vulkan_renderer.present();
     glfwPollEvents();
     return p;
 }

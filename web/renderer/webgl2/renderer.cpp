@@ -83,7 +83,17 @@ bool float_colour_targets()
     return emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "EXT_color_buffer_float") != 0;
 }
 
-bool make_objects(int n, const DecodedImage &logo, std::string &why)
+// The canvas's context is GLUT's window, current since the platform made it.
+Answer start(const void *, std::string &) { return Answer::yes; }
+
+// WebGL 2 answers every call at once.
+Answer answer(std::string &why)
+{
+    why = "The WebGL 2 renderer has no answer on its way.";
+    return Answer::no;
+}
+
+Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     const bool float_ok = float_colour_targets();
     std::printf("%s %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
@@ -92,11 +102,22 @@ bool make_objects(int n, const DecodedImage &logo, std::string &why)
                                                                  "EXT_disjoint_timer_query_webgl2") != 0;
     std::printf("%s\n%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
                 row_line("EXT_disjoint_timer_query_webgl2", timer_queries ? 1 : 0).c_str(), kReportSeparator);
-    return make_all(n, logo, float_ok, why);
+    return make_all(n, logo, float_ok, why) ? Answer::yes : Answer::no;
+}
+
+bool objects_lost(std::string &why)
+{
+    if (!emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()))
+        return false;
+    why = "The WebGL 2 context was lost.";
+    return true;
 }
 
 // The restored context has no objects and none of its extensions enabled.
-bool remake_objects(std::string &why) { return make_all(objects.n, *objects.logo_image, float_colour_targets(), why); }
+Answer remake_objects(std::string &why)
+{
+    return make_all(objects.n, *objects.logo_image, float_colour_targets(), why) ? Answer::yes : Answer::no;
+}
 
 VertexPathSet paths() { return runnable_paths(objects); }
 std::string skips() { return vertex_path_skips(objects); }
@@ -170,11 +191,39 @@ void draw_pass(FramePass pass, const FramePlan &plan)
         resolve_msaa_target(objects);
 }
 
+// The browser shows the canvas when the task that drew it ends.
+void present() {}
+
+Answer finish()
+{
+    glFinish();
+    return Answer::yes;
+}
+
+// The browser keeps the drawing buffer within its own limit.
+int largest_buffer_side() { return 0; }
+
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
 } // namespace
 
 const Webgl2Objects &webgl2_objects() { return objects; }
 
-const Renderer webgl2_renderer = {"WebGL 2",    make_objects, remake_objects, paths,     skips,
-                                  prepare_path, draw_frame,   draw_pass,      pass_times};
+const Renderer webgl2_renderer = {
+    .api = "WebGL 2",
+    .path_needs = &kWebgl2PathNeeds,
+    .start = start,
+    .answer = answer,
+    .make_objects = make_objects,
+    .objects_lost = objects_lost,
+    .remake_objects = remake_objects,
+    .runnable_paths = paths,
+    .vertex_path_skips = skips,
+    .prepare_path = prepare_path,
+    .draw_frame = draw_frame,
+    .draw_pass = draw_pass,
+    .present = present,
+    .finish = finish,
+    .largest_buffer_side = largest_buffer_side,
+    .pass_times = pass_times,
+};

@@ -233,9 +233,10 @@ std::array<std::string, kVertexPaths> path_problems(const Webgl2Objects &gl)
     std::array<std::string, kVertexPaths> problems;
     for (const VertexWay &way : kVertexWays) {
         std::string &line = problems[static_cast<size_t>(way.path)];
-        line = path_problem(way.path, way.webgl2, {});
+        const PathNeeds &needs = kWebgl2PathNeeds[static_cast<size_t>(way.path)];
+        line = path_problem(way.path, needs, {});
         if (line.empty() && !made(gl, way.path))
-            line = path_unmade(way.path, way.webgl2);
+            line = path_unmade(way.path, needs);
     }
     return problems;
 }
@@ -263,7 +264,7 @@ double make_field(Webgl2Objects &gl, const FieldPlan &field)
     case VertexPath::vertex_fetch: draw_heightfield(gl, field); break;
     case VertexPath::feedback: field_feedback(gl, field); break;
     case VertexPath::readback: renderheightfield(gl, field); break;
-    // Not on WebGL 2 (kVertexWays): runnable_paths never offers them.
+    // Not on WebGL 2 (kWebgl2PathNeeds): runnable_paths never offers them.
     case VertexPath::cpu_threads:
     case VertexPath::compute: break;
     }

@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/vertices.h"
 #include "web/renderer/webgl2/objects.h"
+#include "web/renderer/webgl2/path_needs.h"
 
 #include <string>
 

@@ -25,22 +25,36 @@ std::string made_why;
 
 // The objects were made in the device's start, for the field size and logo
 // webgpu_start was given.
-bool make_objects(int n, const DecodedImage &logo, std::string &why)
+Answer start(const void *, std::string &) { return Answer::yes; }
+
+Answer answer(std::string &why)
+{
+    why = "The WebGPU renderer has no answer on its way.";
+    return Answer::no;
+}
+
+Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     if (n != objects.n || &logo != objects.logo_image) {
         why = "The WebGPU renderer's objects were made for another field or logo.";
-        return false;
+        return Answer::no;
     }
     why = made_why;
-    return made;
+    return made ? Answer::yes : Answer::no;
 }
 
+bool objects_lost(std::string &) { return false; }
+
 // The objects were made again with the new device, in its start.
-bool remake_objects(std::string &why)
+Answer remake_objects(std::string &why)
 {
     why = made_why;
-    return made;
+    return made ? Answer::yes : Answer::no;
 }
+
+void present() {}
+Answer finish() { return Answer::yes; }
+int largest_buffer_side() { return wgpu_max_texture_side(); }
 
 VertexPathSet runnable_paths() { return field_paths(); }
 std::string vertex_path_skips() { return field_path_skips(); }
@@ -155,8 +169,20 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_timestamps(unsigned serial, double fiel
 }
 
 const Renderer webgpu_renderer = {
-    "WebGPU",     make_objects, remake_objects, runnable_paths, vertex_path_skips,
-    prepare_path, draw_frame,   draw_pass,      pass_times,
+    .api = "WebGPU",
+    .path_needs = &kWebgpuPathNeeds,
+    .start = start,
+    .answer = answer,
+    .make_objects = make_objects,
+    .objects_lost = objects_lost,
+    .remake_objects = remake_objects,
+    .runnable_paths = runnable_paths,
+    .vertex_path_skips = vertex_path_skips,
+    .prepare_path = prepare_path,
+    .draw_frame = draw_frame,
+    .draw_pass = draw_pass,
+    .present = present,
+    .finish = finish,
+    .largest_buffer_side = largest_buffer_side,
+    .pass_times = pass_times,
 };
-
-int webgpu_max_texture_side() { return wgpu_max_texture_side(); }

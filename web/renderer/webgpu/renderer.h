@@ -19,7 +19,3 @@ extern const Renderer webgpu_renderer;
 
 // The logo stays the caller's and outlives the renderer.
 void webgpu_start(int n, const DecodedImage &logo);
-
-// The largest side of a texture the device takes (its maxTextureDimension2D),
-// which the drawing buffer must keep within; 0 before the device has come.
-int webgpu_max_texture_side();

@@ -60,7 +60,7 @@ void encode_field(WebgpuObjects &gpu, const FieldPlan &plan)
     case VertexPath::cpu: field_cpu(gpu, plan); break;
     case VertexPath::vertex_fetch: draw_heightfield(gpu, plan); break;
     case VertexPath::compute: field_compute(gpu, plan); break;
-    // Not on WebGPU (kVertexWays): field_paths never offers them.
+    // Not on WebGPU (kWebgpuPathNeeds): field_paths never offers them.
     case VertexPath::cpu_threads:
     case VertexPath::feedback: break;
     }
@@ -72,7 +72,8 @@ std::array<std::string, kVertexPaths> field_path_problems()
 {
     std::array<std::string, kVertexPaths> problems;
     for (const VertexWay &way : kVertexWays)
-        problems[static_cast<size_t>(way.path)] = path_problem(way.path, way.webgpu, {});
+        problems[static_cast<size_t>(way.path)] =
+            path_problem(way.path, kWebgpuPathNeeds[static_cast<size_t>(way.path)], {});
     return problems;
 }
 

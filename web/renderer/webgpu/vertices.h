@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/vertices.h"
 #include "web/renderer/webgpu/objects.h"
+#include "web/renderer/webgpu/path_needs.h"
 
 #include <string>
 

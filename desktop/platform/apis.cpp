@@ -1,0 +1,17 @@
+// The table of the desktop's APIs, with the renderers this build has.
+#include "desktop/platform/apis.h"
+
+#include "desktop/renderer/opengl/renderer.h"
+#if ONDALIX_VULKAN
+#include "desktop/renderer/vulkan/renderer.h"
+#define ONDALIX_VULKAN_RENDERER &vulkan_renderer
+#else
+#define ONDALIX_VULKAN_RENDERER nullptr
+#endif
+
+const std::array<DesktopApiRow, 2> kDesktopApis = {{
+    {DesktopApi::opengl, "opengl", " (the default)", &opengl2_renderer},
+    {DesktopApi::vulkan, "vulkan", " (on Linux)", ONDALIX_VULKAN_RENDERER},
+}};
+
+const DesktopApiRow &desktop_api(DesktopApi api) { return kDesktopApis[static_cast<std::size_t>(api)]; }
