@@ -805,19 +805,23 @@ Script remake_keeps_the_frame()
                 adapter->lose_objects();
             return true;
         },
-        // Frames drawn meanwhile draw nothing; one of them meets the loss.
+        // Frames drawn meanwhile draw nothing; one of them meets the loss. A
+        // platform that watches for it (the page's) may have made the objects
+        // again already, which it does only once objects_lost said so.
         [s] {
             std::string why;
-            if (adapter->lose_objects == nullptr || renderer().objects_lost(why))
+            if (adapter->lose_objects == nullptr || renderer().objects_lost(why) || adapter->objects_back())
                 return true;
             renderer().draw_frame(s->plan);
             renderer().present();
             if (++s->frames < kMostFrames)
                 return false;
-            fail(say("objects_lost never said the objects were lost, in %d frames after the loss", s->frames));
+            fail(say("objects_lost never said the objects were lost, nor were they made again, in %d frames after the "
+                     "loss",
+                     s->frames));
             return true;
         },
-        [] { return adapter->objects_back == nullptr || adapter->objects_back(); },
+        [] { return adapter->lose_objects == nullptr || adapter->objects_back(); },
         [s] {
             std::string why;
             if (renderer().objects_lost(why))

@@ -32,8 +32,9 @@
 //                   buffers, a vertex array), as a caller's drawing may leave
 //                   them; null for an API without such state.
 //   lose_objects    takes the API's objects away as the API may (a lost context
-//                   or device); objects_back, true once the platform has had
-//                   them made again by remake_objects. Null for an API that never
+//                   or device); objects_back, true once the platform, told
+//                   of the loss by objects_lost, has had them made again by
+//                   remake_objects (and false while it was not told). Null for an API that never
 //                   loses them, which names RemakeKeepsTheFrame not applicable.
 //   read_presented  reads what the surface shows after Renderer::present, as
 //                   read_window reads the drawing buffer; null where the API

@@ -40,13 +40,18 @@ int pending() { return 0; }
 
 // A lost device, told to the platform as the renderer tells it; the platform
 // then makes every object again.
-void lose_objects() { vulkan_lose_device(); }
+bool remade = false;
+void lose_objects()
+{
+    remade = false;
+    vulkan_lose_device();
+}
 bool objects_back()
 {
     std::string why;
-    if (!vulkan_renderer.objects_lost(why))
-        return true;
-    return vulkan_renderer.remake_objects(why) == Answer::yes;
+    if (vulkan_renderer.objects_lost(why))
+        remade = vulkan_renderer.remake_objects(why) == Answer::yes;
+    return remade;
 }
 
 const DecodedImage &the_logo()
