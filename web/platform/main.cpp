@@ -57,6 +57,8 @@ EM_JS(void, address_query, (char *out, int size), { stringToUTF8(location.search
 EM_JS(void, say_address_problem, (const char *line), { Module.addressProblem(UTF8ToString(line)); });
 EM_JS(void, say_context_lost, (), { Module.contextLost(); });
 EM_JS(void, say_context_restored, (), { Module.contextRestored(); });
+EM_JS(void, say_device_lost, (const char *line), { Module.webgpuLost(UTF8ToString(line)); });
+EM_JS(void, say_device_restored, (), { Module.webgpuRestored(); });
 
 // The controls are made from the core's tables, so their names, ranges and
 // steps are the keys' own.
@@ -167,6 +169,15 @@ std::string no_webgpu;
 // Set when the page can no longer draw: its message is up, and frames stop.
 bool halted = false;
 
+// What the page waits for the renderer's answer to (core/renderer.h's Answer):
+// its start, its objects, its objects made again after a loss.
+enum class Awaited { nothing, start, objects, objects_again };
+Awaited awaited = Awaited::nothing;
+// The renderer lost its objects, and has not made them again yet.
+bool objects_gone = false;
+// Set once the page runs: its callbacks, controls and frames.
+bool running = false;
+
 // ?vertices=NAME: the path from the start, its status line shown. A name the
 // page does not run is one line on the page, and the default path.
 void choose_vertex_path(const std::string &name)
@@ -235,8 +246,9 @@ void display()
     times_graph.add_frame(demo.vertices, renderer->pass_times());
     plan_page_frame(frame_plan, demo);
     frame_plan.keep_field = keep;
-    // A lost context draws nothing; the demo goes on until it is back.
-    if (renderer == &webgpu_renderer || !emscripten_is_webgl_context_lost(context())) {
+    // Lost objects draw nothing; the demo goes on until they are back.
+    std::string gone;
+    if (awaited == Awaited::nothing && !objects_gone && !renderer->objects_lost(gone)) {
         renderer->draw_frame(frame_plan);
         field_made = true;
     }
@@ -450,24 +462,19 @@ struct Finger {
 };
 std::array<Finger, 2> fingers = {{{-1, 0}, {-1, 0}}};
 
+void watch_renderer(void *);
+
 EM_BOOL context_lost(int, const void *, void *)
 {
     fingers = {{{-1, 0}, {-1, 0}}};
     say_context_lost();
+    watch_renderer(nullptr);
     return EM_TRUE; // so that the browser may give it back
 }
 
 EM_BOOL context_restored(int, const void *, void *)
 {
-    std::string why;
-    field_made = false;
-    if (renderer->remake_objects(why) != Answer::yes) {
-        std::printf("%s\n", why.c_str());
-        say_stopped();
-        return EM_TRUE;
-    }
-    fit_canvas();
-    say_context_restored();
+    watch_renderer(nullptr);
     return EM_TRUE;
 }
 
@@ -573,14 +580,28 @@ bool make_webgl2_window()
     return false;
 }
 
-bool make_renderer_objects()
+void stop_page(const std::string &why)
 {
-    std::string why;
-    if (renderer->make_objects(demo.fieldsize, logo, why) == Answer::yes)
-        return true;
     std::printf("%s\n", why.c_str());
     say_stopped();
-    return false;
+    halted = true;
+}
+
+void take_answer(Answer a, const std::string &why);
+
+// The renderer's answer to `what`, now or, when it comes later, from watch_renderer.
+void await_answer(Awaited what, Answer a, const std::string &why)
+{
+    awaited = what;
+    if (a != Answer::later)
+        take_answer(a, why);
+}
+
+void make_renderer_objects()
+{
+    std::string why;
+    const Answer a = renderer->make_objects(demo.fieldsize, logo, why);
+    await_answer(Awaited::objects, a, why);
 }
 
 // The listeners on the canvas element itself, made again for a new element.
@@ -602,8 +623,13 @@ void say_no_webgpu()
     say_address_problem(no_webgpu_line().c_str());
 }
 
-void start_page()
+bool glut_ready = false;
+
+void init_glut()
 {
+    if (glut_ready)
+        return;
+    glut_ready = true;
     int argc = 1;
     char name[] = "ondalix";
     char *argv[] = {name, nullptr};
@@ -612,9 +638,21 @@ void start_page()
     size_canvas();
     glutInitWindowSize(canvas_wide, canvas_high);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
-    // The WebGPU renderer draws into the canvas itself; GLUT's window is the WebGL 2 context.
-    if ((renderer == &webgl2_renderer && !make_webgl2_window()) || !make_renderer_objects())
-        return;
+}
+
+// WebGL 2's start: GLUT's window is its context; the page runs once its objects are made.
+void start_webgl2_page()
+{
+    init_glut();
+    if (make_webgl2_window())
+        make_renderer_objects();
+}
+
+// The renderer's objects are made: the page's callbacks, controls and frames.
+void run_page()
+{
+    init_glut();
+    running = true;
     say_no_webgpu();
     make_controls();
     if (options.vertices)
@@ -630,36 +668,29 @@ void start_page()
     glutMainLoop();
 }
 
-} // namespace
-
-extern "C" {
-
-// The answer to ?api=webgpu: the device and the adapter's name, or why there
-// is none, told in the line at the bottom before the page runs on WebGL 2.
-EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_ready(int ok, const char *text)
-{
-    if (ok) {
-        std::printf("WebGPU: %s\n", text);
-        renderer = &webgpu_renderer;
-    } else {
-        no_webgpu = text;
-        std::printf("%s\n", no_webgpu_line().c_str());
-    }
-    start_page();
-}
-
-// The WebGPU device lost at once, or lost with no other to be had: the page
-// goes on with WebGL 2 on a new canvas, the state kept.
-EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_fallback(const char *why)
+// WebGL 2 in WebGPU's place, on a new canvas (the old one is WebGPU's for
+// good), the state kept: before the page runs, or while it does.
+void fall_back_to_webgl2(const std::string &why)
 {
     no_webgpu = why;
     std::printf("%s\n", no_webgpu_line().c_str());
     renderer = &webgl2_renderer;
+    objects_gone = false;
+    field_made = false;
     fresh_canvas();
+    if (!running) {
+        start_webgl2_page();
+        return;
+    }
     size_canvas();
     emscripten_set_canvas_element_size("#canvas", canvas_wide, canvas_high);
-    if (!make_webgl2_window() || !make_renderer_objects()) {
+    std::string failed;
+    if (!make_webgl2_window()) {
         halted = true;
+        return;
+    }
+    if (renderer->make_objects(demo.fieldsize, logo, failed) != Answer::yes) {
+        stop_page(failed);
         return;
     }
     if (!(renderer->runnable_paths() & path_bit(demo.vertices)))
@@ -670,17 +701,83 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_fallback(const char *why)
     say_no_webgpu();
 }
 
-// A new device after the last was lost: every object again, the state kept.
-EMSCRIPTEN_KEEPALIVE int ondalix_webgpu_restored()
+// Objects that could not be made: where the device went with them, the page
+// goes on with WebGL 2; else it stops with the renderer's line.
+void objects_failed(const std::string &why)
 {
+    std::string gone;
+    if (renderer == &webgpu_renderer && renderer->objects_lost(gone))
+        fall_back_to_webgl2(why);
+    else
+        stop_page(why);
+}
+
+void take_answer(Answer a, const std::string &why)
+{
+    const Awaited was = std::exchange(awaited, Awaited::nothing);
+    switch (was) {
+    case Awaited::nothing: break;
+    case Awaited::start:
+        // No WebGPU here: the line at the bottom, and the page on WebGL 2.
+        if (a == Answer::yes) {
+            make_renderer_objects();
+        } else {
+            no_webgpu = why;
+            std::printf("%s\n", no_webgpu_line().c_str());
+            renderer = &webgl2_renderer;
+            start_webgl2_page();
+        }
+        break;
+    case Awaited::objects:
+        if (a == Answer::yes)
+            run_page();
+        else
+            objects_failed(why);
+        break;
+    case Awaited::objects_again:
+        if (a != Answer::yes) {
+            objects_failed(why);
+            break;
+        }
+        objects_gone = false;
+        field_made = false;
+        fit_canvas();
+        if (renderer == &webgpu_renderer)
+            say_device_restored();
+        else
+            say_context_restored();
+        break;
+    }
+}
+
+// Between the page's tasks: the answer the page waits for, once it has come,
+// and a loss of the renderer's objects, which are then made again (the
+// canvas's own loss is told by its event, the device's here). The page's
+// frames may be held (a test's), so this runs on a timer of its own.
+void watch_renderer(void *)
+{
+    if (halted)
+        return;
     std::string why;
+    if (awaited != Awaited::nothing) {
+        const Answer a = renderer->answer(why);
+        if (a != Answer::later)
+            take_answer(a, why);
+        return;
+    }
+    if (!running || objects_gone || !renderer->objects_lost(why))
+        return;
+    objects_gone = true;
     field_made = false;
-    if (renderer->remake_objects(why) == Answer::yes)
-        return 1;
-    std::printf("%s\n", why.c_str());
-    return 0;
+    const std::string line = why;
+    const Answer a = renderer->remake_objects(why);
+    // A device the renderer will not come back from is not told as one it makes again.
+    if (renderer == &webgpu_renderer && a != Answer::no)
+        say_device_lost(line.c_str());
+    await_answer(Awaited::objects_again, a, why);
 }
-}
+
+} // namespace
 
 int main()
 {
@@ -696,9 +793,14 @@ int main()
     demo.fieldsize = options.grid;
     demo.layout = ScreenLayout::page;
     logo = decode_png(kLogoFile);
-    if (options.api == PageApi::webgpu)
-        webgpu_start(demo.fieldsize, logo);
-    else
-        start_page();
+    emscripten_set_interval(watch_renderer, 10, nullptr);
+    if (options.api == PageApi::webgpu) {
+        renderer = &webgpu_renderer;
+        std::string why;
+        const Answer a = renderer->start(nullptr, why);
+        await_answer(Awaited::start, a, why);
+    } else {
+        start_webgl2_page();
+    }
     return 0;
 }

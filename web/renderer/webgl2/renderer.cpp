@@ -87,11 +87,37 @@ bool float_colour_targets()
 // The canvas's context is GLUT's window, current since the platform made it.
 Answer start(const void *, std::string &) { return Answer::yes; }
 
-// WebGL 2 answers every call at once.
+bool context_lost() { return emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()) != 0; }
+
+// Once the context was seen lost, until the objects are made again; and a
+// remake_objects asked for again once the browser has given the context back.
+bool gone = false;
+bool remaking = false;
+
+// The restored context has no objects and none of its extensions enabled.
+Answer remake_now(std::string &why)
+{
+    return make_all(objects.n, *objects.logo_image, float_colour_targets(), why) ? Answer::yes : Answer::no;
+}
+
+Answer remade(Answer a)
+{
+    if (a == Answer::yes)
+        gone = false;
+    return a;
+}
+
+// Only remake_objects answers later: while the browser keeps the context.
 Answer answer(std::string &why)
 {
-    why = "The WebGL 2 renderer has no answer on its way.";
-    return Answer::no;
+    if (!remaking) {
+        why = "The WebGL 2 renderer has no answer on its way.";
+        return Answer::no;
+    }
+    if (context_lost())
+        return Answer::later;
+    remaking = false;
+    return remade(remake_now(why));
 }
 
 Answer make_objects(int n, const DecodedImage &logo, std::string &why)
@@ -103,21 +129,25 @@ Answer make_objects(int n, const DecodedImage &logo, std::string &why)
                                                                  "EXT_disjoint_timer_query_webgl2") != 0;
     std::printf("%s\n%s\n%s\n%s\n", kReportSeparator, row_line("EXT_color_buffer_float", float_ok ? 1 : 0).c_str(),
                 row_line("EXT_disjoint_timer_query_webgl2", timer_queries ? 1 : 0).c_str(), kReportSeparator);
+    gone = false;
     return make_all(n, logo, float_ok, why) ? Answer::yes : Answer::no;
 }
 
 bool objects_lost(std::string &why)
 {
-    if (!emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()))
-        return false;
-    why = "The WebGL 2 context was lost.";
-    return true;
+    gone = gone || context_lost();
+    if (gone)
+        why = "the WebGL context was lost";
+    return gone;
 }
 
-// The restored context has no objects and none of its extensions enabled.
 Answer remake_objects(std::string &why)
 {
-    return make_all(objects.n, *objects.logo_image, float_colour_targets(), why) ? Answer::yes : Answer::no;
+    if (context_lost()) {
+        remaking = true;
+        return Answer::later;
+    }
+    return remade(remake_now(why));
 }
 
 VertexPathSet paths() { return runnable_paths(objects); }

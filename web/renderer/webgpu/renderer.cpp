@@ -12,6 +12,8 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -19,42 +21,160 @@ namespace
 {
 
 WebgpuObjects objects;
-// What the last making of the objects found in the device's error scopes:
-// empty when every object was made.
-bool made = false;
-std::string made_why;
 
-// The objects were made in the device's start, for the field size and logo
-// webgpu_start was given.
-Answer start(const void *, std::string &) { return Answer::yes; }
+// What the answer on its way is to.
+enum class Awaited { nothing, device, objects, finish };
+Awaited awaited = Awaited::nothing;
+// The adapter of the device that came, for the report; whether it was printed.
+std::string adapter;
+bool reported = false;
+// Once the device was lost, until the objects are made again: its cause, and
+// whether it came at once.
+bool lost = false, lost_at_once = false;
+std::string lost_why;
+
+// The device's words are a line or more; room for the first of them.
+std::string text_of(const std::array<char, 4096> &text) { return std::string(text.data()); }
+
+void note_loss()
+{
+    std::array<char, 4096> text{};
+    const int k = wgpu_lost(text.data(), static_cast<int>(text.size()));
+    if (k == 0 || lost)
+        return;
+    lost = true;
+    lost_at_once = k == 2;
+    lost_why = text_of(text);
+}
+
+std::string lost_line()
+{
+    return lost_at_once ? "the WebGPU device was lost at once (" + lost_why + ")"
+                        : "the WebGPU device was lost: " + lost_why;
+}
+
+// The surface is the page's canvas (Module.canvas): the device and the
+// canvas's context come later.
+Answer start(const void *, std::string &)
+{
+    awaited = Awaited::device;
+    reported = false;
+    lost = false;
+    wgpu_start();
+    return Answer::later;
+}
 
 Answer answer(std::string &why)
 {
-    why = "The WebGPU renderer has no answer on its way.";
+    std::array<char, 4096> text{};
+    const int got = wgpu_answer(text.data(), static_cast<int>(text.size()));
+    if (awaited == Awaited::nothing) {
+        why = "The WebGPU renderer has no answer on its way.";
+        return Answer::no;
+    }
+    if (got < 0)
+        return Answer::later;
+    const Awaited was = std::exchange(awaited, Awaited::nothing);
+    const std::string words = text_of(text);
+    switch (was) {
+    case Awaited::nothing: break;
+    case Awaited::device:
+        if (got == 1) {
+            adapter = words;
+            return Answer::yes;
+        }
+        why = words;
+        return Answer::no;
+    case Awaited::objects:
+        note_loss();
+        if (got == 2) {
+            lost = true;
+            why = "the WebGPU device was lost (" + lost_why + ") and no other could be had: " + words;
+            return Answer::no;
+        }
+        if (lost && lost_at_once) {
+            why = lost_line();
+            return Answer::no;
+        }
+        if (got == 1 && !lost)
+            return Answer::yes;
+        why = lost ? lost_line()
+                   : "The WebGPU renderer's objects could not be made: " + words.substr(0, words.find('\n'));
+        return Answer::no;
+    case Awaited::finish: return Answer::yes;
+    }
     return Answer::no;
+}
+
+// Every object on the device there is, under its error scopes, whose answer comes later.
+Answer make_on_device(int n, const DecodedImage &logo, std::string &why)
+{
+    note_loss();
+    if (lost) {
+        why = lost_line();
+        return Answer::no;
+    }
+    if (!wgpu_ready()) {
+        why = "The WebGPU renderer has no device to make its objects on.";
+        return Answer::no;
+    }
+    const int most = wgpu_max_texture_side();
+    if (n > most) {
+        why = "The WebGPU device cannot hold a field of " + std::to_string(n) + " by " + std::to_string(n) +
+              " points: its textures are at most " + std::to_string(most) + " texels wide.";
+        return Answer::no;
+    }
+    objects.n = n;
+    objects.logo_image = &logo;
+    awaited = Awaited::objects;
+    wgpu_make();
+    return Answer::later;
 }
 
 Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
-    if (n != objects.n || &logo != objects.logo_image) {
-        why = "The WebGPU renderer's objects were made for another field or logo.";
-        return Answer::no;
+    if (!reported && !adapter.empty()) {
+        std::printf("WebGPU: %s\n", adapter.c_str());
+        reported = true;
     }
-    why = made_why;
-    return made ? Answer::yes : Answer::no;
+    return make_on_device(n, logo, why);
 }
 
-bool objects_lost(std::string &) { return false; }
+bool objects_lost(std::string &why)
+{
+    note_loss();
+    if (lost)
+        why = lost_line();
+    return lost;
+}
 
-// The objects were made again with the new device, in its start.
+// A device lost at once is WebGPU that does not work here: no other is asked for.
 Answer remake_objects(std::string &why)
 {
-    why = made_why;
-    return made ? Answer::yes : Answer::no;
+    note_loss();
+    if (!lost)
+        return make_on_device(objects.n, *objects.logo_image, why);
+    if (lost_at_once) {
+        why = lost_line();
+        return Answer::no;
+    }
+    // Its cause stays for the line when no other device comes.
+    lost = false;
+    awaited = Awaited::objects;
+    wgpu_reopen();
+    return Answer::later;
 }
 
+// The browser shows the canvas when the task that drew it ends.
 void present() {}
-Answer finish() { return Answer::yes; }
+
+Answer finish()
+{
+    awaited = Awaited::finish;
+    wgpu_finish();
+    return Answer::later;
+}
+
 int largest_buffer_side() { return wgpu_max_texture_side(); }
 
 VertexPathSet runnable_paths() { return field_paths(); }
@@ -128,17 +248,10 @@ DataPathWords path_words() { return webgpu_data_path_words(objects.row_points); 
 
 const WebgpuObjects &webgpu_objects() { return objects; }
 
-void webgpu_start(int n, const DecodedImage &logo)
-{
-    objects.n = n;
-    objects.logo_image = &logo;
-    wgpu_start();
-}
-
 extern "C" {
 
-// Every object for the field size and logo of webgpu_start, with the device
-// that has just come; the binding holds the device's error scopes round it.
+// Every object for the field size and logo of make_objects, on the device
+// there is; the binding holds the device's error scopes round it.
 EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_make()
 {
     WebgpuTiming timing = std::move(objects.timing);
@@ -151,14 +264,6 @@ EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_make()
     make_field_objects(objects);
     make_screen_objects(objects);
     make_text_objects(objects);
-}
-
-// What the error scopes round ondalix_webgpu_make caught: empty for none.
-EMSCRIPTEN_KEEPALIVE void ondalix_webgpu_made(const char *error)
-{
-    const std::string e(error);
-    made = e.empty();
-    made_why = made ? "" : "The WebGPU renderer's objects could not be made: " + e.substr(0, e.find('\n'));
 }
 
 // Frame `serial`'s timestamps, come back from the device: the field's passes'

@@ -1,21 +1,18 @@
 // The page's WebGPU renderer: the same frame as the WebGL 2 renderer from the
 // same frame plan, behind the renderer contract.
 //
-// Its device comes asynchronously, and a failed pipeline or buffer shows only
-// in the device's error scopes, whose answers come later still. So the
-// objects are made during the device's start: webgpu_start asks for the
-// device and, once it has come, makes every object for the field size and the
-// logo it was given under error scopes; when the scopes have answered, the
-// page's ondalix_webgpu_ready is called. make_objects then returns what the
-// scopes found: false with the line of the first error. A lost device's
-// successor is started the same way, and remake_objects returns what its
-// scopes found.
+// start takes no surface (null): it draws into the page's canvas,
+// Module.canvas. Its device comes asynchronously, and a failed pipeline or
+// buffer shows only in the device's error scopes, whose answers come later
+// still: start, make_objects, remake_objects and finish answer later (see
+// Answer in core/renderer.h). make_objects makes every object at the call and
+// answers with what the scopes found. A lost device is told by objects_lost;
+// remake_objects asks for another and makes every object on it, or answers no
+// at once where the device was lost before its first frames (WebGPU that does
+// not work here), and no when no other device could be had: objects_lost then
+// stays true, and the page goes on with another renderer.
 #pragma once
 
-#include "core/png_decode.h"
 #include "core/renderer.h"
 
 extern const Renderer webgpu_renderer;
-
-// The logo stays the caller's and outlives the renderer.
-void webgpu_start(int n, const DecodedImage &logo);

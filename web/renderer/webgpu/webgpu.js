@@ -1,7 +1,7 @@
 // The WebGPU renderer's binding: the few calls it makes, typed by wgpu.h, over
-// a table of the objects it made. Start-up and a lost device call back into
-// the page's C++ (ondalix_webgpu_ready, ondalix_webgpu_restored), each after
-// the renderer has made its objects under the device's error scopes.
+// a table of the objects it made. What the device answers later (itself, the
+// error scopes round the objects' making, the end of its work) waits in
+// `answer` until the renderer asks for it; a lost device waits in `lost`.
 mergeInto(LibraryManager.library, {
   $WGPU: {
     objects: [null],
@@ -15,14 +15,15 @@ mergeInto(LibraryManager.library, {
     told: {},
     // Frames the device finished while it lived, counted up to `steadyFrames`:
     // the first device lost before it finished one, or one made again after a
-    // loss that is lost before it finished `steadyFrames`, is taken for WebGPU
-    // that does not work here.
+    // loss that is lost before it finished `steadyFrames`, is lost `atOnce`:
+    // WebGPU that does not work here.
     presented: 0,
     steadyFrames: 30,
-    // Set once the page has heard whether it starts on WebGPU; a device lost
-    // before that is told by that answer (`lostEarly`), not as a fallback.
-    started: false,
-    lostEarly: '',
+    // The answer on its way: null until it has come, then {ok, text}, with
+    // `none` where no device could be had.
+    answer: null,
+    // The device lost: {why, atOnce}; null while it lives.
+    lost: null,
     // Timestamps round each pass while a frame's number is set, by the
     // FramePass its passes count for: two a pass in `queries`, resolved at the
     // submit and read back frames later into ondalix_webgpu_pass_ms.
@@ -82,10 +83,11 @@ mergeInto(LibraryManager.library, {
         return {why: 'the WebGPU device could not be made (' + (e && e.message ? e.message : e) + ')'};
       });
     },
-    // The renderer's objects made under error scopes; `then` gets '' or the
+    // The renderer's objects made under error scopes; the answer is '' or the
     // first error's message, once the device has answered.
-    make: function(then) {
+    make: function() {
       var device = WGPU.device, thrown = '';
+      WGPU.answer = null;
       device.pushErrorScope('internal');
       device.pushErrorScope('out-of-memory');
       device.pushErrorScope('validation');
@@ -98,13 +100,7 @@ mergeInto(LibraryManager.library, {
         var e = errors.filter(Boolean)[0];
         return thrown || (e ? (e.constructor ? e.constructor.name + ': ' : '') + e.message : '');
       }, function(e) { return thrown || String(e && e.message ? e.message : e); }).then(function(why) {
-        setTimeout(function() {
-          var size = lengthBytesUTF8(why) + 1, p = _malloc(size);
-          stringToUTF8(why, p, size);
-          Module._ondalix_webgpu_made(p);
-          _free(p);
-          then();
-        }, 0);
+        WGPU.answer = {ok: why ? 0 : 1, text: why};
       });
     },
     take: function(got) {
@@ -115,6 +111,7 @@ mergeInto(LibraryManager.library, {
       WGPU.format = got.format;
       WGPU.encoder = WGPU.pass = WGPU.frameTexture = null;
       WGPU.presented = 0;
+      WGPU.lost = null;
       WGPU.queries = WGPU.resolved = null;
       WGPU.spare = [];
       WGPU.slots = [];
@@ -128,48 +125,12 @@ mergeInto(LibraryManager.library, {
         if (WGPU.device !== got.device)
           return;
         WGPU.device = null;
-        var why = info.message || info.reason;
-        // Lost before its first frame, or lost again at once: WebGPU does not
-        // work here, and the page goes on with WebGL 2.
-        if (WGPU.presented < (got.remade ? WGPU.steadyFrames : 1)) {
-          // Lost while its objects were still being made: the page has not
-          // started yet, and starts on WebGL 2 with this line instead.
-          if (!WGPU.started)
-            WGPU.lostEarly = 'the WebGPU device was lost at once (' + why + ')';
-          else
-            WGPU.fallBack('the WebGPU device was lost at once (' + why + ')');
-          return;
-        }
-        Module.webgpuLost(why);
-        WGPU.open().then(function(again) {
-          setTimeout(function() {
-            if (!again.device) {
-              WGPU.fallBack('the WebGPU device was lost (' + why + ') and no other could be had: ' + again.why);
-              return;
-            }
-            again.remade = true;
-            WGPU.take(again);
-            WGPU.make(function() {
-              if (Module._ondalix_webgpu_restored())
-                Module.webgpuRestored();
-              else
-                Module.stopped();
-            });
-          }, 0);
-        });
+        WGPU.lost = {why: info.message || info.reason,
+                     atOnce: WGPU.presented < (got.remade ? WGPU.steadyFrames : 1)};
       });
     },
-    fallBack: function(why) {
-      setTimeout(function() {
-        var size = lengthBytesUTF8(why) + 1, p = _malloc(size);
-        stringToUTF8(why, p, size);
-        try {
-          Module._ondalix_webgpu_fallback(p);
-        } finally {
-          _free(p);
-        }
-      }, 0);
-    },
+    // `text` into the renderer's `out` of `size` bytes.
+    give: function(text, out, size) { stringToUTF8(text, out, size); },
     // The timestamps of the next pass, or none.
     timestamps: function() {
       if (!WGPU.timing || !WGPU.queries || WGPU.category < 0 || WGPU.slots.length >= 8)
@@ -219,36 +180,68 @@ mergeInto(LibraryManager.library, {
 
   wgpu_start__deps: ['$WGPU'],
   wgpu_start: function() {
+    WGPU.answer = null;
     WGPU.open().then(function(got) {
       // Outside the promise, so that a fault in the start-up is not taken for a refusal.
       setTimeout(function() {
-        var text = got.device ? WGPU.describe(got.adapter) : got.why;
-        function ready() {
-          WGPU.started = true;
-          var ok = got.device && !WGPU.lostEarly;
-          // The canvas is WebGPU's now: WebGL 2 needs a new one.
-          if (WGPU.lostEarly) {
-            text = WGPU.lostEarly;
-            Module.freshCanvas();
-          }
-          var size = lengthBytesUTF8(text) + 1, p = _malloc(size);
-          stringToUTF8(text, p, size);
-          try {
-            Module._ondalix_webgpu_ready(ok ? 1 : 0, p);
-          } catch (e) {
-            // GLUT's main loop leaves the start by throwing 'unwind', as main would.
-            if (e !== 'unwind')
-              throw e;
-          } finally {
-            _free(p);
-          }
+        if (!got.device) {
+          WGPU.answer = {ok: 0, text: got.why};
+          return;
         }
-        if (!got.device)
-          return ready();
         WGPU.take(got);
-        WGPU.make(ready);
+        WGPU.answer = {ok: 1, text: WGPU.describe(got.adapter)};
       }, 0);
     });
+  },
+
+  wgpu_make__deps: ['$WGPU'],
+  wgpu_make: function() { WGPU.make(); },
+
+  wgpu_reopen__deps: ['$WGPU'],
+  wgpu_reopen: function() {
+    WGPU.answer = null;
+    WGPU.lost = null;
+    WGPU.open().then(function(again) {
+      setTimeout(function() {
+        if (!again.device) {
+          WGPU.answer = {ok: 0, text: again.why, none: true};
+          return;
+        }
+        again.remade = true;
+        WGPU.take(again);
+        WGPU.make();
+      }, 0);
+    });
+  },
+
+  wgpu_finish__deps: ['$WGPU'],
+  wgpu_finish: function() {
+    WGPU.answer = null;
+    if (!WGPU.device) {
+      WGPU.answer = {ok: 1, text: ''};
+      return;
+    }
+    WGPU.device.queue.onSubmittedWorkDone().then(function() { WGPU.answer = {ok: 1, text: ''}; },
+                                                 function() { WGPU.answer = {ok: 1, text: ''}; });
+  },
+
+  wgpu_answer__deps: ['$WGPU'],
+  wgpu_answer: function(out, size) {
+    var a = WGPU.answer;
+    if (!a)
+      return -1;
+    WGPU.answer = null;
+    WGPU.give(a.text, out, size);
+    return a.none ? 2 : a.ok;
+  },
+
+  wgpu_lost__deps: ['$WGPU'],
+  wgpu_lost: function(out, size) {
+    var l = WGPU.lost;
+    if (!l)
+      return 0;
+    WGPU.give(String(l.why), out, size);
+    return l.atOnce ? 2 : 1;
   },
 
   wgpu_ready__deps: ['$WGPU'],

@@ -41,11 +41,20 @@ struct WgpuEntry {
 };
 
 extern "C" {
-// The adapter, the device and the canvas's context, asked for once; with a
-// device, ondalix_webgpu_make makes the objects under error scopes and
-// ondalix_webgpu_made hears what they caught, then the answer comes to
-// ondalix_webgpu_ready.
+// What comes later comes to wgpu_answer: the adapter, the device and the
+// canvas's context (1 and the adapter's name, or 0 and why not); the objects
+// made by ondalix_webgpu_make under error scopes (1, or 0 and the first error's
+// message); after a loss, a new device and the objects on it (as wgpu_make,
+// or 2 and why no device could be had); the device's work done (1).
 void wgpu_start();
+void wgpu_make();
+void wgpu_reopen();
+void wgpu_finish();
+// -1 while the answer is on its way; else as above, its words in `out`.
+int wgpu_answer(char *out, int size);
+// 0 while the device lives (or since wgpu_reopen); 1 once it was lost, 2 once it was lost at once
+// (before its first frame, or before its first frames after a loss); why in `out`.
+int wgpu_lost(char *out, int size);
 // 0 while there is no device (before the start, after a loss).
 int wgpu_ready();
 int wgpu_has_timestamps();
