@@ -78,8 +78,9 @@ struct Laid {
     int wide = 0, high = 0;
 };
 
-// The diagram's texts laid out for a window `room_wide` wide, lines kept by
-// `full`; its size, and with `at_top` its primitives below that row.
+// The diagram laid out in `room_wide` from `left`, every line of its stages
+// or, not `full`, their names and costs alone; its size, and with `emit` its
+// boxes and texts from row `top` down.
 Laid lay_diagram(OverlayPlan &out, const std::vector<std::vector<std::string>> &lines,
                  const std::vector<std::string> &heading, const FramePlan &plan, int left, int room_wide, bool full,
                  int top, bool emit)
@@ -299,10 +300,14 @@ std::string bytes_text(std::uint64_t bytes)
 
 std::string count_text(std::uint64_t count)
 {
-    std::string digits = std::to_string(count);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), " ");
-    return digits;
+    const std::string digits = std::to_string(count);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
 }
 
 void TimesGraph::add_frame(VertexPath path, const PassTimes &times)
