@@ -152,6 +152,7 @@ void run_window_frame()
                {.api = renderer->api, .words = demo.datapath ? &words : nullptr, .graph = &times_graph});
     renderer->draw_frame(frame_plan);
     renderer->present();
+    remake_lost_objects_or_exit();
 }
 
 void character_key(unsigned char k)
