@@ -380,6 +380,52 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
     }
 }
 
+// With the status line on, each pass's first frames after a start are check
+// frames: the pass submitted alone between two waits for the device, its
+// timestamps held to that time by the core's rules. A figure is shown only
+// when most check frames' readings were the pass's duration; a mesh whose
+// first timestamp lavapipe writes after most of its work reads n/a.
+TEST_F(Vulkan, PassTimesAreHeldToWaitsForTheDevice)
+{
+    demo.status = 1;
+    for (VertexPath p : {VertexPath::readback, VertexPath::compute}) {
+        SCOPED_TRACE(vertex_path_name(p));
+        demo.vertices = p; // a start for both passes
+        for (int i = 0; i < 14; ++i)
+            vulkan_frame();
+        // Per pass, in order: the readings of this way's start come last, the
+        // checked ones first among them.
+        std::array<std::vector<PassReading>, kTimedPasses> of;
+        for (const VulkanReading &r : vulkan_take_readings())
+            of[static_cast<std::size_t>(r.pass)].push_back(r.reading);
+        const PassTimes &t = vulkan_renderer.pass_times();
+        for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+            const std::vector<PassReading> &readings = of[static_cast<std::size_t>(pass)];
+            ASSERT_GE(readings.size(), 10u);
+            int checked = 0, bracketed = 0, late = 0;
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+                if (readings[i].finished_ms < 0.0)
+                    continue;
+                late += i + 8 >= readings.size();
+                // The last kCheckedFrames checks are this way's.
+                ++checked;
+            }
+            for (std::size_t i = readings.size(), seen = 0; i-- > 0 && seen < kCheckedFrames;)
+                if (readings[i].finished_ms >= 0.0) {
+                    ++seen;
+                    bracketed += judge_reading(readings[i]) == ReadingVerdict::duration;
+                }
+            EXPECT_GE(checked, kCheckedFrames);
+            EXPECT_EQ(late, 0) << "checks go on after the first frames";
+            const bool measured = pass == TimedPass::field ? t.field_measured : t.mesh_measured;
+            EXPECT_EQ(measured, 2 * bracketed > kCheckedFrames) << bracketed;
+            std::printf("%s: %d of the last %d checks bracketed\n", pass == TimedPass::field ? "field" : "mesh",
+                        bracketed, kCheckedFrames);
+        }
+        std::printf("%s\n", status_line(vulkan_renderer.api, p, t).c_str());
+    }
+}
+
 // A device without a need the renderer cannot do without: its report shows the
 // row at 0, and make_objects is false with the line naming it. Without one
 // that adds a way, the objects are made and V skips the way with its line.
