@@ -1323,13 +1323,14 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
     const auto at = [&](int k) { return static_cast<int>(std::lround(box[static_cast<size_t>(k)] * density)); };
     const int margin = static_cast<int>(std::ceil(density));
     int outside = 0, wrong = 0, worst = 0, inside_count = 0;
-    std::string first;
+    std::string first, first_outside;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const unsigned char *p = img.at(x, y);
-            if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin)
-                outside += !is_clear(p, plan);
-            else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
+            if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin) {
+                if (!is_clear(p, plan) && outside++ == 0)
+                    first_outside = say(", first (%d, %d): %d %d %d", x, y, p[0], p[1], p[2]);
+            } else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
                 // A texel's side between buffer pixels: the rasteriser's rounding
                 // picks either; at the corner of four, the page's renderers have
                 // been seen to show another.
@@ -1348,7 +1349,8 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
             }
         }
     if (outside != 0)
-        fail(say("%s: %d pixels outside the preview's square are not the clear colour", what.c_str(), outside));
+        fail(say("%s: %d pixels outside the preview's square are not the clear colour", what.c_str(), outside) +
+             first_outside);
     if (wrong != 0 || inside_count == 0)
         fail(say("%s: %d of %d pixels of the preview's square differ from the model's field by more than 8 (worst "
                  "%d)",
@@ -1439,8 +1441,12 @@ Script resize_between_frames()
             return true;
         });
         out.push_back([s, i, frame] {
-            Size &size = s->sizes[i];
-            frame(size.plan, size.image);
+            frame(s->sizes[i].plan, s->sizes[i].image);
+            return true;
+        });
+        // The read lands before the next step.
+        out.push_back([s, i] {
+            const Size &size = s->sizes[i];
             const std::string what = say("the frame after a resize to %d by %d", buffer_wide, buffer_high);
             if (expect_size(size.image, what))
                 expect_preview(size.image, size.plan, 1.0, what);
