@@ -45,11 +45,12 @@ vec4 field_at(ivec2 cr, float angle)
 {
     vec2 st = (vec2(cr) + 0.5) / fieldsize;
     vec4 point = ripple_point(st.stst - centers, st - 0.5, textureLod(unit0, st, 0.0).r, angle);
-    if (rings) {
-        float d = texelFetch(ringdepth, cr, 0).r;
-        if (d < 1.0)
-            point.z = ring_height(d);
-    }
+    // Fetched whether or not the rings are on: lavapipe (Mesa 22.3) keeps some
+    // 30 KB a dispatch or draw, per thread, that it never frees for a fetch in
+    // a branch of a compute or vertex shader.
+    float d = texelFetch(ringdepth, cr, 0).r;
+    if (rings && d < 1.0)
+        point.z = ring_height(d);
     return point;
 }
 )";

@@ -1323,13 +1323,14 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
     const auto at = [&](int k) { return static_cast<int>(std::lround(box[static_cast<size_t>(k)] * density)); };
     const int margin = static_cast<int>(std::ceil(density));
     int outside = 0, wrong = 0, worst = 0, inside_count = 0;
-    std::string first;
+    std::string first, first_outside;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const unsigned char *p = img.at(x, y);
-            if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin)
-                outside += !is_clear(p, plan);
-            else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
+            if (x < at(0) - margin || x >= at(2) + margin || y < at(1) - margin || y >= at(3) + margin) {
+                if (!is_clear(p, plan) && outside++ == 0)
+                    first_outside = say(", first (%d, %d): %d %d %d", x, y, p[0], p[1], p[2]);
+            } else if (x >= at(0) + margin && x < at(2) - margin && y >= at(1) + margin && y < at(3) - margin) {
                 // A texel's side between buffer pixels: the rasteriser's rounding
                 // picks either; at the corner of four, the page's renderers have
                 // been seen to show another.
@@ -1348,7 +1349,8 @@ void expect_preview(const ConformanceImage &img, const FramePlan &plan, double d
             }
         }
     if (outside != 0)
-        fail(say("%s: %d pixels outside the preview's square are not the clear colour", what.c_str(), outside));
+        fail(say("%s: %d pixels outside the preview's square are not the clear colour", what.c_str(), outside) +
+             first_outside);
     if (wrong != 0 || inside_count == 0)
         fail(say("%s: %d of %d pixels of the preview's square differ from the model's field by more than 8 (worst "
                  "%d)",
@@ -1389,18 +1391,19 @@ Script density_two()
     };
 }
 
-// A resize between frames: the next frame fills the new size, and the size
-// before it again after the buffer is given it back.
+// Resizes between frames, smaller and larger: each next frame fills the new
+// size, and the size before them again after the buffer is given it back.
 Script resize_between_frames()
 {
+    struct Size {
+        FramePlan plan;
+        ConformanceImage image;
+    };
     struct S {
-        int wide = 0, high = 0;
-        FramePlan before, smaller, after;
-        ConformanceImage image_before, image_smaller, image_after;
+        std::vector<Size> sizes;
+        ConformanceImage first;
     };
     auto s = shared<S>();
-    s->wide = buffer_wide;
-    s->high = buffer_high;
     const auto plan_at = [](int wide, int high) {
         DemoState st = standard_state();
         st.winwide = wide;
@@ -1409,53 +1412,52 @@ Script resize_between_frames()
         st.showmesh = 0;
         return plan_of(st);
     };
-    s->before = plan_at(s->wide, s->high);
-    s->smaller = plan_at(s->wide * 3 / 4, s->high * 2 / 3);
-    s->after = s->before;
+    const int wide = buffer_wide, high = buffer_high;
+    for (const auto &[w, h] :
+         {std::pair{wide * 3 / 4, high * 2 / 3}, std::pair{wide * 5 / 4, high * 7 / 6}, std::pair{wide, high}})
+        s->sizes.push_back({plan_at(w, h), {}});
     const auto frame = [](const FramePlan &plan, ConformanceImage &out) {
         prepare_path(VertexPath::readback);
         renderer().draw_frame(plan);
         adapter->read_window(out);
         renderer().present();
     };
-    const auto resize = [](const FramePlan &plan) {
-        if (adapter->resize == nullptr) {
-            fail("the adapter cannot resize its drawing buffer");
-            return true;
-        }
-        if (!adapter->resize(plan.buffer_wide, plan.buffer_high))
-            return false;
-        buffer_wide = plan.buffer_wide;
-        buffer_high = plan.buffer_high;
+    Script out;
+    out.push_back([s, frame, plan_at, wide, high] {
+        frame(plan_at(wide, high), s->first);
         return true;
-    };
-    return {
-        [s, frame] {
-            frame(s->before, s->image_before);
+    });
+    for (size_t i = 0; i < s->sizes.size(); ++i) {
+        out.push_back([s, i] {
+            const FramePlan &plan = s->sizes[i].plan;
+            if (adapter->resize == nullptr) {
+                fail("the adapter cannot resize its drawing buffer");
+                return true;
+            }
+            if (!adapter->resize(plan.buffer_wide, plan.buffer_high))
+                return false;
+            buffer_wide = plan.buffer_wide;
+            buffer_high = plan.buffer_high;
             return true;
-        },
-        [s, resize] { return resize(s->smaller); },
-        [s, frame] {
-            frame(s->smaller, s->image_smaller);
+        });
+        out.push_back([s, i, frame] {
+            frame(s->sizes[i].plan, s->sizes[i].image);
             return true;
-        },
-        [s] {
-            if (expect_size(s->image_smaller, "the frame after a resize"))
-                expect_preview(s->image_smaller, s->smaller, 1.0, "the frame after a resize");
+        });
+        // The read lands before the next step.
+        out.push_back([s, i] {
+            const Size &size = s->sizes[i];
+            const std::string what = say("the frame after a resize to %d by %d", buffer_wide, buffer_high);
+            if (expect_size(size.image, what))
+                expect_preview(size.image, size.plan, 1.0, what);
             return true;
-        },
-        [s, resize] { return resize(s->after); },
-        [s, frame] {
-            frame(s->after, s->image_after);
-            return true;
-        },
-        [s] {
-            if (expect_size(s->image_after, "the frame after the size was given back"))
-                expect_preview(s->image_after, s->after, 1.0, "the frame after the size was given back");
-            expect_same(s->image_before, s->image_after, 0, "the frame after the size was given back");
-            return true;
-        },
-    };
+        });
+    }
+    out.push_back([s] {
+        expect_same(s->first, s->sizes.back().image, 0, "the frame after the size was given back");
+        return true;
+    });
+    return out;
 }
 
 // The channel of `over` blended at `alpha` over `under`, as 8 bits.

@@ -32,15 +32,15 @@
 //                   buffers, a vertex array), as a caller's drawing may leave
 //                   them; null for an API without such state.
 //   lose_objects    takes the API's objects away as the API may (a lost context
-//                   or device); objects_back, true once the platform, told
-//                   of the loss by objects_lost, has had them made again by
-//                   remake_objects (and false while it was not told). Null for an API that never
-//                   loses them, which names RemakeKeepsTheFrame not applicable.
+//                   or device); objects_back, true once the platform, told of
+//                   the loss by objects_lost, has had them made again by
+//                   remake_objects (false while it was not told). Null for an
+//                   API that never loses them, which names RemakeKeepsTheFrame
+//                   not applicable.
 //   read_presented  reads what the surface shows after Renderer::present, as
 //                   read_window reads the drawing buffer; null where the API
 //                   keeps nothing of a presented frame to read
 //                   (PresentShowsTheFrame not applicable).
-//
 //   resize          makes the drawing buffer wide x high pixels, as a window or a
 //                   canvas changes size (the platform's own resize, events and
 //                   all); true once the buffer has that size. The case puts the

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,16 +60,29 @@ struct TextCell {
     int32_t x, y, code, size;
 };
 
+// Where an object's memory comes from: one allocation of its own from 1 MB
+// up, below that a place in a block an arena shares among many (best
+// practices: few allocations, none small). An arena's blocks go all at once,
+// when the objects made from it have gone.
+enum class Arena { objects, swapchain, transient };
+constexpr std::size_t kArenas = 3;
+struct MemoryBlock {
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    uint32_t type = 0;
+    VkDeviceSize size = 0, used = 0;
+    void *mapped = nullptr;
+};
+
 struct Buffer {
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    void *mapped = nullptr; // host-visible buffers only
+    VkDeviceMemory memory = VK_NULL_HANDLE; // of its own; none in an arena's block
+    void *mapped = nullptr;                 // host-visible buffers only
     VkDeviceSize size = 0;
 };
 
 struct Image {
     VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE; // of its own; none in an arena's block
     VkImageView view = VK_NULL_HANDLE;
 };
 
@@ -117,6 +131,7 @@ struct VulkanState {
     VkQueue queue = VK_NULL_HANDLE;
     VkPhysicalDeviceProperties properties{};
     VkPhysicalDeviceMemoryProperties memory{};
+    std::array<std::vector<MemoryBlock>, kArenas> arenas;
     // The needs that add a figure or a way, as the report found them.
     bool timestamps = false, fetch_sampled = false, transform_feedback = false, compute_queue = false;
     int timestamp_bits = 64; // of the queue's timestamps
@@ -132,7 +147,9 @@ struct VulkanState {
     std::array<int32_t, 3> torus_base{};
 
     VkRenderPass field_pass = VK_NULL_HANDLE, ring_pass = VK_NULL_HANDLE, feedback_pass = VK_NULL_HANDLE,
-                 window_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
+                 window_pass = VK_NULL_HANDLE;
+    // The passes drawn alone: the preview's clear, and the passes after it; made at the first.
+    VkRenderPass window_clear_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
     VkFramebuffer field_framebuffer = VK_NULL_HANDLE, ring_framebuffer = VK_NULL_HANDLE,
                   feedback_framebuffer = VK_NULL_HANDLE;
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
@@ -151,6 +168,7 @@ struct VulkanState {
     bool image_pending = false;
     bool acquire_unwaited = false; // its acquire's semaphore, until a submission waits for it
     bool lost = false;
+    std::string failure;                         // the first failure's line that no caller has taken yet
     VertexPath last_path = VertexPath::readback; // of the last frame drawn
     // VK_EXT_transform_feedback's commands, from the device.
     PFN_vkCmdBindTransformFeedbackBuffersEXT bind_feedback_buffers = nullptr;
@@ -167,26 +185,63 @@ void destroy_swapchain();
 void destroy_device();
 // The window's framebuffer size; 0 x 0 while minimised.
 VkExtent2D window_extent();
+// A command's result: true on VK_SUCCESS. A failure keeps the contract's one
+// line for it ("vkAllocateMemory failed: VK_ERROR_OUT_OF_DEVICE_MEMORY"), the
+// first since the last take_failure, and a lost device also makes
+// vulkan_device_lost() true. While a failure waits to be taken, the makers
+// below make nothing, so nothing is recorded over an object that is not there.
+bool vk_ok(VkResult result, const char *command);
+bool failed();
+std::string take_failure();
+const char *result_name(VkResult result);
 // The window of Renderer::start, for the next make_objects; the line of a lost device.
 void vulkan_use_window(VulkanWindow window);
 extern const char *const kVulkanDeviceLost;
-// True when `result` is VK_ERROR_DEVICE_LOST, and from then on vulkan_device_lost().
-bool device_lost(VkResult result);
 
 // objects.cpp: memory, buffers, images and every object of the field and the window.
 uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags);
-Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible);
+Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible, Arena arena = Arena::objects);
+// An image of one level and layer with its memory and a view of all of it.
+Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
+                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT,
+                 Arena arena = Arena::objects);
+// Frees the arena's blocks, once no object lies in them.
+void release_arena(Arena arena);
+// A fence made signalled, as a slot's starts.
+bool make_fence(VkFence &fence);
+// How long a wait for the device may take before it is taken for lost: some
+// hundred times a frame of the largest field on the processor.
+constexpr uint64_t kFenceWaitNs = 30'000'000'000;
+// Waits for `fence`, at most kFenceWaitNs; false on a failure, and on the
+// timeout with its line and the device taken for lost.
+bool wait_for_fence(VkFence fence);
+// synchronization2's barriers, filled in one place: an image's whole colour
+// or depth, a whole buffer, all memory; recorded together by pipeline_barrier.
+VkImageMemoryBarrier2 image_barrier(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
+                                    VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                    VkAccessFlags2 dst_access);
+VkBufferMemoryBarrier2 buffer_barrier(VkBuffer buffer, VkPipelineStageFlags2 src, VkAccessFlags2 src_access,
+                                      VkPipelineStageFlags2 dst, VkAccessFlags2 dst_access);
+VkMemoryBarrier2 memory_barrier(VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                VkAccessFlags2 dst_access);
+void pipeline_barrier(VkCommandBuffer c, std::span<const VkMemoryBarrier2> memory,
+                      std::span<const VkBufferMemoryBarrier2> buffers, std::span<const VkImageMemoryBarrier2> images);
+// Commands recorded by `record` into a command buffer of their own, submitted
+// and waited for (the set-up's uploads, the probe's read-backs); false on a failure.
+bool run_once(const std::function<void(VkCommandBuffer)> &record);
 void destroy_buffer(Buffer &b);
 void destroy_image(Image &i);
 bool make_objects_for_field(std::string &why);
 // The window pass's pipelines, which depend on the swapchain's format only.
 bool make_window_pipelines(std::string &why);
 void destroy_objects();
+VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store);
 
-// record.cpp: one frame's commands into the slot's command buffer.
+// record.cpp: one frame's commands into the slot's command buffer, begun.
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed);
-// A pass alone for the bench, in a command buffer of its own, waited for.
-void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image);
+// A pass alone, as the frame records it: for the bench, and a check frame's
+// timed passes.
+void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image, bool timed);
 // The processor's part of cpu and cpu-threads, into the slot's staging buffer.
 void compute_processor_field(Slot &slot, const FieldPlan &field);
 void setup_processor_field();
@@ -214,7 +269,3 @@ enum class Shader {
     feedback_vert,
 };
 Spirv shader_spirv(Shader s);
-
-// The check hooks of the tests (testing.h).
-struct ValidationHook;
-ValidationHook &validation_hook();

@@ -2,7 +2,7 @@
 // report over them; the swapchain and its 4-sample attachments.
 #include "core/report.h"
 #include "desktop/renderer/vulkan/context.h"
-#include "desktop/renderer/vulkan/testing.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,15 +21,11 @@ namespace
 
 VulkanState &vk = vulkan_state();
 
-std::function<void(const std::string &)> on_validation;
-std::string withheld; // a need's row that reads as unmet on every device, for the tests
-
 VKAPI_ATTR VkBool32 VKAPI_CALL validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                   VkDebugUtilsMessageTypeFlagsEXT,
                                                   const VkDebugUtilsMessengerCallbackDataEXT *data, void *)
 {
-    if (on_validation)
-        on_validation(data->pMessage ? data->pMessage : "(no message)");
+    probe_validation_message(data->pMessage ? data->pMessage : "(no message)");
     return VK_FALSE;
 }
 
@@ -50,9 +46,13 @@ struct Need {
 bool has_extension(VkPhysicalDevice gpu, const char *name)
 {
     uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, nullptr);
+    if (!vk_ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, nullptr),
+               "vkEnumerateDeviceExtensionProperties"))
+        return false;
     std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, extensions.data());
+    if (!vk_ok(vkEnumerateDeviceExtensionProperties(gpu, nullptr, &count, extensions.data()),
+               "vkEnumerateDeviceExtensionProperties"))
+        return false;
     return std::any_of(extensions.begin(), extensions.end(),
                        [&](const VkExtensionProperties &e) { return std::string_view(e.extensionName) == name; });
 }
@@ -143,7 +143,9 @@ bool drawing_family(VkPhysicalDevice gpu, uint32_t &family)
     vkGetPhysicalDeviceQueueFamilyProperties(gpu, &count, families.data());
     for (uint32_t i = 0; i < count; ++i) {
         VkBool32 present = VK_FALSE;
-        vkGetPhysicalDeviceSurfaceSupportKHR(gpu, i, vk.surface, &present);
+        if (!vk_ok(vkGetPhysicalDeviceSurfaceSupportKHR(gpu, i, vk.surface, &present),
+                   "vkGetPhysicalDeviceSurfaceSupportKHR"))
+            return false;
         if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && present) {
             family = i;
             return true;
@@ -170,7 +172,7 @@ std::string report(VkPhysicalDevice gpu, uint32_t family, std::array<bool, kNeed
     std::string out = std::string(plain.deviceName) + " Vulkan " + version_text(plain.apiVersion) + ", driver " +
                       driver_text + "\n" + kReportSeparator + "\n";
     for (std::size_t i = 0; i < kNeeds.size(); ++i) {
-        met[i] = kNeeds[i].name != withheld && kNeeds[i].met(gpu, family);
+        met[i] = !probe_withholds(kNeeds[i].name) && kNeeds[i].met(gpu, family);
         out += row_line(kNeeds[i].name, met[i] ? 1 : 0) + "\n";
     }
     return out + kReportSeparator + "\n";
@@ -181,18 +183,19 @@ bool make_instance(std::string &why)
     VkApplicationInfo app{};
     app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     app.pApplicationName = "Ondalix";
-    app.apiVersion = VK_API_VERSION_1_1;
+    app.apiVersion = VK_API_VERSION_1_3;
     std::vector<const char *> extensions = vk.window.instance_extensions;
     std::vector<const char *> layers;
-    VkValidationFeatureEnableEXT sync = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT;
+    const std::array<VkValidationFeatureEnableEXT, 2> checks = {
+        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT, VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT};
     VkValidationFeaturesEXT features{};
     features.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT;
-    features.enabledValidationFeatureCount = 1;
-    features.pEnabledValidationFeatures = &sync;
+    features.enabledValidationFeatureCount = static_cast<uint32_t>(checks.size());
+    features.pEnabledValidationFeatures = checks.data();
     VkInstanceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     info.pApplicationInfo = &app;
-    if (on_validation) {
+    if (probe_validates()) {
         layers.push_back("VK_LAYER_KHRONOS_validation");
         extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
         info.pNext = &features;
@@ -210,11 +213,11 @@ bool make_instance(std::string &why)
         why = "The Vulkan validation layer is not installed";
         return false;
     }
-    if (result != VK_SUCCESS) {
-        why = "No Vulkan instance can be made (VkResult " + std::to_string(result) + ")";
+    if (!vk_ok(result, "vkCreateInstance")) {
+        why = take_failure();
         return false;
     }
-    if (on_validation) {
+    if (probe_validates()) {
         VkDebugUtilsMessengerCreateInfoEXT m{};
         m.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
         m.messageSeverity =
@@ -224,17 +227,15 @@ bool make_instance(std::string &why)
         m.pfnUserCallback = validation_message;
         auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
             vkGetInstanceProcAddr(vk.instance, "vkCreateDebugUtilsMessengerEXT"));
-        if (create)
-            create(vk.instance, &m, nullptr, &vk.messenger);
+        if (create && !vk_ok(create(vk.instance, &m, nullptr, &vk.messenger), "vkCreateDebugUtilsMessengerEXT")) {
+            why = take_failure();
+            return false;
+        }
     }
     return true;
 }
 
 } // namespace
-
-void vulkan_validate(std::function<void(const std::string &)> on_message) { on_validation = std::move(on_message); }
-
-void vulkan_withhold_need(const std::string &row) { withheld = row; }
 
 void vulkan_use_window(VulkanWindow window)
 {
@@ -242,12 +243,65 @@ void vulkan_use_window(VulkanWindow window)
     vk.have_window = true;
 }
 
-bool device_lost(VkResult result)
+const char *result_name(VkResult result)
 {
-    if (result != VK_ERROR_DEVICE_LOST)
-        return false;
-    vk.lost = true;
-    return true;
+    switch (result) {
+#define ONDALIX_RESULT(name)                                                                                           \
+    case name: return #name;
+        ONDALIX_RESULT(VK_SUCCESS)
+        ONDALIX_RESULT(VK_NOT_READY)
+        ONDALIX_RESULT(VK_TIMEOUT)
+        ONDALIX_RESULT(VK_EVENT_SET)
+        ONDALIX_RESULT(VK_EVENT_RESET)
+        ONDALIX_RESULT(VK_INCOMPLETE)
+        ONDALIX_RESULT(VK_ERROR_OUT_OF_HOST_MEMORY)
+        ONDALIX_RESULT(VK_ERROR_OUT_OF_DEVICE_MEMORY)
+        ONDALIX_RESULT(VK_ERROR_INITIALIZATION_FAILED)
+        ONDALIX_RESULT(VK_ERROR_DEVICE_LOST)
+        ONDALIX_RESULT(VK_ERROR_MEMORY_MAP_FAILED)
+        ONDALIX_RESULT(VK_ERROR_LAYER_NOT_PRESENT)
+        ONDALIX_RESULT(VK_ERROR_EXTENSION_NOT_PRESENT)
+        ONDALIX_RESULT(VK_ERROR_FEATURE_NOT_PRESENT)
+        ONDALIX_RESULT(VK_ERROR_INCOMPATIBLE_DRIVER)
+        ONDALIX_RESULT(VK_ERROR_TOO_MANY_OBJECTS)
+        ONDALIX_RESULT(VK_ERROR_FORMAT_NOT_SUPPORTED)
+        ONDALIX_RESULT(VK_ERROR_FRAGMENTED_POOL)
+        ONDALIX_RESULT(VK_ERROR_UNKNOWN)
+        ONDALIX_RESULT(VK_ERROR_OUT_OF_POOL_MEMORY)
+        ONDALIX_RESULT(VK_ERROR_INVALID_EXTERNAL_HANDLE)
+        ONDALIX_RESULT(VK_ERROR_FRAGMENTATION)
+        ONDALIX_RESULT(VK_ERROR_INVALID_OPAQUE_CAPTURE_ADDRESS)
+        ONDALIX_RESULT(VK_PIPELINE_COMPILE_REQUIRED)
+        ONDALIX_RESULT(VK_ERROR_SURFACE_LOST_KHR)
+        ONDALIX_RESULT(VK_ERROR_NATIVE_WINDOW_IN_USE_KHR)
+        ONDALIX_RESULT(VK_SUBOPTIMAL_KHR)
+        ONDALIX_RESULT(VK_ERROR_OUT_OF_DATE_KHR)
+        ONDALIX_RESULT(VK_ERROR_INCOMPATIBLE_DISPLAY_KHR)
+        ONDALIX_RESULT(VK_ERROR_VALIDATION_FAILED_EXT)
+        ONDALIX_RESULT(VK_ERROR_INVALID_SHADER_NV)
+#undef ONDALIX_RESULT
+    default: return "an unknown VkResult";
+    }
+}
+
+bool vk_ok(VkResult result, const char *command)
+{
+    if (result == VK_SUCCESS)
+        return true;
+    if (result == VK_ERROR_DEVICE_LOST)
+        vk.lost = true;
+    if (vk.failure.empty())
+        vk.failure = std::string(command) + " failed: " + result_name(result);
+    return false;
+}
+
+bool failed() { return !vk.failure.empty(); }
+
+std::string take_failure()
+{
+    std::string out;
+    out.swap(vk.failure);
+    return out;
 }
 
 bool make_device(std::string &why)
@@ -258,14 +312,22 @@ bool make_device(std::string &why)
     }
     if (!make_instance(why))
         return false;
-    if (vk.window.create_surface(vk.instance, &vk.surface) != VK_SUCCESS) {
-        why = "The window gives the Vulkan renderer no surface";
+    const VkResult surface = vk.window.create_surface(vk.instance, &vk.surface);
+    if (surface != VK_SUCCESS) {
+        why = std::string("The window gives the Vulkan renderer no surface: ") + result_name(surface);
         return false;
     }
     uint32_t count = 0;
-    vkEnumeratePhysicalDevices(vk.instance, &count, nullptr);
-    std::vector<VkPhysicalDevice> gpus(count);
-    vkEnumeratePhysicalDevices(vk.instance, &count, gpus.data());
+    std::vector<VkPhysicalDevice> gpus;
+    if (vk_ok(vkEnumeratePhysicalDevices(vk.instance, &count, nullptr), "vkEnumeratePhysicalDevices")) {
+        gpus.resize(count);
+        if (!vk_ok(vkEnumeratePhysicalDevices(vk.instance, &count, gpus.data()), "vkEnumeratePhysicalDevices"))
+            gpus.clear();
+    }
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
     if (gpus.empty()) {
         why = "No Vulkan device was found";
         return false;
@@ -283,11 +345,14 @@ bool make_device(std::string &why)
         for (std::size_t i = 0; i < kNeeds.size(); ++i)
             if (kNeeds[i].required && !met[i] && missing.empty())
                 missing = kNeeds[i].name;
+        VkPhysicalDeviceProperties p{};
+        vkGetPhysicalDeviceProperties(gpu, &p);
+        // Dynamic rendering and synchronization2 as the core of 1.3 gives them.
+        if (missing.empty() && p.apiVersion < VK_API_VERSION_1_3)
+            missing = "Vulkan 1.3 (it has " + version_text(p.apiVersion) + ")";
         if (!missing.empty()) {
             if (first_report.empty()) {
                 first_report = text;
-                VkPhysicalDeviceProperties p{};
-                vkGetPhysicalDeviceProperties(gpu, &p);
                 first_missing = std::string("The Vulkan device ") + p.deviceName + " lacks a need: " + missing;
             }
             continue;
@@ -301,6 +366,10 @@ bool make_device(std::string &why)
         vk.transform_feedback = met[kTransformFeedback];
         vk.compute_queue = met[kComputeQueue];
         break;
+    }
+    if (failed()) {
+        why = take_failure();
+        return false;
     }
     if (vk.gpu == VK_NULL_HANDLE) {
         if (first_report.empty()) {
@@ -324,12 +393,19 @@ bool make_device(std::string &why)
     VkPhysicalDeviceTransformFeedbackFeaturesEXT xfb{};
     xfb.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT;
     xfb.transformFeedback = VK_TRUE;
+    VkPhysicalDeviceVulkan13Features v13{};
+    v13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
+    v13.synchronization2 = VK_TRUE;
+    v13.dynamicRendering = VK_TRUE;
+    // The compute shader's workgroup size as SPIR-V 1.6 gives it (LocalSizeId).
+    v13.maintenance4 = VK_TRUE;
     VkPhysicalDeviceFeatures2 features{};
     features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+    features.pNext = &v13;
     features.features.fillModeNonSolid = VK_TRUE;
     if (vk.transform_feedback) {
         extensions.push_back(VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME);
-        features.pNext = &xfb;
+        v13.pNext = &xfb;
     }
     VkDeviceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
@@ -338,8 +414,8 @@ bool make_device(std::string &why)
     info.pQueueCreateInfos = &queue;
     info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
     info.ppEnabledExtensionNames = extensions.data();
-    if (vkCreateDevice(vk.gpu, &info, nullptr, &vk.device) != VK_SUCCESS) {
-        why = std::string("The Vulkan device ") + vk.properties.deviceName + " cannot be opened";
+    if (!vk_ok(vkCreateDevice(vk.gpu, &info, nullptr, &vk.device), "vkCreateDevice")) {
+        why = std::string("The Vulkan device ") + vk.properties.deviceName + " cannot be opened: " + take_failure();
         return false;
     }
     vkGetDeviceQueue(vk.device, vk.family, 0, &vk.queue);
@@ -354,9 +430,18 @@ bool make_device(std::string &why)
     }
 
     uint32_t formats = 0;
-    vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, nullptr);
-    std::vector<VkSurfaceFormatKHR> list(formats);
-    vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, list.data());
+    std::vector<VkSurfaceFormatKHR> list;
+    if (vk_ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, nullptr),
+              "vkGetPhysicalDeviceSurfaceFormatsKHR")) {
+        list.resize(formats);
+        if (!vk_ok(vkGetPhysicalDeviceSurfaceFormatsKHR(vk.gpu, vk.surface, &formats, list.data()),
+                   "vkGetPhysicalDeviceSurfaceFormatsKHR"))
+            list.clear();
+    }
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
     if (list.empty()) {
         why = "The window's surface offers no format";
         return false;
@@ -379,49 +464,14 @@ VkExtent2D window_extent()
     return {static_cast<uint32_t>(std::max(w, 0)), static_cast<uint32_t>(std::max(h, 0))};
 }
 
-namespace
-{
-
-Image attachment(VkExtent2D extent, VkFormat format, VkImageUsageFlags usage, VkImageAspectFlags aspect)
-{
-    Image out;
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {extent.width, extent.height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = kWindowSamples;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    // Kept from pass to pass for the passes drawn alone: not transient.
-    info.usage = usage;
-    vkCreateImage(vk.device, &info, nullptr, &out.image);
-    VkMemoryRequirements req{};
-    vkGetImageMemoryRequirements(vk.device, out.image, &req);
-    const uint32_t type = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = type;
-    vkAllocateMemory(vk.device, &alloc, nullptr, &out.memory);
-    vkBindImageMemory(vk.device, out.image, out.memory, 0);
-    VkImageViewCreateInfo view{};
-    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    view.image = out.image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCreateImageView(vk.device, &view, nullptr, &out.view);
-    return out;
-}
-
-} // namespace
-
 bool make_swapchain(std::string &why)
 {
     VkSurfaceCapabilitiesKHR caps{};
-    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vk.gpu, vk.surface, &caps);
+    if (!vk_ok(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vk.gpu, vk.surface, &caps),
+               "vkGetPhysicalDeviceSurfaceCapabilitiesKHR")) {
+        why = take_failure();
+        return false;
+    }
     VkExtent2D extent = caps.currentExtent;
     if (extent.width == UINT32_MAX) {
         extent = window_extent();
@@ -455,22 +505,27 @@ bool make_swapchain(std::string &why)
     info.presentMode = VK_PRESENT_MODE_FIFO_KHR;
     info.clipped = VK_TRUE;
     info.oldSwapchain = VK_NULL_HANDLE;
-    const VkResult result = vkCreateSwapchainKHR(vk.device, &info, nullptr, &s.swapchain);
-    if (device_lost(result))
-        return false;
-    if (result != VK_SUCCESS) {
-        why = "The window's swapchain cannot be made (VkResult " + std::to_string(result) + ")";
+    if (!vk_ok(vkCreateSwapchainKHR(vk.device, &info, nullptr, &s.swapchain), "vkCreateSwapchainKHR")) {
+        why = take_failure();
         return false;
     }
     s.extent = extent;
     uint32_t count = 0;
-    vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, nullptr);
-    s.images.resize(count);
-    vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, s.images.data());
+    if (vk_ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, nullptr), "vkGetSwapchainImagesKHR")) {
+        s.images.resize(count);
+        if (!vk_ok(vkGetSwapchainImagesKHR(vk.device, s.swapchain, &count, s.images.data()), "vkGetSwapchainImagesKHR"))
+            s.images.clear();
+    }
+    // Kept from pass to pass for the passes drawn alone: not transient.
     s.colour =
-        attachment(extent, vk.surface_format.format, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT);
-    s.depth = attachment(extent, kDepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
+        make_image(VK_IMAGE_TYPE_2D, extent.width, extent.height, vk.surface_format.format,
+                   VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, VK_IMAGE_ASPECT_COLOR_BIT, kWindowSamples, Arena::swapchain);
+    s.depth = make_image(VK_IMAGE_TYPE_2D, extent.width, extent.height, kDepthFormat,
+                         VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, VK_IMAGE_ASPECT_DEPTH_BIT, kWindowSamples,
+                         Arena::swapchain);
     for (VkImage image : s.images) {
+        if (failed())
+            break;
         VkImageViewCreateInfo view{};
         view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
         view.image = image;
@@ -478,7 +533,8 @@ bool make_swapchain(std::string &why)
         view.format = vk.surface_format.format;
         view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         VkImageView v = VK_NULL_HANDLE;
-        vkCreateImageView(vk.device, &view, nullptr, &v);
+        if (!vk_ok(vkCreateImageView(vk.device, &view, nullptr, &v), "vkCreateImageView"))
+            break;
         s.views.push_back(v);
         const std::array<VkImageView, 3> attachments = {s.colour.view, s.depth.view, v};
         VkFramebufferCreateInfo fb{};
@@ -490,13 +546,19 @@ bool make_swapchain(std::string &why)
         fb.height = extent.height;
         fb.layers = 1;
         VkFramebuffer f = VK_NULL_HANDLE;
-        vkCreateFramebuffer(vk.device, &fb, nullptr, &f);
+        if (!vk_ok(vkCreateFramebuffer(vk.device, &fb, nullptr, &f), "vkCreateFramebuffer"))
+            break;
         s.framebuffers.push_back(f);
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
         VkSemaphore rendered = VK_NULL_HANDLE;
-        vkCreateSemaphore(vk.device, &sem, nullptr, &rendered);
+        if (!vk_ok(vkCreateSemaphore(vk.device, &sem, nullptr, &rendered), "vkCreateSemaphore"))
+            break;
         s.rendered.push_back(rendered);
+    }
+    if (failed()) {
+        why = take_failure();
+        return false;
     }
     s.stale = false;
     return true;
@@ -515,6 +577,7 @@ void destroy_swapchain()
         vkDestroySemaphore(vk.device, sem, nullptr);
     destroy_image(s.colour);
     destroy_image(s.depth);
+    release_arena(Arena::swapchain);
     if (s.swapchain != VK_NULL_HANDLE)
         vkDestroySwapchainKHR(vk.device, s.swapchain, nullptr);
     s = Swapchain{};

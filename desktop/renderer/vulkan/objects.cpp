@@ -9,6 +9,7 @@
 #include "core/scene.h"
 #include "desktop/renderer/vulkan/context.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -27,106 +28,97 @@ struct Upload {
 // The set-up's copies into device memory, in one command buffer waited for at the end.
 Upload upload;
 
-void begin_upload()
+// A one-time command buffer from a transient pool of its own.
+bool begin_once(VkCommandPool &pool, VkCommandBuffer &commands)
 {
-    VkCommandPoolCreateInfo pool{};
-    pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-    pool.queueFamilyIndex = vk.family;
-    vkCreateCommandPool(vk.device, &pool, nullptr, &upload.pool);
+    VkCommandPoolCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    info.queueFamilyIndex = vk.family;
+    if (failed() || !vk_ok(vkCreateCommandPool(vk.device, &info, nullptr, &pool), "vkCreateCommandPool"))
+        return false;
     VkCommandBufferAllocateInfo alloc{};
     alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    alloc.commandPool = upload.pool;
+    alloc.commandPool = pool;
     alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     alloc.commandBufferCount = 1;
-    vkAllocateCommandBuffers(vk.device, &alloc, &upload.commands);
+    if (!vk_ok(vkAllocateCommandBuffers(vk.device, &alloc, &commands), "vkAllocateCommandBuffers"))
+        return false;
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(upload.commands, &begin);
+    return vk_ok(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
 }
+
+// Submits what was recorded, unless a failure came first, and waits for it
+// with a fence; the pool goes either way.
+bool end_once(VkCommandPool &pool, VkCommandBuffer commands)
+{
+    VkFence fence = VK_NULL_HANDLE;
+    if (!failed() && vk_ok(vkEndCommandBuffer(commands), "vkEndCommandBuffer")) {
+        VkFenceCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+        VkCommandBufferSubmitInfo buffer{};
+        buffer.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO;
+        buffer.commandBuffer = commands;
+        VkSubmitInfo2 submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
+        submit.commandBufferInfoCount = 1;
+        submit.pCommandBufferInfos = &buffer;
+        if (vk_ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence") &&
+            vk_ok(vkQueueSubmit2(vk.queue, 1, &submit, fence), "vkQueueSubmit2"))
+            wait_for_fence(fence);
+    }
+    if (fence != VK_NULL_HANDLE)
+        vkDestroyFence(vk.device, fence, nullptr);
+    if (pool != VK_NULL_HANDLE)
+        vkDestroyCommandPool(vk.device, pool, nullptr);
+    pool = VK_NULL_HANDLE;
+    return !failed();
+}
+
+void begin_upload() { begin_once(upload.pool, upload.commands); }
 
 bool end_upload()
 {
-    vkEndCommandBuffer(upload.commands);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &upload.commands;
-    VkResult result = vkQueueSubmit(vk.queue, 1, &submit, VK_NULL_HANDLE);
-    if (result == VK_SUCCESS)
-        result = vkQueueWaitIdle(vk.queue);
+    end_once(upload.pool, upload.commands);
     for (Buffer &b : upload.staging)
         destroy_buffer(b);
-    vkDestroyCommandPool(vk.device, upload.pool, nullptr);
+    release_arena(Arena::transient);
     upload = Upload{};
-    return !device_lost(result) && result == VK_SUCCESS;
+    return !failed();
 }
 
 // A host-visible copy of `bytes`, freed once the upload is done.
 VkBuffer staged(const void *bytes, VkDeviceSize size)
 {
-    Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
-    std::memcpy(b.mapped, bytes, size);
+    Buffer b = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true, Arena::transient);
     upload.staging.push_back(b);
+    if (!b.mapped)
+        return VK_NULL_HANDLE;
+    std::memcpy(b.mapped, bytes, size);
     return b.buffer;
 }
 
 Buffer device_buffer(const void *bytes, VkDeviceSize size, VkBufferUsageFlags usage)
 {
     Buffer b = make_buffer(size, usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT, false);
+    const VkBuffer from = staged(bytes, size);
     const VkBufferCopy region{0, 0, size};
-    vkCmdCopyBuffer(upload.commands, staged(bytes, size), b.buffer, 1, &region);
+    if (!failed())
+        vkCmdCopyBuffer(upload.commands, from, b.buffer, 1, &region);
     return b;
 }
 
 void image_barrier(VkCommandBuffer c, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
-                   VkPipelineStageFlags src, VkAccessFlags src_access, VkPipelineStageFlags dst,
-                   VkAccessFlags dst_access)
+                   VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                   VkAccessFlags2 dst_access)
 {
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = src_access;
-    b.dstAccessMask = dst_access;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = image;
-    b.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(c, src, dst, 0, 0, nullptr, 0, nullptr, 1, &b);
-}
-
-Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
-                 VkImageAspectFlags aspect)
-{
-    Image out;
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.imageType = type;
-    info.format = format;
-    info.extent = {w, h, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = usage;
-    vkCreateImage(vk.device, &info, nullptr, &out.image);
-    VkMemoryRequirements req{};
-    vkGetImageMemoryRequirements(vk.device, out.image, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    vkAllocateMemory(vk.device, &alloc, nullptr, &out.memory);
-    vkBindImageMemory(vk.device, out.image, out.memory, 0);
-    VkImageViewCreateInfo view{};
-    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    view.image = out.image;
-    view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
-    view.format = format;
-    view.subresourceRange = {aspect, 0, 1, 0, 1};
-    vkCreateImageView(vk.device, &view, nullptr, &out.view);
-    return out;
+    if (failed())
+        return;
+    const std::array<VkImageMemoryBarrier2, 1> b = {
+        image_barrier(image, aspect, from, to, src, src_access, dst, dst_access)};
+    pipeline_barrier(c, {}, {}, b);
 }
 
 // An image sampled by the shaders, its texels copied in, left in SHADER_READ_ONLY_OPTIMAL.
@@ -134,14 +126,16 @@ Image sampled_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, c
 {
     Image out = make_image(type, w, h, format, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                            VK_IMAGE_ASPECT_COLOR_BIT);
+    const VkBuffer texels = staged(bytes, size);
+    if (failed())
+        return out;
     image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {w, h, 1};
-    vkCmdCopyBufferToImage(upload.commands, staged(bytes, size), out.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                           &region);
+    vkCmdCopyBufferToImage(upload.commands, texels, out.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
     image_barrier(upload.commands, out.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
                   VK_ACCESS_TRANSFER_WRITE_BIT,
@@ -183,7 +177,8 @@ VkSampler make_sampler(VkFilter filter)
     info.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
     info.maxLod = 0.0f;
     VkSampler s = VK_NULL_HANDLE;
-    vkCreateSampler(vk.device, &info, nullptr, &s);
+    if (!failed())
+        vk_ok(vkCreateSampler(vk.device, &info, nullptr, &s), "vkCreateSampler");
     return s;
 }
 
@@ -226,7 +221,8 @@ VkRenderPass make_render_pass(std::span<const VkAttachmentDescription> attachmen
     info.dependencyCount = static_cast<uint32_t>(dependencies.size());
     info.pDependencies = dependencies.data();
     VkRenderPass pass = VK_NULL_HANDLE;
-    vkCreateRenderPass(vk.device, &info, nullptr, &pass);
+    if (!failed())
+        vk_ok(vkCreateRenderPass(vk.device, &info, nullptr, &pass), "vkCreateRenderPass");
     return pass;
 }
 
@@ -242,15 +238,16 @@ void make_render_passes()
     // barriers bring into and out of COLOR_ATTACHMENT_OPTIMAL; a depth buffer
     // of its own for the rings, whose last frame's writes come first.
     {
+        // The depth first: the one clear value is its.
         const std::array<VkAttachmentDescription, 2> a = {
-            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
             attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
                        VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
-                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)};
-        const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
+            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
+                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)};
+        const VkAttachmentReference colour{1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+        const VkAttachmentReference depth{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
         const std::array<VkSubpassDependency, 1> d = {dependency(VK_SUBPASS_EXTERNAL, 0, kFragmentTests,
                                                                  VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
                                                                  kFragmentTests, kDepthAccess)};
@@ -272,18 +269,25 @@ void make_render_passes()
     }
     // feedback draws with nothing rasterised: a pass without attachments.
     vk.feedback_pass = make_render_pass({}, nullptr, nullptr, nullptr, {});
-    // The window: 4 samples of colour and depth, resolved into the swapchain's
-    // image; cleared by a frame and by the preview pass, kept for the passes
-    // drawn alone after it. The attachments are shared by the frames in
-    // flight, so the frame before's writes come first; a picture of the window
-    // copies the image after.
-    for (const VkAttachmentLoadOp load : {VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_LOAD_OP_LOAD}) {
-        const bool clear = load == VK_ATTACHMENT_LOAD_OP_CLEAR;
+    vk.window_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE);
+}
+
+} // namespace
+
+// The window: 4 samples of colour and depth, resolved into the swapchain's
+// image. A frame clears them and keeps nothing of them; the passes drawn
+// alone keep them from the preview's clear to the text. The attachments are
+// shared by the frames in flight, so the frame before's writes come first; a
+// picture of the window copies the image after.
+VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store)
+{
+    {
+        const bool clear = load != VK_ATTACHMENT_LOAD_OP_LOAD;
         const std::array<VkAttachmentDescription, 3> a = {
-            attachment(vk.surface_format.format, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+            attachment(vk.surface_format.format, kWindowSamples, load, store,
                        clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-            attachment(kDepthFormat, kWindowSamples, load, VK_ATTACHMENT_STORE_OP_STORE,
+            attachment(kDepthFormat, kWindowSamples, load, store,
                        clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
             attachment(vk.surface_format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
@@ -299,9 +303,12 @@ void make_render_passes()
             dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                        VK_ACCESS_TRANSFER_READ_BIT)};
-        (clear ? vk.window_pass : vk.window_load_pass) = make_render_pass(a, &colour, &depth, &resolve, d);
+        return make_render_pass(a, &colour, &depth, &resolve, d);
     }
 }
+
+namespace
+{
 
 VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views, uint32_t w, uint32_t h)
 {
@@ -314,7 +321,8 @@ VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views,
     info.height = h;
     info.layers = 1;
     VkFramebuffer f = VK_NULL_HANDLE;
-    vkCreateFramebuffer(vk.device, &info, nullptr, &f);
+    if (!failed())
+        vk_ok(vkCreateFramebuffer(vk.device, &info, nullptr, &f), "vkCreateFramebuffer");
     return f;
 }
 
@@ -326,7 +334,8 @@ VkShaderModule module(Shader s)
     info.codeSize = code.bytes;
     info.pCode = code.words;
     VkShaderModule m = VK_NULL_HANDLE;
-    vkCreateShaderModule(vk.device, &info, nullptr, &m);
+    if (!failed())
+        vk_ok(vkCreateShaderModule(vk.device, &info, nullptr, &m), "vkCreateShaderModule");
     return m;
 }
 
@@ -431,9 +440,11 @@ VkPipeline make_pipeline(const PipelineKind &k)
     info.layout = vk.layout;
     info.renderPass = k.pass;
     VkPipeline p = VK_NULL_HANDLE;
-    vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p);
+    if (!failed())
+        vk_ok(vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p), "vkCreateGraphicsPipelines");
     for (uint32_t i = 0; i < stage_count; ++i)
-        vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
+        if (stages[i].module != VK_NULL_HANDLE)
+            vkDestroyShaderModule(vk.device, stages[i].module, nullptr);
     return p;
 }
 
@@ -455,7 +466,9 @@ void make_layouts()
     set.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
     set.bindingCount = kBindings;
     set.pBindings = bindings.data();
-    vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout);
+    if (failed() ||
+        !vk_ok(vkCreateDescriptorSetLayout(vk.device, &set, nullptr, &vk.set_layout), "vkCreateDescriptorSetLayout"))
+        return;
     const VkPushConstantRange push{all, 0, sizeof(PushConstants)};
     VkPipelineLayoutCreateInfo layout{};
     layout.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
@@ -463,7 +476,8 @@ void make_layouts()
     layout.pSetLayouts = &vk.set_layout;
     layout.pushConstantRangeCount = 1;
     layout.pPushConstantRanges = &push;
-    vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout);
+    if (!vk_ok(vkCreatePipelineLayout(vk.device, &layout, nullptr, &vk.layout), "vkCreatePipelineLayout"))
+        return;
     const std::array<VkDescriptorPoolSize, 3> sizes = {{
         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kFramesInFlight},
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 5 * kFramesInFlight},
@@ -474,7 +488,7 @@ void make_layouts()
     pool.maxSets = kFramesInFlight;
     pool.poolSizeCount = static_cast<uint32_t>(sizes.size());
     pool.pPoolSizes = sizes.data();
-    vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool);
+    vk_ok(vkCreateDescriptorPool(vk.device, &pool, nullptr, &vk.descriptor_pool), "vkCreateDescriptorPool");
 }
 
 void make_field_pipelines()
@@ -517,8 +531,11 @@ void make_field_pipelines()
         info.stage.module = module(Shader::field_comp);
         info.stage.pName = "main";
         info.layout = vk.layout;
-        vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute);
-        vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
+        if (!failed())
+            vk_ok(vkCreateComputePipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &vk.compute),
+                  "vkCreateComputePipelines");
+        if (info.stage.module != VK_NULL_HANDLE)
+            vkDestroyShaderModule(vk.device, info.stage.module, nullptr);
     }
 }
 
@@ -526,30 +543,33 @@ void make_slots()
 {
     const std::size_t field_bytes = static_cast<std::size_t>(vk.n) * static_cast<std::size_t>(vk.n) * 16;
     for (Slot &slot : vk.slots) {
+        if (failed())
+            return;
         VkCommandPoolCreateInfo pool{};
         pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
         pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
         pool.queueFamilyIndex = vk.family;
-        vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool);
+        if (!vk_ok(vkCreateCommandPool(vk.device, &pool, nullptr, &slot.pool), "vkCreateCommandPool"))
+            return;
         VkCommandBufferAllocateInfo alloc{};
         alloc.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
         alloc.commandPool = slot.pool;
         alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         alloc.commandBufferCount = 1;
-        vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands);
-        VkFenceCreateInfo fence{};
-        fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-        fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-        vkCreateFence(vk.device, &fence, nullptr, &slot.done);
+        if (!vk_ok(vkAllocateCommandBuffers(vk.device, &alloc, &slot.commands), "vkAllocateCommandBuffers") ||
+            !make_fence(slot.done))
+            return;
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
-        vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired);
+        if (!vk_ok(vkCreateSemaphore(vk.device, &sem, nullptr, &slot.acquired), "vkCreateSemaphore"))
+            return;
         if (vk.timestamps) {
             VkQueryPoolCreateInfo q{};
             q.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
             q.queryType = VK_QUERY_TYPE_TIMESTAMP;
             q.queryCount = kStamps;
-            vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries);
+            if (!vk_ok(vkCreateQueryPool(vk.device, &q, nullptr, &slot.queries), "vkCreateQueryPool"))
+                return;
         }
         slot.uniforms = make_buffer(sizeof(FrameUniforms), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, true);
         slot.staging = make_buffer(field_bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
@@ -561,7 +581,8 @@ void make_slots()
         set.descriptorPool = vk.descriptor_pool;
         set.descriptorSetCount = 1;
         set.pSetLayouts = &vk.set_layout;
-        vkAllocateDescriptorSets(vk.device, &set, &slot.set);
+        if (failed() || !vk_ok(vkAllocateDescriptorSets(vk.device, &set, &slot.set), "vkAllocateDescriptorSets"))
+            return;
         const VkDescriptorBufferInfo uniforms{slot.uniforms.buffer, 0, sizeof(FrameUniforms)};
         const VkDescriptorBufferInfo glyphs{vk.glyphs.buffer, 0, VK_WHOLE_SIZE};
         const VkDescriptorBufferInfo field{vk.vbo.buffer, 0, VK_WHOLE_SIZE};
@@ -603,28 +624,229 @@ uint32_t memory_type(uint32_t bits, VkMemoryPropertyFlags flags)
     return UINT32_MAX;
 }
 
-Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible)
+namespace
+{
+
+constexpr VkDeviceSize kOwnMemoryBytes = VkDeviceSize{1} << 20;
+constexpr VkDeviceSize kBlockBytes = VkDeviceSize{4} << 20;
+
+VkDeviceMemory allocate(VkDeviceSize size, uint32_t type)
+{
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = size;
+    alloc.memoryTypeIndex = type;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    vk_ok(vkAllocateMemory(vk.device, &alloc, nullptr, &memory), "vkAllocateMemory");
+    return memory;
+}
+
+// An object's memory as `req` asks: its own, or a place in a block of the
+// arena. `own` is the allocation the object frees; the memory to bind and the
+// offset into it, and for host-visible memory its address, are set either way.
+bool place(const VkMemoryRequirements &req, VkMemoryPropertyFlags flags, Arena arena, VkDeviceMemory &own,
+           VkDeviceMemory &memory, VkDeviceSize &offset, void **mapped)
+{
+    const uint32_t type = memory_type(req.memoryTypeBits, flags);
+    if (type == UINT32_MAX)
+        return vk_ok(VK_ERROR_OUT_OF_DEVICE_MEMORY, "a memory type of the properties asked for");
+    offset = 0;
+    if (req.size >= kOwnMemoryBytes) {
+        own = memory = allocate(req.size, type);
+        if (memory == VK_NULL_HANDLE)
+            return false;
+        return !mapped || vk_ok(vkMapMemory(vk.device, memory, 0, VK_WHOLE_SIZE, 0, mapped), "vkMapMemory");
+    }
+    // Buffers and optimal images side by side keep apart by the granularity.
+    const VkDeviceSize align = std::max(req.alignment, vk.properties.limits.bufferImageGranularity);
+    const auto at = [&](const MemoryBlock &b) { return (b.used + align - 1) / align * align; };
+    std::vector<MemoryBlock> &blocks = vk.arenas[static_cast<std::size_t>(arena)];
+    MemoryBlock *block = nullptr;
+    for (MemoryBlock &b : blocks)
+        if (b.type == type && at(b) + req.size <= b.size)
+            block = &b;
+    if (!block) {
+        MemoryBlock b;
+        b.type = type;
+        b.size = kBlockBytes;
+        b.memory = allocate(b.size, type);
+        if (b.memory == VK_NULL_HANDLE)
+            return false;
+        if ((vk.memory.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT) &&
+            !vk_ok(vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped), "vkMapMemory")) {
+            vkFreeMemory(vk.device, b.memory, nullptr);
+            return false;
+        }
+        blocks.push_back(b);
+        block = &blocks.back();
+    }
+    offset = at(*block);
+    block->used = offset + req.size;
+    memory = block->memory;
+    if (mapped)
+        *mapped = static_cast<char *>(block->mapped) + offset;
+    return true;
+}
+
+} // namespace
+
+void release_arena(Arena arena)
+{
+    for (MemoryBlock &b : vk.arenas[static_cast<std::size_t>(arena)])
+        vkFreeMemory(vk.device, b.memory, nullptr);
+    vk.arenas[static_cast<std::size_t>(arena)].clear();
+}
+
+Image make_image(VkImageType type, uint32_t w, uint32_t h, VkFormat format, VkImageUsageFlags usage,
+                 VkImageAspectFlags aspect, VkSampleCountFlagBits samples, Arena arena)
+{
+    Image out;
+    if (failed())
+        return out;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = type;
+    info.format = format;
+    info.extent = {w, h, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = samples;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    if (!vk_ok(vkCreateImage(vk.device, &info, nullptr, &out.image), "vkCreateImage"))
+        return out;
+    VkMemoryRequirements req{};
+    vkGetImageMemoryRequirements(vk.device, out.image, &req);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0;
+    if (!place(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, arena, out.memory, memory, offset, nullptr) ||
+        !vk_ok(vkBindImageMemory(vk.device, out.image, memory, offset), "vkBindImageMemory"))
+        return out;
+    VkImageViewCreateInfo view{};
+    view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    view.image = out.image;
+    view.viewType = type == VK_IMAGE_TYPE_1D ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {aspect, 0, 1, 0, 1};
+    vk_ok(vkCreateImageView(vk.device, &view, nullptr, &out.view), "vkCreateImageView");
+    return out;
+}
+
+bool make_fence(VkFence &fence)
+{
+    VkFenceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    return vk_ok(vkCreateFence(vk.device, &info, nullptr, &fence), "vkCreateFence");
+}
+
+bool wait_for_fence(VkFence fence)
+{
+    const VkResult r = vkWaitForFences(vk.device, 1, &fence, VK_TRUE, kFenceWaitNs);
+    if (r == VK_TIMEOUT) {
+        // A device that does not finish in that time is taken for lost: every object is made again.
+        vk.lost = true;
+        if (vk.failure.empty())
+            vk.failure = "vkWaitForFences waited " + std::to_string(kFenceWaitNs / 1000000000) +
+                         " s for a frame and gave VK_TIMEOUT";
+        return false;
+    }
+    return vk_ok(r, "vkWaitForFences");
+}
+
+VkImageMemoryBarrier2 image_barrier(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
+                                    VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                    VkAccessFlags2 dst_access)
+{
+    VkImageMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    b.oldLayout = from;
+    b.newLayout = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = image;
+    b.subresourceRange = {aspect, 0, 1, 0, 1};
+    return b;
+}
+
+VkBufferMemoryBarrier2 buffer_barrier(VkBuffer buffer, VkPipelineStageFlags2 src, VkAccessFlags2 src_access,
+                                      VkPipelineStageFlags2 dst, VkAccessFlags2 dst_access)
+{
+    VkBufferMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.buffer = buffer;
+    b.size = VK_WHOLE_SIZE;
+    return b;
+}
+
+VkMemoryBarrier2 memory_barrier(VkPipelineStageFlags2 src, VkAccessFlags2 src_access, VkPipelineStageFlags2 dst,
+                                VkAccessFlags2 dst_access)
+{
+    VkMemoryBarrier2 b{};
+    b.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2;
+    b.srcStageMask = src;
+    b.srcAccessMask = src_access;
+    b.dstStageMask = dst;
+    b.dstAccessMask = dst_access;
+    return b;
+}
+
+void pipeline_barrier(VkCommandBuffer c, std::span<const VkMemoryBarrier2> memory,
+                      std::span<const VkBufferMemoryBarrier2> buffers, std::span<const VkImageMemoryBarrier2> images)
+{
+    VkDependencyInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
+    info.memoryBarrierCount = static_cast<uint32_t>(memory.size());
+    info.pMemoryBarriers = memory.data();
+    info.bufferMemoryBarrierCount = static_cast<uint32_t>(buffers.size());
+    info.pBufferMemoryBarriers = buffers.data();
+    info.imageMemoryBarrierCount = static_cast<uint32_t>(images.size());
+    info.pImageMemoryBarriers = images.data();
+    vkCmdPipelineBarrier2(c, &info);
+}
+
+bool run_once(const std::function<void(VkCommandBuffer)> &record)
+{
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    if (begin_once(pool, commands))
+        record(commands);
+    return end_once(pool, commands);
+}
+
+Buffer make_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible, Arena arena)
 {
     Buffer b;
+    if (failed())
+        return b;
     b.size = size;
     VkBufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = size;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    vkCreateBuffer(vk.device, &info, nullptr, &b.buffer);
+    if (!vk_ok(vkCreateBuffer(vk.device, &info, nullptr, &b.buffer), "vkCreateBuffer"))
+        return b;
     VkMemoryRequirements req{};
     vkGetBufferMemoryRequirements(vk.device, b.buffer, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = memory_type(req.memoryTypeBits, host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
-                                                                         : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    vkAllocateMemory(vk.device, &alloc, nullptr, &b.memory);
-    vkBindBufferMemory(vk.device, b.buffer, b.memory, 0);
-    if (host_visible)
-        vkMapMemory(vk.device, b.memory, 0, VK_WHOLE_SIZE, 0, &b.mapped);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0;
+    if (!place(req,
+               host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                            : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+               arena, b.memory, memory, offset, host_visible ? &b.mapped : nullptr))
+        return b;
+    vk_ok(vkBindBufferMemory(vk.device, b.buffer, memory, offset), "vkBindBufferMemory");
     return b;
 }
 
@@ -663,6 +885,10 @@ bool make_objects_for_field(std::string &why)
         why = message;
         return false;
     }
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
     make_render_passes();
     make_layouts();
     vk.linear = make_sampler(VK_FILTER_LINEAR);
@@ -675,16 +901,36 @@ bool make_objects_for_field(std::string &why)
                            VK_IMAGE_ASPECT_COLOR_BIT);
     vk.field_depth = make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT,
                                 VK_IMAGE_ASPECT_DEPTH_BIT);
-    vk.ring_depth =
-        make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat,
-                   VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, VK_IMAGE_ASPECT_DEPTH_BIT);
-    // The target and the rings' depth rest where the shaders read them.
+    vk.ring_depth = make_image(VK_IMAGE_TYPE_2D, side, side, kDepthFormat,
+                               VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                                   VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                               VK_IMAGE_ASPECT_DEPTH_BIT);
+    // The target and the rings' depth rest where the shaders read them,
+    // cleared: a frame that reads them before it writes them reads zeros and a
+    // far depth, not what the memory held.
+    const VkImageSubresourceRange colour{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const VkImageSubresourceRange depth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
     image_barrier(upload.commands, vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
     image_barrier(upload.commands, vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
-                  VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0);
+                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    if (!failed()) {
+        const VkClearColorValue zero{};
+        const VkClearDepthStencilValue far{1.0f, 0};
+        vkCmdClearColorImage(upload.commands, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &colour);
+        vkCmdClearDepthStencilImage(upload.commands, vk.ring_depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1,
+                                    &depth);
+    }
+    const VkPipelineStageFlags readers = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
+                                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+    image_barrier(upload.commands, vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, readers, VK_ACCESS_SHADER_READ_BIT);
+    image_barrier(upload.commands, vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, readers, VK_ACCESS_SHADER_READ_BIT);
 
     std::vector<float> angles(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     compute_angle_map(n, angles);
@@ -738,18 +984,19 @@ bool make_objects_for_field(std::string &why)
         std::copy(rows.begin(), rows.end(), glyph_bytes.begin() + c * kGlyphHigh);
     }
     vk.glyphs = device_buffer(glyph_bytes.data(), glyph_bytes.size() / 4 * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
-    if (!end_upload()) {
-        why = "The Vulkan device could not take the field's objects";
-        return false;
-    }
+    end_upload();
 
-    const std::array<VkImageView, 2> field_views = {vk.target.view, vk.field_depth.view};
+    const std::array<VkImageView, 2> field_views = {vk.field_depth.view, vk.target.view};
     vk.field_framebuffer = framebuffer(vk.field_pass, field_views, side, side);
     const std::array<VkImageView, 1> ring_views = {vk.ring_depth.view};
     vk.ring_framebuffer = framebuffer(vk.ring_pass, ring_views, side, side);
     vk.feedback_framebuffer = framebuffer(vk.feedback_pass, {}, side, side);
     make_field_pipelines();
     make_slots();
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
     return true;
 }
 
@@ -799,11 +1046,11 @@ bool make_window_pipelines(std::string &why)
                                 .rate = VK_VERTEX_INPUT_RATE_INSTANCE,
                                 .samples = kWindowSamples,
                                 .blend = true});
-    const bool made = vk.mesh && vk.fetch && vk.mesh_lines && vk.fetch_lines && vk.preview && vk.text && vk.ripple &&
-                      vk.rings && vk.ring_depth_only && vk.overlay;
-    if (!made)
-        why = "The Vulkan renderer's pipelines cannot be made on this device";
-    return made;
+    if (failed()) {
+        why = take_failure();
+        return false;
+    }
+    return true;
 }
 
 void destroy_objects()
@@ -835,7 +1082,8 @@ void destroy_objects()
             vkDestroyFramebuffer(vk.device, *f, nullptr);
         *f = VK_NULL_HANDLE;
     }
-    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_load_pass}) {
+    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_clear_pass,
+                            &vk.window_load_pass}) {
         if (*p)
             vkDestroyRenderPass(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;
@@ -858,4 +1106,5 @@ void destroy_objects()
         destroy_image(*i);
     for (Buffer *b : {&vk.vbo, &vk.ibo, &vk.grid, &vk.torus_vertices, &vk.torus_indices, &vk.glyphs})
         destroy_buffer(*b);
+    release_arena(Arena::objects);
 }

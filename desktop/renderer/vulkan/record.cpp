@@ -9,7 +9,7 @@
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
 #include "desktop/renderer/vulkan/overlay.h"
-#include "desktop/renderer/vulkan/testing.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,15 +19,9 @@ namespace
 
 VulkanState &vk = vulkan_state();
 
-// The frame's accesses to the objects the frames in flight share, for the
-// test of the barrier between frames; cleared, not freed, each frame.
-std::vector<VulkanAccess> accesses;
-bool skip_frame_barrier = false;
-bool hold_field = false;
-
 void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlags stages, VkPipelineStageFlags then = 0)
 {
-    accesses.push_back({kind, object, stages, then});
+    probe_access(kind, object, stages, then);
 }
 
 constexpr VkPipelineStageFlags kFragmentTests =
@@ -38,41 +32,41 @@ VkPipelineStageFlags feedback_stage()
     return vk.transform_feedback ? VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT : 0;
 }
 
-void barrier(VkCommandBuffer c, VkPipelineStageFlags src, VkPipelineStageFlags dst,
-             std::span<const VkBufferMemoryBarrier> buffers, std::span<const VkImageMemoryBarrier> images,
-             const VkMemoryBarrier *memory = nullptr)
+// One dependency from the stages `src` to `dst`, over the barriers given:
+// synchronization2 keeps the stages in each barrier, these share them.
+void barrier(VkCommandBuffer c, VkPipelineStageFlags2 src, VkPipelineStageFlags2 dst,
+             std::span<const VkBufferMemoryBarrier2> buffers, std::span<const VkImageMemoryBarrier2> images,
+             const VkMemoryBarrier2 *memory = nullptr)
 {
-    vkCmdPipelineBarrier(c, src, dst, 0, memory ? 1 : 0, memory, static_cast<uint32_t>(buffers.size()), buffers.data(),
-                         static_cast<uint32_t>(images.size()), images.data());
+    std::array<VkBufferMemoryBarrier2, 2> b{};
+    std::array<VkImageMemoryBarrier2, 2> i{};
+    std::array<VkMemoryBarrier2, 1> m = {memory ? *memory : memory_barrier(src, 0, dst, 0)};
+    const std::size_t nb = std::min(buffers.size(), b.size()), ni = std::min(images.size(), i.size());
+    for (std::size_t k = 0; k < nb; ++k) {
+        b[k] = buffers[k];
+        b[k].srcStageMask = src;
+        b[k].dstStageMask = dst;
+    }
+    for (std::size_t k = 0; k < ni; ++k) {
+        i[k] = images[k];
+        i[k].srcStageMask = src;
+        i[k].dstStageMask = dst;
+    }
+    m[0].srcStageMask = src;
+    m[0].dstStageMask = dst;
+    const bool bare = !memory && nb == 0 && ni == 0; // an execution dependency alone
+    pipeline_barrier(c, std::span(m.data(), memory || bare ? 1 : 0), std::span(b.data(), nb), std::span(i.data(), ni));
     log_access(VulkanAccess::barrier, "", src, dst);
 }
 
-VkBufferMemoryBarrier vbo_barrier(VkAccessFlags from, VkAccessFlags to)
+VkBufferMemoryBarrier2 vbo_barrier(VkAccessFlags2 from, VkAccessFlags2 to)
 {
-    VkBufferMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
-    b.srcAccessMask = from;
-    b.dstAccessMask = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.buffer = vk.vbo.buffer;
-    b.size = VK_WHOLE_SIZE;
-    return b;
+    return buffer_barrier(vk.vbo.buffer, 0, from, 0, to);
 }
 
-VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAccessFlags src, VkAccessFlags dst)
+VkImageMemoryBarrier2 target_barrier(VkImageLayout from, VkImageLayout to, VkAccessFlags2 src, VkAccessFlags2 dst)
 {
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = src;
-    b.dstAccessMask = dst;
-    b.oldLayout = from;
-    b.newLayout = to;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = vk.target.image;
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    return b;
+    return image_barrier(vk.target.image, VK_IMAGE_ASPECT_COLOR_BIT, from, to, 0, src, 0, dst);
 }
 
 // The frame before may still be reading the vertex buffer (the mesh's vertex
@@ -81,13 +75,13 @@ VkImageMemoryBarrier target_barrier(VkImageLayout from, VkImageLayout to, VkAcce
 // frame's field pass is about to write them: its writes wait for those.
 // The target's old texels are not kept: it starts in the layout this frame's
 // way first writes it in.
-void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags target_access,
+void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags2 target_access,
                    VkPipelineStageFlags target_stage)
 {
-    const std::array<VkImageMemoryBarrier, 1> target = {
+    const std::array<VkImageMemoryBarrier2, 1> target = {
         target_barrier(VK_IMAGE_LAYOUT_UNDEFINED, target_layout, 0, target_access)};
     // Left out, the target still changes layout, but nothing waits for the frame before.
-    if (skip_frame_barrier) {
+    if (probe_skips_frame_barrier()) {
         barrier(c, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, target_stage, {}, target);
         return;
     }
@@ -98,14 +92,11 @@ void frame_barrier(VkCommandBuffer c, VkImageLayout target_layout, VkAccessFlags
     const VkPipelineStageFlags writers = VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT |
                                          VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests |
                                          feedback_stage();
-    VkMemoryBarrier memory{};
-    memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    memory.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
-                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
-    memory.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT | VK_ACCESS_SHADER_WRITE_BIT |
-                           VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
-                           (vk.transform_feedback ? VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    const VkAccessFlags2 writes = VK_ACCESS_2_TRANSFER_WRITE_BIT | VK_ACCESS_2_SHADER_WRITE_BIT |
+                                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT |
+                                  VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
+                                  (vk.transform_feedback ? VK_ACCESS_2_TRANSFORM_FEEDBACK_WRITE_BIT_EXT : 0);
+    const VkMemoryBarrier2 memory = memory_barrier(0, writes, 0, writes);
     barrier(c, before, writers | target_stage, {}, target, &memory);
 }
 
@@ -146,15 +137,15 @@ void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
 void draw_target(VkCommandBuffer c, const FieldPlan &field)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clears[2]{};
-    clears[1].depthStencil = {1.0f, 0};
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     begin.renderPass = vk.field_pass;
     begin.framebuffer = vk.field_framebuffer;
     begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 2;
-    begin.pClearValues = clears;
+    begin.clearValueCount = 1;
+    begin.pClearValues = &clear;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
@@ -219,12 +210,12 @@ constexpr VkPipelineStageFlags kTargetReaders =
 // and the copy into the target read it after the write.
 void after_vbo_write(VkCommandBuffer c, VkPipelineStageFlags writer, VkAccessFlags write)
 {
-    const std::array<VkBufferMemoryBarrier, 1> b = {
+    const std::array<VkBufferMemoryBarrier2, 1> b = {
         vbo_barrier(write, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT)};
     barrier(c, writer, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, b, {});
     copy_to_target(c, vk.vbo.buffer);
     log_access(VulkanAccess::read, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
-    const std::array<VkImageMemoryBarrier, 1> t = {
+    const std::array<VkImageMemoryBarrier2, 1> t = {
         target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, kTargetReaders, {}, t);
@@ -235,15 +226,15 @@ void field_readback(VkCommandBuffer c, const FieldPlan &field)
     frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     draw_target(c, field);
-    const std::array<VkImageMemoryBarrier, 1> to_copy = {
+    const std::array<VkImageMemoryBarrier2, 1> to_copy = {
         target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, {}, to_copy);
     copy_target_to_vbo(c);
     // The mesh reads what the copy wrote; the preview samples the target the copy read.
-    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+    const std::array<VkBufferMemoryBarrier2, 1> to_mesh = {
         vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
-    const std::array<VkImageMemoryBarrier, 1> to_preview = {target_barrier(
+    const std::array<VkImageMemoryBarrier2, 1> to_preview = {target_barrier(
         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
             to_preview);
@@ -254,7 +245,7 @@ void field_vertex_fetch(VkCommandBuffer c, const FieldPlan &field)
     frame_barrier(c, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
     draw_target(c, field);
-    const std::array<VkImageMemoryBarrier, 1> to_mesh = {
+    const std::array<VkImageMemoryBarrier2, 1> to_mesh = {
         target_barrier(VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, kTargetReaders, {}, to_mesh);
@@ -270,9 +261,9 @@ void field_processor(VkCommandBuffer c, const Slot &slot)
     vkCmdCopyBuffer(c, slot.staging.buffer, vk.vbo.buffer, 1, &region);
     log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFER_BIT);
     copy_to_target(c, slot.staging.buffer);
-    const std::array<VkBufferMemoryBarrier, 1> to_mesh = {
+    const std::array<VkBufferMemoryBarrier2, 1> to_mesh = {
         vbo_barrier(VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT)};
-    const std::array<VkImageMemoryBarrier, 1> to_preview = {
+    const std::array<VkImageMemoryBarrier2, 1> to_preview = {
         target_barrier(VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT)};
     barrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | kTargetReaders, to_mesh,
@@ -390,10 +381,11 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     VkRenderPassBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     // A pass drawn alone after the preview draws over what is there.
-    begin.renderPass = only && *only != FramePass::preview ? vk.window_load_pass : vk.window_pass;
+    const bool loads = only && *only != FramePass::preview;
+    begin.renderPass = !only ? vk.window_pass : loads ? vk.window_load_pass : vk.window_clear_pass;
     begin.framebuffer = vk.swapchain.framebuffers[image];
     begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = 2;
+    begin.clearValueCount = loads ? 0 : 2;
     begin.pClearValues = clears;
     vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
     // The drawing buffer is the plan's, within the image the swapchain holds.
@@ -469,50 +461,38 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     fill_overlays(slot, plan, slot.text_cells);
 }
 
-void begin_commands(const Slot &slot)
-{
-    // The slot's pool holds its one command buffer: resetting the pool resets it.
-    vkResetCommandPool(vk.device, slot.pool, 0);
-    VkCommandBuffer c = slot.commands;
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(c, &begin);
-}
-
 } // namespace
-
-void vulkan_skip_frame_barrier(bool skip) { skip_frame_barrier = skip; }
-void vulkan_hold_field(bool hold) { hold_field = hold; }
-std::vector<VulkanAccess> vulkan_frame_accesses() { return accesses; }
 
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     if (timed)
         vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
     stamp(c, slot, timed, field_begin);
-    if (!hold_field && !plan.keep_field)
+    if (!probe_holds_field() && !plan.keep_field)
         field_pass(c, plan.field, slot);
     stamp(c, slot, timed, field_end);
     window_pass(c, plan, slot, image, timed, nullptr);
 }
 
-void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image)
+void record_pass(Slot &slot, FramePass pass, const FramePlan &plan, uint32_t image, bool timed)
 {
-    accesses.clear();
+    probe_frame_begins();
     fill_uniforms(slot, plan);
     VkCommandBuffer c = slot.commands;
-    begin_commands(slot);
     vkCmdBindDescriptorSets(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.layout, 0, 1, &slot.set, 0, nullptr);
-    if (pass == FramePass::field)
+    if (pass == FramePass::field) {
+        if (timed)
+            vkCmdResetQueryPool(c, slot.queries, 0, kStamps);
+        stamp(c, slot, timed, field_begin);
         field_pass(c, plan.field, slot);
-    else
-        window_pass(c, plan, slot, image, false, &pass);
+        stamp(c, slot, timed, field_end);
+    } else {
+        window_pass(c, plan, slot, image, timed, &pass);
+    }
 }
 
 // The processor's field, as the GL renderer computes it.

@@ -6,7 +6,7 @@
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
 #include "desktop/renderer/vulkan/path_words.h"
-#include "desktop/renderer/vulkan/testing.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,14 +19,17 @@ VulkanState &vk = vulkan_state();
 
 using Clock = std::chrono::steady_clock;
 
-// The status line's times by the core's rules. A timestamp is written once
-// the work recorded before it is done, so a pair brackets its pass: no check
-// frames against a wait are needed.
-PassTimer timer(false);
-// Per slot: each pass's generation when it was stamped, and whether it was.
+// The status line's times by the core's rules, its first frames after each
+// start checked against waits for the device: lavapipe writes a pass's first
+// timestamp when it gets to it, which may be after most of the pass's work.
+PassTimer timer;
+// Per slot: each pass's generation when it was stamped, and whether it was;
+// in a check frame the pass between two waits, and when the frame began.
 struct SlotStamps {
     std::array<unsigned, kTimedPasses> generation{};
     std::array<bool, kTimedPasses> stamped{};
+    std::array<double, kTimedPasses> finished_ms{-1.0, -1.0};
+    double begun_ms = 0.0;
 };
 std::array<SlotStamps, kFramesInFlight> slot_stamps{};
 
@@ -56,6 +59,7 @@ void collect_times(std::size_t at)
         return;
     slot.timed = false;
     std::array<uint64_t, 2 * kStamps> stamps{};
+    // VK_NOT_READY leaves the stamps not yet written at 0 with their availability.
     const VkResult r =
         vkGetQueryPoolResults(vk.device, slot.queries, 0, kStamps, sizeof stamps, stamps.data(), 2 * sizeof(uint64_t),
                               VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
@@ -72,6 +76,9 @@ void collect_times(std::size_t at)
         reading.start_ns = static_cast<uint64_t>(static_cast<double>(stamps[2 * begin]) * period);
         reading.end_ns = static_cast<uint64_t>(static_cast<double>(stamps[2 * end]) * period);
         reading.counter_bits = vk.timestamp_bits;
+        reading.finished_ms = slot_stamps[at].finished_ms[i];
+        reading.longest_ms = now_ms() - slot_stamps[at].begun_ms;
+        probe_reading(pass, reading);
         timer.add_reading(pass, slot_stamps[at].generation[i], reading,
                           pass == TimedPass::field ? slot.processor_ms : 0.0);
     }
@@ -89,10 +96,20 @@ bool make_everything(std::string &why)
     return true;
 }
 
+// Every submitted frame done, each wait bounded; false on a failure.
+bool wait_slots()
+{
+    for (Slot &slot : vk.slots)
+        if (slot.done != VK_NULL_HANDLE && !wait_for_fence(slot.done))
+            return false;
+    return true;
+}
+
 void destroy_everything()
 {
-    if (vk.device != VK_NULL_HANDLE)
-        vkDeviceWaitIdle(vk.device);
+    // Lost or not, every object goes: a failure of the wait is not told.
+    if (vk.device != VK_NULL_HANDLE && !vk_ok(vkDeviceWaitIdle(vk.device), "vkDeviceWaitIdle"))
+        take_failure();
     destroy_swapchain();
     destroy_objects();
     destroy_device();
@@ -122,6 +139,7 @@ Answer make_objects(int n, const DecodedImage &logo, std::string &why)
 {
     destroy_everything();
     vk.lost = false;
+    take_failure();
     field_n = n;
     field_logo = &logo;
     return make_everything(why) ? Answer::yes : Answer::no;
@@ -141,6 +159,7 @@ Answer remake_objects(std::string &why)
 {
     destroy_everything();
     vk.lost = false;
+    take_failure();
     return make_everything(why) ? Answer::yes : Answer::no;
 }
 
@@ -171,12 +190,17 @@ bool ready_swapchain()
     Swapchain &s = vk.swapchain;
     if (s.stale || s.swapchain == VK_NULL_HANDLE || extent.width != s.extent.width ||
         extent.height != s.extent.height) {
-        if (device_lost(vkDeviceWaitIdle(vk.device)))
+        // Once the frames' fences are signalled the queue holds at most the
+        // presents' empty batches, which end at once.
+        if (!wait_slots() || !vk_ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle"))
             return false;
         destroy_swapchain();
         std::string why;
-        if (!make_swapchain(why))
+        if (!make_swapchain(why)) {
+            if (vk.failure.empty())
+                vk.failure = why;
             return false;
+        }
     }
     return s.swapchain != VK_NULL_HANDLE;
 }
@@ -186,10 +210,20 @@ Slot *next_slot(std::size_t &at)
 {
     at = static_cast<std::size_t>(vk.frame % kFramesInFlight);
     Slot &slot = vk.slots[at];
-    if (device_lost(vkWaitForFences(vk.device, 1, &slot.done, VK_TRUE, UINT64_MAX)))
+    if ((slot.done == VK_NULL_HANDLE && !make_fence(slot.done)) || !wait_for_fence(slot.done))
         return nullptr;
     collect_times(at);
     return &slot;
+}
+
+// The slot's command buffer, reset through its pool, begun for one submission.
+bool next_commands(const Slot &slot)
+{
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    return vk_ok(vkResetCommandPool(vk.device, slot.pool, 0), "vkResetCommandPool") &&
+           vk_ok(vkBeginCommandBuffer(slot.commands, &begin), "vkBeginCommandBuffer");
 }
 
 // The image the window passes draw into until the present: the one acquired
@@ -200,9 +234,7 @@ bool acquire(Slot &slot)
         return true;
     uint32_t image = 0;
     const VkResult r =
-        vkAcquireNextImageKHR(vk.device, vk.swapchain.swapchain, UINT64_MAX, slot.acquired, VK_NULL_HANDLE, &image);
-    if (device_lost(r))
-        return false;
+        vkAcquireNextImageKHR(vk.device, vk.swapchain.swapchain, kFenceWaitNs, slot.acquired, VK_NULL_HANDLE, &image);
     if (r == VK_ERROR_OUT_OF_DATE_KHR) {
         vk.swapchain.stale = true;
         return false;
@@ -210,7 +242,7 @@ bool acquire(Slot &slot)
     // A suboptimal image is still drawn and shown; the swapchain is made again after.
     if (r == VK_SUBOPTIMAL_KHR)
         vk.swapchain.stale = true;
-    if (r != VK_SUCCESS && r != VK_SUBOPTIMAL_KHR)
+    else if (!vk_ok(r, "vkAcquireNextImageKHR"))
         return false;
     vk.image_index = image;
     vk.image_pending = true;
@@ -218,30 +250,92 @@ bool acquire(Slot &slot)
     return true;
 }
 
+// The slot's commands, the first submission into an image waiting for its
+// acquire. A submission that fails leaves the fence it was to signal reset:
+// it is made again, signalled, so that the next wait on the slot ends.
 bool submit(Slot &slot)
 {
-    vkEndCommandBuffer(slot.commands);
-    vkResetFences(vk.device, 1, &slot.done);
-    const VkPipelineStageFlags wait = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    VkSubmitInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    if (vk.acquire_unwaited) {
-        info.waitSemaphoreCount = 1;
-        info.pWaitSemaphores = &slot.acquired;
-        info.pWaitDstStageMask = &wait;
-    }
-    info.commandBufferCount = 1;
-    info.pCommandBuffers = &slot.commands;
-    const VkResult r = vkQueueSubmit(vk.queue, 1, &info, slot.done);
-    if (device_lost(r) || r != VK_SUCCESS)
+    if (!vk_ok(vkEndCommandBuffer(slot.commands), "vkEndCommandBuffer") ||
+        !vk_ok(vkResetFences(vk.device, 1, &slot.done), "vkResetFences"))
         return false;
+    VkSemaphoreSubmitInfo wait{};
+    wait.sType = VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO;
+    wait.semaphore = slot.acquired;
+    wait.stageMask = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkCommandBufferSubmitInfo commands{};
+    commands.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO;
+    commands.commandBuffer = slot.commands;
+    VkSubmitInfo2 info{};
+    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
+    if (vk.acquire_unwaited) {
+        info.waitSemaphoreInfoCount = 1;
+        info.pWaitSemaphoreInfos = &wait;
+    }
+    info.commandBufferInfoCount = 1;
+    info.pCommandBufferInfos = &commands;
+    if (!vk_ok(vkQueueSubmit2(vk.queue, 1, &info, slot.done), "vkQueueSubmit2")) {
+        vkDestroyFence(vk.device, slot.done, nullptr);
+        slot.done = VK_NULL_HANDLE;
+        make_fence(slot.done);
+        return false;
+    }
     vk.acquire_unwaited = false;
     slot.submitted = true;
-    ++vk.frame;
     return true;
 }
 
-void draw_frame(const FramePlan &plan)
+// A frame's failure, once met: its line on standard error, once while it
+// repeats. A device the driver says is lost the platform tells itself.
+void tell_failure()
+{
+    static std::string told;
+    if (!failed()) {
+        told.clear();
+        return;
+    }
+    const std::string line = take_failure();
+    if (line != told && line.find(result_name(VK_ERROR_DEVICE_LOST)) == std::string::npos)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    told = line;
+}
+
+// The window's passes drawn alone keep the 4-sample attachments from one to
+// the next, as best practices would not have them: the bench, the contract's
+// cases and the few check frames of the times draw them, a frame never.
+bool make_alone_passes()
+{
+    if (vk.window_load_pass != VK_NULL_HANDLE)
+        return true;
+    probe_standing_warning(kStoredSamplesWarning, true);
+    vk.window_clear_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE);
+    vk.window_load_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_LOAD, VK_ATTACHMENT_STORE_OP_STORE);
+    probe_standing_warning(kStoredSamplesWarning, false);
+    return !failed();
+}
+
+// A check frame: each pass submitted alone and waited for, the timed ones
+// between two waits, for the core to hold their timestamps to.
+void checked_frame(Slot &slot, std::size_t at, const FramePlan &plan)
+{
+    SlotStamps &stamps = slot_stamps[at];
+    if (!make_alone_passes() || !wait_slots())
+        return;
+    for (const FramePass pass : {FramePass::field, FramePass::preview, FramePass::mesh, FramePass::text}) {
+        const bool last = pass == FramePass::text;
+        const double start = now_ms();
+        if (!next_commands(slot))
+            return;
+        record_pass(slot, pass, plan, vk.image_index, true);
+        if (!submit(slot) || (!last && !wait_for_fence(slot.done)))
+            return;
+        const bool field = pass == FramePass::field;
+        if ((field || pass == FramePass::mesh) && !last &&
+            timer.check_frame(field ? TimedPass::field : TimedPass::mesh))
+            stamps.finished_ms[static_cast<std::size_t>(field ? TimedPass::field : TimedPass::mesh)] = now_ms() - start;
+    }
+}
+
+void draw_frame_of(const FramePlan &plan)
 {
     if (!ready_swapchain())
         return;
@@ -249,6 +343,7 @@ void draw_frame(const FramePlan &plan)
     Slot *slot = next_slot(at);
     if (!slot || !acquire(*slot))
         return;
+    slot->submitted = false;
     timer.begin_frame(plan.field.path, plan.show_status, plan.mesh, vk.timestamps, now_ms());
     const bool timed = timer.timing() && vk.timestamps;
     slot->processor_ms = 0.0;
@@ -257,21 +352,32 @@ void draw_frame(const FramePlan &plan)
         compute_processor_field(*slot, plan.field);
         slot->processor_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    record_frame(*slot, plan, vk.image_index, timed);
-    slot->timed = timed;
+    SlotStamps &stamps = slot_stamps[at];
     for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
         const std::size_t i = static_cast<std::size_t>(pass);
-        slot_stamps[at].generation[i] = timer.generation(pass);
-        slot_stamps[at].stamped[i] = timed && (pass == TimedPass::field || plan.mesh);
+        stamps.generation[i] = timer.generation(pass);
+        stamps.stamped[i] = timed && (pass == TimedPass::field || plan.mesh);
+        stamps.finished_ms[i] = -1.0;
     }
+    stamps.begun_ms = now_ms();
     vk.last_path = plan.field.path;
-    submit(*slot);
+    if (timed && (timer.check_frame(TimedPass::field) || timer.check_frame(TimedPass::mesh)))
+        checked_frame(*slot, at, plan);
+    else if (next_commands(*slot)) {
+        record_frame(*slot, plan, vk.image_index, timed);
+        submit(*slot);
+    }
+    slot->timed = timed && slot->submitted;
+    if (slot->submitted)
+        ++vk.frame;
 }
 
 // The field alone touches no window image; a window pass draws into the
 // image of the frame until its present, over what the passes before left.
-void draw_pass(FramePass pass, const FramePlan &plan)
+void draw_pass_of(FramePass pass, const FramePlan &plan)
 {
+    if (pass != FramePass::field && !make_alone_passes())
+        return;
     if (pass != FramePass::field && !ready_swapchain())
         return;
     if (vk.lost || vk.device == VK_NULL_HANDLE)
@@ -282,11 +388,26 @@ void draw_pass(FramePass pass, const FramePlan &plan)
         return;
     if (pass == FramePass::field && (plan.field.path == VertexPath::cpu || plan.field.path == VertexPath::cpu_threads))
         compute_processor_field(*slot, plan.field);
-    record_pass(*slot, pass, plan, vk.image_index);
     slot->timed = false;
+    if (!next_commands(*slot))
+        return;
+    record_pass(*slot, pass, plan, vk.image_index, false);
     if (pass == FramePass::field)
         vk.last_path = plan.field.path;
-    submit(*slot);
+    if (submit(*slot))
+        ++vk.frame;
+}
+
+void draw_frame(const FramePlan &plan)
+{
+    draw_frame_of(plan);
+    tell_failure();
+}
+
+void draw_pass(FramePass pass, const FramePlan &plan)
+{
+    draw_pass_of(pass, plan);
+    tell_failure();
 }
 
 const PassTimes &pass_times() { return timer.times(); }
@@ -314,16 +435,24 @@ std::string vertex_path_skips() { return path_skips("renderer", problems); }
 // after them signals the image's semaphore, which the present waits for.
 void present()
 {
-    if (!vk.image_pending || vk.lost)
+    // An image no submission waited for (its frame's failed) stays acquired
+    // for the next frame, which waits for its semaphore.
+    if (!vk.image_pending || vk.lost || vk.acquire_unwaited)
         return;
     vk.image_pending = false;
     VkSemaphore rendered = vk.swapchain.rendered[vk.image_index];
-    VkSubmitInfo done{};
-    done.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    done.signalSemaphoreCount = 1;
-    done.pSignalSemaphores = &rendered;
-    if (device_lost(vkQueueSubmit(vk.queue, 1, &done, VK_NULL_HANDLE)))
+    VkSemaphoreSubmitInfo signal{};
+    signal.sType = VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO;
+    signal.semaphore = rendered;
+    signal.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    VkSubmitInfo2 done{};
+    done.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO_2;
+    done.signalSemaphoreInfoCount = 1;
+    done.pSignalSemaphoreInfos = &signal;
+    if (!vk_ok(vkQueueSubmit2(vk.queue, 1, &done, VK_NULL_HANDLE), "vkQueueSubmit2")) {
+        tell_failure();
         return;
+    }
     VkPresentInfoKHR info{};
     info.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
     info.waitSemaphoreCount = 1;
@@ -332,171 +461,24 @@ void present()
     info.pSwapchains = &vk.swapchain.swapchain;
     info.pImageIndices = &vk.image_index;
     const VkResult r = vkQueuePresentKHR(vk.queue, &info);
-    if (device_lost(r))
-        return;
     if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR)
         vk.swapchain.stale = true;
+    else
+        vk_ok(r, "vkQueuePresentKHR");
+    tell_failure();
 }
 
 Answer finish()
 {
-    if (vk.device != VK_NULL_HANDLE)
-        device_lost(vkDeviceWaitIdle(vk.device));
+    if (vk.device != VK_NULL_HANDLE && wait_slots())
+        vk_ok(vkQueueWaitIdle(vk.queue), "vkQueueWaitIdle");
+    tell_failure();
     return Answer::yes;
 }
 
 int largest_buffer_side() { return static_cast<int>(vk.properties.limits.maxImageDimension2D); }
 
 } // namespace
-
-void vulkan_lose_device() { device_lost(VK_ERROR_DEVICE_LOST); }
-
-namespace
-{
-
-// One copy into a host-visible buffer, waited for; the tests' only.
-std::vector<std::array<float, 4>> read_back(bool target)
-{
-    std::vector<std::array<float, 4>> out;
-    if (vk.device == VK_NULL_HANDLE)
-        return out;
-    vkDeviceWaitIdle(vk.device);
-    Buffer host = make_buffer(vk.vbo.size, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
-    Slot &slot = vk.slots[vk.frame % kFramesInFlight];
-    VkCommandBuffer c = slot.commands;
-    vkResetCommandPool(vk.device, slot.pool, 0);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(c, &begin);
-    VkMemoryBarrier before{};
-    before.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    before.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
-    before.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1, &before, 0,
-                         nullptr, 0, nullptr);
-    const uint32_t n = static_cast<uint32_t>(vk.n);
-    if (target) {
-        VkImageMemoryBarrier b{};
-        b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        b.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        b.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        b.image = vk.target.image;
-        b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
-                             nullptr, 1, &b);
-        VkBufferImageCopy region{};
-        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.imageExtent = {n, n, 1};
-        vkCmdCopyImageToBuffer(c, vk.target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
-        std::swap(b.oldLayout, b.newLayout);
-        b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        b.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0,
-                             nullptr, 1, &b);
-    } else {
-        const VkBufferCopy region{0, 0, vk.vbo.size};
-        vkCmdCopyBuffer(c, vk.vbo.buffer, host.buffer, 1, &region);
-    }
-    VkMemoryBarrier after{};
-    after.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    after.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &after, 0, nullptr, 0,
-                         nullptr);
-    vkEndCommandBuffer(c);
-    VkSubmitInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    info.commandBufferCount = 1;
-    info.pCommandBuffers = &c;
-    vkQueueSubmit(vk.queue, 1, &info, VK_NULL_HANDLE);
-    vkQueueWaitIdle(vk.queue);
-    out.resize(static_cast<std::size_t>(n) * n);
-    std::memcpy(out.data(), host.mapped, out.size() * sizeof out[0]);
-    destroy_buffer(host);
-    return out;
-}
-
-} // namespace
-
-std::vector<std::array<float, 4>> vulkan_read_field() { return read_back(!vertex_way(vk.last_path).fills_vbo); }
-
-std::vector<std::array<float, 4>> vulkan_read_field(VertexPath p) { return read_back(!vertex_way(p).fills_vbo); }
-
-std::vector<unsigned char> vulkan_read_window(int &w, int &h)
-{
-    w = h = 0;
-    if (!vk.image_pending || vk.device == VK_NULL_HANDLE)
-        return {};
-    vkDeviceWaitIdle(vk.device);
-    const VkExtent2D e = vk.swapchain.extent;
-    w = static_cast<int>(e.width);
-    h = static_cast<int>(e.height);
-    Buffer host = make_buffer(VkDeviceSize{e.width} * e.height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
-    Slot &slot = vk.slots[vk.frame % kFramesInFlight];
-    VkCommandBuffer c = slot.commands;
-    vkResetCommandPool(vk.device, slot.pool, 0);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(c, &begin);
-    VkImageMemoryBarrier b{};
-    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    b.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    b.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    b.oldLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    b.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    b.image = vk.swapchain.images[vk.image_index];
-    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &b);
-    VkBufferImageCopy region{};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.imageExtent = {e.width, e.height, 1};
-    vkCmdCopyImageToBuffer(c, b.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
-    b.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    b.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    b.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    b.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &b);
-    VkMemoryBarrier after{};
-    after.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    after.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    after.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(c, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &after, 0, nullptr, 0,
-                         nullptr);
-    vkEndCommandBuffer(c);
-    VkSubmitInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    info.commandBufferCount = 1;
-    info.pCommandBuffers = &c;
-    vkQueueSubmit(vk.queue, 1, &info, VK_NULL_HANDLE);
-    vkQueueWaitIdle(vk.queue);
-    const bool bgra = vk.surface_format.format == VK_FORMAT_B8G8R8A8_UNORM;
-    std::vector<unsigned char> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    const auto *in = static_cast<const unsigned char *>(host.mapped);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char *row = in + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
-        unsigned char *to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            const unsigned char *p = row + 4 * x;
-            to[3 * x + 0] = bgra ? p[2] : p[0];
-            to[3 * x + 1] = p[1];
-            to[3 * x + 2] = bgra ? p[0] : p[2];
-        }
-    }
-    destroy_buffer(host);
-    return out;
-}
-
-std::vector<std::array<float, 4>> vulkan_read_target() { return read_back(true); }
 
 const Renderer vulkan_renderer = {
     .api = "Vulkan",

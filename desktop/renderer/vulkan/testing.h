@@ -1,10 +1,13 @@
-// What the in-process tests and the bench ask of the Vulkan renderer beyond
-// the contract: the validation layer's messages, the pixels and the field of a
-// frame, the barriers between frames, a lost device, and the frame without its
-// field pass.
+// The probe: what the in-process tests and the bench ask of the Vulkan
+// renderer beyond the contract (the validation layer's messages, the pixels
+// and the field of a frame, the barriers between frames, the readings of the
+// passes' times, a lost device, and the frame without its field pass). Built
+// only into the tests' and the bench's renderer (ondalix_vulkan_probed_renderer).
 #pragma once
 
+#include "core/timing.h"
 #include "core/vertices.h"
+#include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <array>
 #include <functional>
@@ -38,13 +41,15 @@ std::vector<std::array<float, 4>> vulkan_read_target();
 void vulkan_skip_frame_barrier(bool skip);
 // The barriers and accesses of the shared objects (the vertex buffer, the
 // float target, the rings' depth) as the last frame recorded them, in order.
-struct VulkanAccess {
-    enum Kind { read, write, barrier } kind;
-    std::string object;            // empty for a barrier over all of them
-    unsigned long long stages = 0; // a read's or write's stage; a barrier's first scope
-    unsigned long long then = 0;   // a barrier's second scope
-};
 std::vector<VulkanAccess> vulkan_frame_accesses();
+
+// Every reading of a pass's time the renderer handed to its PassTimer since
+// the last call, in order.
+struct VulkanReading {
+    TimedPass pass;
+    PassReading reading;
+};
+std::vector<VulkanReading> vulkan_take_readings();
 
 // While on, draw_frame leaves the field pass out: the window passes draw the
 // field the last field pass left (the bench's floor).

@@ -252,7 +252,7 @@ TEST_P(Keys, UnlistedKeysChangeNothingAndEndNothing)
     });
     const std::vector<bool> text = text_mask(before);
     const std::vector<XKeySym> unlisted = {XK_Escape, XK_space, XK_Return, XK_Tab,    XK_BackSpace, XK_0,    XK_1,
-                                           XK_5,      XK_9,     XK_a,      XK_e,      XK_g,         XK_q,    XK_x,
+                                           XK_5,      XK_9,     XK_a,      XK_e,      XK_b,         XK_q,    XK_x,
                                            XK_z,      XK_Q,     XK_Left,   XK_Right,  XK_F1,        XK_F10,  XK_Home,
                                            XK_End,    XK_Prior, XK_Next,   XK_Insert, XK_minus,     XK_plus, XK_slash};
     for (XKeySym k : unlisted)

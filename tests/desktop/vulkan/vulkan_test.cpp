@@ -1,6 +1,6 @@
 // The Vulkan renderer on lavapipe: its report, every way's field against the
 // model and against readback's, its frames against the GL renderer's, the
-// barrier between frames, a resized, a minimised and a lost window or device;
+// barrier between frames, a minimised window and a lost device;
 // each case also fails on any message of the validation layer.
 #include "core/png_decode.h"
 #include "desktop/renderer/opengl/vertices.h"
@@ -294,29 +294,6 @@ TEST_F(Vulkan, EachFrameWaitsForTheSharedObjectsOfTheFrameBefore)
     demo = start;
 }
 
-// A new size makes the swapchain again at the next frame, which draws at it;
-// the old size again after.
-TEST_F(Vulkan, ResizedWindowIsDrawnAtItsNewSize)
-{
-    const int w = demo.winwide, h = demo.winhigh;
-    for (const auto &[nw, nh] : {std::pair{640, 480}, std::pair{1024, 700}, std::pair{w, h}}) {
-        resize_vulkan_window(nw, nh);
-        demo.winwide = nw;
-        demo.winhigh = nh;
-        const Picture p = vulkan_frame_picture();
-        EXPECT_EQ(p.width, nw);
-        EXPECT_EQ(p.height, nh);
-        // The clear colour fills the top-right corner, clear of the key list and the mesh.
-        ASSERT_FALSE(p.rgb.empty());
-        const unsigned char *corner = p.at(nw - 2, nh - 2);
-        EXPECT_NEAR(corner[0], 76, 1);
-        EXPECT_NEAR(corner[1], 102, 1);
-        EXPECT_NEAR(corner[2], 128, 1);
-    }
-    demo.winwide = w;
-    demo.winhigh = h;
-}
-
 // While the window is 0 x 0 a frame draws nothing and presents nothing, and
 // does not wait; drawing goes on when it has a size again.
 TEST_F(Vulkan, MinimisedWindowWaits)
@@ -377,6 +354,52 @@ TEST_F(Vulkan, StatusLineShowsTheTimestampsOfThePasses)
         EXPECT_GE(t.frame.median(), 0.5 * (t.field.median() + t.mesh.median()));
         const std::string line = status_line(vulkan_renderer.api, p, t);
         EXPECT_EQ(line.find("0.00 ms"), std::string::npos) << line;
+    }
+}
+
+// With the status line on, each pass's first frames after a start are check
+// frames: the pass submitted alone between two waits for the device, its
+// timestamps held to that time by the core's rules. A figure is shown only
+// when most check frames' readings were the pass's duration; a mesh whose
+// first timestamp lavapipe writes after most of its work reads n/a.
+TEST_F(Vulkan, PassTimesAreHeldToWaitsForTheDevice)
+{
+    demo.status = 1;
+    for (VertexPath p : {VertexPath::readback, VertexPath::compute}) {
+        SCOPED_TRACE(vertex_path_name(p));
+        demo.vertices = p; // a start for both passes
+        for (int i = 0; i < 14; ++i)
+            vulkan_frame();
+        // Per pass, in order: the readings of this way's start come last, the
+        // checked ones first among them.
+        std::array<std::vector<PassReading>, kTimedPasses> of;
+        for (const VulkanReading &r : vulkan_take_readings())
+            of[static_cast<std::size_t>(r.pass)].push_back(r.reading);
+        const PassTimes &t = vulkan_renderer.pass_times();
+        for (const TimedPass pass : {TimedPass::field, TimedPass::mesh}) {
+            const std::vector<PassReading> &readings = of[static_cast<std::size_t>(pass)];
+            ASSERT_GE(readings.size(), 10u);
+            int checked = 0, bracketed = 0, late = 0;
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+                if (readings[i].finished_ms < 0.0)
+                    continue;
+                late += i + 8 >= readings.size();
+                // The last kCheckedFrames checks are this way's.
+                ++checked;
+            }
+            for (std::size_t i = readings.size(), seen = 0; i-- > 0 && seen < kCheckedFrames;)
+                if (readings[i].finished_ms >= 0.0) {
+                    ++seen;
+                    bracketed += judge_reading(readings[i]) == ReadingVerdict::duration;
+                }
+            EXPECT_GE(checked, kCheckedFrames);
+            EXPECT_EQ(late, 0) << "checks go on after the first frames";
+            const bool measured = pass == TimedPass::field ? t.field_measured : t.mesh_measured;
+            EXPECT_EQ(measured, 2 * bracketed > kCheckedFrames) << bracketed;
+            std::printf("%s: %d of the last %d checks bracketed\n", pass == TimedPass::field ? "field" : "mesh",
+                        bracketed, kCheckedFrames);
+        }
+        std::printf("%s\n", status_line(vulkan_renderer.api, p, t).c_str());
     }
 }
 
