@@ -80,7 +80,8 @@ screenshot: build
 	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot.png
 	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-rings.png --keys "r12."
 	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-vertices.png --settle 25000 -- --vertices readback --grid 1024
-	@echo "Saved docs/screenshot.png, docs/screenshot-rings.png and docs/screenshot-vertices.png"
+	@sh tools/picture.sh "$(BUILD)/ondalix" docs/screenshot-graph.png --keys "hgv" --settle 4000
+	@echo "Saved docs/screenshot.png, docs/screenshot-rings.png, docs/screenshot-vertices.png and docs/screenshot-graph.png"
 	@sh tools/movie.sh "$(BUILD)/ondalix" docs/ondalix.webp
 
 install: build

@@ -13,6 +13,8 @@ int toggle_value(const DemoState &state, unsigned char key)
     case 'r': return state.rings;
     case 'h': return state.help;
     case 't': return state.status;
+    case 'd': return state.datapath;
+    case 'g': return state.graph;
     default: return 0;
     }
 }

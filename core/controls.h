@@ -13,13 +13,15 @@ struct ToggleControl {
     const char *name;
     unsigned char key; // the key that flips the same switch
 };
-constexpr std::array<ToggleControl, 6> kToggles = {{
+constexpr std::array<ToggleControl, 8> kToggles = {{
     {"Wireframe", 'w'},
     {"Mesh", 'm'},
     {"Full screen", 'f'},
     {"Rings", 'r'},
     {"Help", 'h'},
     {"Status line", 't'},
+    {"Data path", 'd'},
+    {"Times graph", 'g'},
 }};
 int toggle_value(const DemoState &state, unsigned char key);
 

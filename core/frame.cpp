@@ -158,4 +158,5 @@ void plan_frame(FramePlan &p, const DemoState &state, const PassTimes &times, co
         p.status.text.clear();
     p.status_box_color = kStatusBoxColor;
     plan_status_rows(p);
+    plan_overlays(p, state.datapath != 0, state.graph != 0, surface.words, surface.graph, times, surface.api);
 }

@@ -2,6 +2,7 @@
 // demo state once a frame after its update. Renderers draw from it alone.
 #pragma once
 
+#include "core/datapath.h"
 #include "core/matrix.h"
 #include "core/preview.h"
 #include "core/ripple_params.h"
@@ -70,6 +71,10 @@ struct FrameSurface {
     // pixel; 0 x 0 for the window's own size at density 1.
     int buffer_wide = 0, buffer_high = 0;
     float density = 1.0f;
+    // The renderer's words for the data path's stages (Renderer::data_path_words)
+    // and the times of the last frames, for the overlays of D and G; none draws neither.
+    const DataPathWords *words = nullptr;
+    const TimesGraph *graph = nullptr;
 };
 
 struct FramePlan {
@@ -111,6 +116,9 @@ struct FramePlan {
     std::vector<TextLine> status_rows;
     PixelBox status_box;
     std::array<float, 4> status_box_color = kStatusBoxColor;
+    // The data path's diagram (key D) and the times' graph (key G), drawn over
+    // the rest in the text pass; empty while off.
+    OverlayPlan datapath, graph;
 };
 
 // The plan of the frame the state shows on `surface`; `times` are the

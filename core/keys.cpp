@@ -52,6 +52,10 @@ bool apply_key(DemoState &state, unsigned char k)
         case KeyAction::flip:
             if (k == row.chars[0] || k == row.chars[0] - 'A' + 'a') {
                 flip(state.*row.flag);
+                // The diagram's costs and the graph's lines are the status
+                // line's figures: timing starts with it shown.
+                if ((row.flag == &DemoState::datapath || row.flag == &DemoState::graph) && state.*row.flag)
+                    state.status = 1;
                 return row.flag == &DemoState::fullscreen;
             }
             break;

@@ -49,7 +49,7 @@ struct KeyRow {
 // The switches and V in the key list's order, and where the tunables stand
 // among them: an `arrows` row for those on the arrows, a `step` row for those
 // on character keys, each in kTunables' order.
-inline constexpr std::array<KeyRow, 9> kKeyListLayout = {{
+inline constexpr std::array<KeyRow, 11> kKeyListLayout = {{
     {KeyAction::arrows, {}, nullptr, nullptr},
     {KeyAction::flip, {'W'}, " W toggles wireframe", "wireframe on and off", {}, &DemoState::wireframe},
     {KeyAction::flip, {'M'}, " M toggles mesh", "mesh on and off", {}, &DemoState::showmesh},
@@ -59,6 +59,18 @@ inline constexpr std::array<KeyRow, 9> kKeyListLayout = {{
     {KeyAction::flip, {'H'}, " H toggles help", "the key list on and off", {}, &DemoState::help},
     {KeyAction::next_path, {'V'}, " V cycles vertex paths", "the next way to make the vertices, with its times"},
     {KeyAction::flip, {'T'}, " T toggles status line", "the status line on and off", {}, &DemoState::status},
+    {KeyAction::flip,
+     {'D'},
+     " D toggles data path",
+     "the current way's data path with its costs on and off",
+     {},
+     &DemoState::datapath},
+    {KeyAction::flip,
+     {'G'},
+     " G toggles times graph",
+     "the graph of the passes' times on and off",
+     {},
+     &DemoState::graph},
 }};
 
 constexpr bool marks_tunables(const KeyRow &row)

@@ -156,6 +156,11 @@ struct Renderer {
     // unwritten or disjoint one is dropped. Until a pass has a measured sample
     // its figure is "n/a".
     const PassTimes &(*pass_times)();
+
+    // This renderer's words for each way's stages on its API, and the format
+    // its field's target was made with, after make_objects; the plan's data
+    // path (FrameSurface::words) is told in them.
+    DataPathWords (*data_path_words)();
 };
 
 // Key V on renderer r: the way after `current` in V's cycle among

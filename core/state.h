@@ -28,7 +28,9 @@ struct DemoState {
     int rings = 0;
     int wireframe = 0;
     int fullscreen = 0;
-    int status = 0; // the vertex path's status line, shown by V and --vertices, flipped by T
+    int status = 0;   // the vertex path's status line, shown by V and --vertices, flipped by T
+    int datapath = 0; // the current way's data path drawn with its costs, flipped by D
+    int graph = 0;    // the graph of the passes' times, flipped by G
 
     // Ripple centres (x1, y1, x2, y2) in the unit square; written by the pointer drag.
     std::array<float, 4> center = {0.5f, 0.5f, 0.5f, 0.5f};

@@ -30,6 +30,7 @@ void FrameTimes::add(double ms)
     samples_[next_] = ms;
     next_ = (next_ + 1) % kStatusFrames;
     count_ = std::min(count_ + 1, kStatusFrames);
+    ++added_;
 }
 
 double FrameTimes::median() const
@@ -216,3 +217,5 @@ std::string status_line(const char *api, VertexPath p, const PassTimes &times)
     line += "frame " + figure(times.frame, of_p) + "  (V next, T hide)";
     return line;
 }
+
+std::string pass_figure(const FrameTimes &t, bool measured) { return figure(t, measured); }

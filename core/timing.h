@@ -21,10 +21,13 @@ class FrameTimes
     // 0 before the first sample.
     double median() const;
     std::size_t count() const { return count_; }
+    // Every sample since the start, and the last of them (0 before the first).
+    std::size_t added() const { return added_; }
+    double latest() const { return count_ ? samples_[(next_ + kStatusFrames - 1) % kStatusFrames] : 0.0; }
 
   private:
     std::array<double, kStatusFrames> samples_{};
-    std::size_t count_ = 0, next_ = 0;
+    std::size_t count_ = 0, next_ = 0, added_ = 0;
 };
 
 // What the status line shows. field: the field pass (the device's part, plus
@@ -196,3 +199,5 @@ class AwaitedFrames
 // a figure with no measured sample is "n/a"; without timer queries the frame alone:
 // "OpenGL 2 readback: frame 11.5 ms  (V next, T hide)".
 std::string status_line(const char *api, VertexPath p, const PassTimes &times);
+// One of its figures: "0.32 ms", "8.5 ms", or "n/a" without a measured sample.
+std::string pass_figure(const FrameTimes &t, bool measured);

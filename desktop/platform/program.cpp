@@ -25,6 +25,8 @@ DecodedImage logo_image;
 
 // The frame plan, kept from frame to frame so that planning allocates nothing.
 FramePlan frame_plan;
+// The passes' times of the last frames, for the graph of key G.
+TimesGraph times_graph;
 
 // The window's size from its start, which leaving full screen puts back.
 int opened_wide = kWindowWidth, opened_high = kWindowHeight;
@@ -147,7 +149,10 @@ bool start_vertex_path(VertexPath p)
 void run_window_frame()
 {
     update_demo(demo);
-    plan_frame(frame_plan, demo, renderer->pass_times(), {.api = renderer->api});
+    times_graph.add_frame(demo.vertices, renderer->pass_times());
+    const DataPathWords words = demo.datapath ? renderer->data_path_words() : DataPathWords{};
+    plan_frame(frame_plan, demo, renderer->pass_times(),
+               {.api = renderer->api, .words = demo.datapath ? &words : nullptr, .graph = &times_graph});
     renderer->draw_frame(frame_plan);
     renderer->present();
     remake_lost_objects_or_exit();

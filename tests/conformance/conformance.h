@@ -22,17 +22,36 @@
 //                   at the call.
 //   bound_state     what is bound or enabled beyond the API's defaults, in
 //                   words ("" for nothing): what a pass could leave for a later
-//                   one to rely on. An API without such state returns "".
+//                   one to rely on. Null for an API without such state, which
+//                   names StateOnReturn among its not_applicable.
 //   clear_bindings  puts every binding and switch back to the API's defaults,
-//                   as a caller outside the renderer may leave them.
+//                   as a caller outside the renderer may leave them (null with
+//                   bound_state).
 //   disturb_bindings  binds objects of the adapter's own wherever a pass could
 //                   find them (a texture on every unit, another active unit,
 //                   buffers, a vertex array), as a caller's drawing may leave
 //                   them; null for an API without such state.
 //   lose_objects    takes the API's objects away as the API may (a lost context
-//                   or device); objects_back, true once the platform has had
-//                   them made again by remake_objects. Null for an API that never
-//                   loses them: the case calls remake_objects itself.
+//                   or device); objects_back, true once the platform, told of
+//                   the loss by objects_lost, has had them made again by
+//                   remake_objects (false while it was not told). Null for an
+//                   API that never loses them, which names RemakeKeepsTheFrame
+//                   not applicable.
+//   read_presented  reads what the surface shows after Renderer::present, as
+//                   read_window reads the drawing buffer; null where the API
+//                   keeps nothing of a presented frame to read
+//                   (PresentShowsTheFrame not applicable).
+//   resize          makes the drawing buffer wide x high pixels, as a window or a
+//                   canvas changes size (the platform's own resize, events and
+//                   all); true once the buffer has that size. The case puts the
+//                   size back the same way.
+//   glyph_rows      the font the window's text is drawn in, 8 by 13 cells:
+//                   a character's rows, top row first, bit 7 the leftmost
+//                   pixel (core/font8x13.h); glyph_descent, its rows below the
+//                   baseline. Null for an API whose text is another font.
+//   not_applicable  cases that cannot apply to this API, each with why: the
+//                   runner shows them apart (gtest's skip, the page's list),
+//                   and a case needing a hook the adapter leaves null fails.
 //
 // Each case is a script of steps. A runner starts a case (conformance_start)
 // and calls conformance_step until it says the case is over: once per frame on
@@ -40,16 +59,18 @@
 // step that draws and reads does both in the same call, since a page's drawing
 // buffer lasts until its task ends. The cases' failures are lines of words.
 //
-// The runners: opengl_test.cpp, a test binary with the window's renderer on
-// the private Xvfb, one gtest per case (conformance.OpenGL.<Case>) and all of
-// them in one process (whole.ondalix_conformance_tests); page_runner.cpp, in
-// the tests' page, driven by tests/web/conformance_test.py for each page
-// renderer (web.conformance.WebGL2, web.conformance.WebGPU). A desktop
-// renderer on another API (Vulkan) copies opengl_test.cpp: its window, its
-// objects made through its Renderer, its adapter, the same registration of the
-// cases, and its binary beside ondalix_conformance_tests in
-// tests/desktop/CMakeLists.txt. An API whose reads complete later keeps a count
-// for `pending` and fills the image or field when they land.
+// The runners: desktop_runner.cpp, the core of a desktop renderer's test
+// binary (one gtest per case, conformance.<API>.<Case>, and all of them in one
+// process), with opengl_test.cpp and vulkan_test.cpp its adapters on the
+// private Xvfb; page_runner.cpp, in the tests' page, driven by
+// tests/web/conformance_test.py for each page renderer (web.conformance.WebGL2,
+// web.conformance.WebGPU). A fifth renderer writes its adapter alone: on the
+// desktop a file like vulkan_test.cpp (its window, its objects made through
+// its Renderer, the adapter's hooks, a DesktopRunner) and its binary beside the
+// others in tests/desktop/CMakeLists.txt; on the page a branch of
+// ondalix_conformance_start. An API whose reads complete later keeps a count
+// for `pending` and fills the image or field when they land. A case is a
+// script and a line in cases.cpp's table.
 #pragma once
 
 #include "core/renderer.h"
@@ -57,6 +78,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ConformanceImage {
@@ -84,6 +106,11 @@ struct ConformanceAdapter {
     void (*disturb_bindings)() = nullptr;
     void (*lose_objects)() = nullptr;
     bool (*objects_back)() = nullptr;
+    void (*read_presented)(ConformanceImage &out) = nullptr;
+    bool (*resize)(int wide, int high) = nullptr;
+    const unsigned char *(*glyph_rows)(unsigned char c) = nullptr;
+    int glyph_descent = 0;
+    std::vector<std::pair<std::string, std::string>> not_applicable;
 };
 
 // The cases by name, in the order a whole run takes them.
@@ -96,3 +123,5 @@ void conformance_start(const ConformanceAdapter &adapter, const std::string &nam
 bool conformance_step();
 // The started case's failures so far, one line each.
 const std::vector<std::string> &conformance_failures();
+// Why the started case does not apply to the adapter's API; empty when it does.
+const std::string &conformance_not_applicable();

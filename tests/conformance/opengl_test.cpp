@@ -1,15 +1,16 @@
 // The conformance cases on the desktop's OpenGL renderer, in process on the
-// test's own window (a private Xvfb): its adapter, and a test for each case.
+// test's own window (a private Xvfb): its adapter to the runner's core.
+#include "core/font8x13.h"
 #include "core/png_decode.h"
 #include "core/state.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/objects.h"
 #include "desktop/renderer/opengl/renderer.h"
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/desktop_runner.h"
 
 #include <GL/freeglut.h>
 #include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include <epoxy/glx.h>
 
 #include <cstring>
 #include <string>
@@ -175,6 +176,61 @@ void disturb_bindings()
     glActiveTexture(GL_TEXTURE0 + kUnits - 1);
 }
 
+// The window by its title among the screen's: the GLX drawable is another.
+Window the_window(Display *display)
+{
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char *name = nullptr;
+        if (XFetchName(display, children[i], &name) && name != nullptr && std::strcmp(name, "Ondalix") == 0)
+            found = children[i];
+        XFree(name);
+    }
+    XFree(children);
+    return found;
+}
+
+// What the window shows, from the window system: the GL's front buffer on
+// Xvfb is a copy the swap does not fill.
+void read_presented(ConformanceImage &out)
+{
+    glFinish();
+    Display *display = glXGetCurrentDisplay();
+    XSync(display, False);
+    const Window window = the_window(display);
+    out.width = glutGet(GLUT_WINDOW_WIDTH);
+    out.height = glutGet(GLUT_WINDOW_HEIGHT);
+    out.rgb.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
+    XImage *image = XGetImage(display, window, 0, 0, static_cast<unsigned>(out.width),
+                              static_cast<unsigned>(out.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, out.height - 1 - y);
+            unsigned char *to = &out.rgb[(static_cast<size_t>(y) * out.width + x) * 3];
+            to[0] = static_cast<unsigned char>(p >> 16 & 0xFF);
+            to[1] = static_cast<unsigned char>(p >> 8 & 0xFF);
+            to[2] = static_cast<unsigned char>(p & 0xFF);
+        }
+    XDestroyImage(image);
+}
+
+// The window's size, as the platform's reshape gives it: freeglut's events
+// handled until the window has it.
+bool resize(int wide, int high)
+{
+    glutDisplayFunc([] {});
+    glutReshapeWindow(wide, high);
+    for (int i = 0; i < 400 && (glutGet(GLUT_WINDOW_WIDTH) != wide || glutGet(GLUT_WINDOW_HEIGHT) != high); ++i) {
+        glutMainLoopEvent();
+        usleep(5000);
+    }
+    return glutGet(GLUT_WINDOW_WIDTH) == wide && glutGet(GLUT_WINDOW_HEIGHT) == high;
+}
+
 ConformanceAdapter opengl_adapter()
 {
     ConformanceAdapter a;
@@ -189,71 +245,59 @@ ConformanceAdapter opengl_adapter()
     a.bound_state = bound_state;
     a.clear_bindings = clear_bindings;
     a.disturb_bindings = disturb_bindings;
+    a.resize = resize;
+    a.read_presented = read_presented;
+    a.not_applicable = {{"RemakeKeepsTheFrame", "the desktop's GL context is never lost: remake_objects has nothing "
+                                                "to make again"}};
+    a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
+    a.glyph_descent = kGlyphDescent;
     return a;
 }
 
-// Cases this renderer is known to fail, with why: each must still fail (its
-// lines are printed), and one that passes fails until it is taken off.
-const std::vector<std::pair<std::string, std::string>> kExpectedFailures = {};
-
-const char *expected_failure(const std::string &name)
+bool start(int &argc, char **argv)
 {
-    for (const auto &[c, why] : kExpectedFailures)
-        if (name == c)
-            return why.c_str();
-    return nullptr;
+    create_window(&argc, argv);
+    if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
+        std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
+        return false;
+    }
+    // Mapped and on the screen, so that the window system holds what a swap shows.
+    glutDisplayFunc([] {});
+    glutPositionWindow(0, 0);
+    XWindowAttributes seen{};
+    for (int i = 0; i < 400; ++i) {
+        glutMainLoopEvent();
+        XGetWindowAttributes(glXGetCurrentDisplay(), the_window(glXGetCurrentDisplay()), &seen);
+        if (seen.map_state == IsViewable && seen.x >= 0 && seen.y >= 0)
+            break;
+        usleep(5000);
+    }
+    static const OpenglSurface surface{[] { glutSwapBuffers(); }};
+    std::string why;
+    if (opengl2_renderer.start(&surface, why) != Answer::yes ||
+        opengl2_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+    return true;
 }
 
-// One case of the suite, on the renderer this binary's window draws with.
-class Case : public testing::Test
+std::vector<std::string> gl_errors()
 {
-  public:
-    explicit Case(std::string name) : name_(std::move(name)) {}
-    void TestBody() override
-    {
-        const ConformanceAdapter adapter = opengl_adapter();
-        const DemoState kept = demo;
-        conformance_start(adapter, name_);
-        while (!conformance_step()) {
-        }
-        const char *why = expected_failure(name_);
-        if (why == nullptr) {
-            for (const std::string &line : conformance_failures())
-                ADD_FAILURE() << line;
-        } else {
-            EXPECT_FALSE(conformance_failures().empty()) << "passes now: take it off kExpectedFailures (" << why << ")";
-            std::printf("expected failure of %s (%s):\n", name_.c_str(), why);
-            for (const std::string &line : conformance_failures())
-                std::printf("  %s\n", line.c_str());
-        }
-        demo = kept;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-  private:
-    std::string name_;
-};
+    std::vector<std::string> out;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        out.push_back("the GL's error " + std::to_string(e) + " after the case");
+    return out;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    for (const std::string &name : conformance_cases())
-        testing::RegisterTest("OpenGL", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                              [name]() -> testing::Test * { return new Case(name); });
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
-            return RUN_ALL_TESTS();
-    create_window(&argc, argv);
-    if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
-        std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
-        return 1;
-    }
-    std::string why;
-    if (opengl2_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    DesktopRunner runner;
+    runner.api = "OpenGL";
+    runner.start = start;
+    runner.adapter = opengl_adapter;
+    runner.after_case = gl_errors;
+    return run_desktop_conformance(argc, argv, runner);
 }

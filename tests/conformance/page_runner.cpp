@@ -10,6 +10,7 @@
 
 #include <GLES3/gl3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstring>
 #include <string>
@@ -195,8 +196,19 @@ bool webgpu_back()
     return true;
 }
 
-std::string nothing_bound() { return {}; }
-void no_bindings() {}
+// The canvas's drawing buffer at a new size, as the page's own fit sets it.
+bool resize_canvas(int wide, int high)
+{
+    emscripten_set_canvas_element_size("#canvas", wide, high);
+    return canvas_width() == wide && canvas_height() == high;
+}
+
+// The page draws its text in the browser's own monospaced font, smoothed, not
+// in the window's 8 by 13 cells; and the browser shows the canvas when the task
+// that drew it ends, keeping nothing of its drawing buffer after it.
+constexpr const char *kOtherFont = "the page's text is the browser's monospaced font, smoothed, not the 8 by 13 cells";
+constexpr const char *kShownAtTheTasksEnd =
+    "the browser shows the canvas when the task ends and keeps nothing of its drawing buffer to read after";
 
 ConformanceAdapter adapter;
 
@@ -224,15 +236,17 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
     adapter.height = canvas_height();
     adapter.layout = ScreenLayout::page;
     adapter.logo = &page_logo();
+    adapter.resize = resize_canvas;
+    adapter.not_applicable = {{"TextGlyphs", kOtherFont}, {"PresentShowsTheFrame", kShownAtTheTasksEnd}};
     if (std::strcmp(r.api, "WebGPU") == 0) {
         conformance_wgpu_begin();
         adapter.read_window = webgpu_read_window;
         adapter.read_field = webgpu_field;
         adapter.pending = conformance_wgpu_pending;
-        adapter.bound_state = nothing_bound;
-        adapter.clear_bindings = no_bindings;
         adapter.lose_objects = conformance_wgpu_lose;
         adapter.objects_back = webgpu_back;
+        adapter.not_applicable.push_back({"StateOnReturn", "WebGPU binds nothing past a pass encoder's end: no "
+                                                           "pass's state reaches a later pass or a caller's drawing"});
     } else {
         adapter.read_window = webgl2_read_window;
         adapter.read_field = webgl2_field;
@@ -248,6 +262,9 @@ EMSCRIPTEN_KEEPALIVE void ondalix_conformance_start(const char *name)
 
 // One step of it: 1 once it is over.
 EMSCRIPTEN_KEEPALIVE int ondalix_conformance_step() { return conformance_step() ? 1 : 0; }
+
+// Why it does not apply to the page's renderer; empty when it does.
+EMSCRIPTEN_KEEPALIVE const char *ondalix_conformance_not_applicable() { return conformance_not_applicable().c_str(); }
 
 // Its failures, one a line.
 EMSCRIPTEN_KEEPALIVE const char *ondalix_conformance_failures()

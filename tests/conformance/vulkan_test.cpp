@@ -1,17 +1,17 @@
 // The conformance cases on the desktop's Vulkan renderer, in process on a GLFW
 // window of the test's own (a private Xvfb, lavapipe) with the validation
-// layer's synchronisation checks on: its adapter, and a test for each case,
-// which also fails on any message of the layer.
+// layer's synchronisation checks on: its adapter to the runner's core, each
+// case also failing on any message of the layer.
+#include "core/font8x13.h"
 #include "core/png_decode.h"
 #include "core/scene.h"
 #include "core/state.h"
 #include "desktop/renderer/vulkan/renderer.h"
 #include "desktop/renderer/vulkan/testing.h"
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/desktop_runner.h"
 
 #define GLFW_INCLUDE_VULKAN
 #include <GLFW/glfw3.h>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,25 +38,42 @@ void read_field(VertexPath path, int n, ConformanceField &out)
 
 int pending() { return 0; }
 
-// Vulkan binds nothing beyond a command buffer's end.
-std::string bound_state() { return ""; }
-void clear_bindings() {}
-
 // A lost device, told to the platform as the renderer tells it; the platform
 // then makes every object again.
-void lose_objects() { vulkan_lose_device(); }
+bool remade = false;
+void lose_objects()
+{
+    remade = false;
+    vulkan_lose_device();
+}
 bool objects_back()
 {
     std::string why;
-    if (!vulkan_renderer.objects_lost(why))
-        return true;
-    return vulkan_renderer.remake_objects(why) == Answer::yes;
+    if (vulkan_renderer.objects_lost(why))
+        remade = vulkan_renderer.remake_objects(why) == Answer::yes;
+    return remade;
 }
 
 const DecodedImage &the_logo()
 {
     static const DecodedImage logo = decode_png(kLogoFile);
     return logo;
+}
+
+// The window's size, as a user's resize gives it: the window system's events
+// handled until its framebuffer has it.
+bool resize(int wide, int high)
+{
+    glfwSetWindowSize(window, wide, high);
+    int w = 0, h = 0;
+    for (int i = 0; i < 400; ++i) {
+        glfwPollEvents();
+        glfwGetFramebufferSize(window, &w, &h);
+        if (w == wide && h == high)
+            return true;
+        usleep(5000);
+    }
+    return false;
 }
 
 ConformanceAdapter vulkan_adapter()
@@ -69,58 +86,29 @@ ConformanceAdapter vulkan_adapter()
     a.read_window = read_window;
     a.read_field = read_field;
     a.pending = pending;
-    a.bound_state = bound_state;
-    a.clear_bindings = clear_bindings;
     a.lose_objects = lose_objects;
     a.objects_back = objects_back;
+    a.resize = resize;
+    a.glyph_rows = [](unsigned char c) { return glyph_rows(c).data(); };
+    a.glyph_descent = kGlyphDescent;
+    a.not_applicable = {{"StateOnReturn", "Vulkan binds nothing past a command buffer's end: no pass's state reaches "
+                                          "a later pass or a caller's drawing"},
+                        {"PresentShowsTheFrame", "a presented swapchain image is the presentation engine's: Vulkan "
+                                                 "gives no read of it"}};
     return a;
 }
 
-class Case : public testing::Test
+bool start(int &, char **)
 {
-  public:
-    explicit Case(std::string name) : name_(std::move(name)) {}
-    void TestBody() override
-    {
-        const ConformanceAdapter adapter = vulkan_adapter();
-        const DemoState kept = demo;
-        messages.clear();
-        conformance_start(adapter, name_);
-        while (!conformance_step()) {
-        }
-        for (const std::string &line : conformance_failures())
-            ADD_FAILURE() << line;
-        // What a case drew is shown, so the next finds no image waiting.
-        vulkan_renderer.present();
-        demo = kept;
-        for (const std::string &m : messages)
-            ADD_FAILURE() << "validation: " << m;
-    }
-
-  private:
-    std::string name_;
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    for (const std::string &name : conformance_cases())
-        testing::RegisterTest("Vulkan", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                              [name]() -> testing::Test * { return new Case(name); });
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
-            return RUN_ALL_TESTS();
     if (!glfwInit()) {
         std::fprintf(stderr, "GLFW cannot open the display\n");
-        return 1;
+        return false;
     }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
     window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Ondalix", nullptr, nullptr);
     uint32_t count = 0;
     const char **names = glfwGetRequiredInstanceExtensions(&count);
-    VulkanWindow w;
+    static VulkanWindow w;
     w.instance_extensions.assign(names, names + count);
     w.create_surface = [](VkInstance instance, VkSurfaceKHR *surface) {
         return glfwCreateWindowSurface(instance, window, nullptr, surface);
@@ -129,19 +117,45 @@ int main(int argc, char **argv)
     std::string why;
     if (vulkan_renderer.start(&w, why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
+        return false;
     }
     vulkan_validate([](const std::string &m) { messages.push_back(m); });
     if (chdir(ONDALIX_BUILD_DIR "/resources") != 0) {
         std::fprintf(stderr, "no resources directory in %s\n", ONDALIX_BUILD_DIR);
-        return 1;
+        return false;
     }
     if (vulkan_renderer.make_objects(kFieldSize, the_logo(), why) != Answer::yes) {
         std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
+        return false;
     }
-    const int status = RUN_ALL_TESTS();
-    glfwDestroyWindow(window);
-    glfwTerminate();
-    return status;
+    return true;
+}
+
+// What a case drew is shown, so the next finds no image waiting; the layer's
+// messages are the case's failures.
+std::vector<std::string> after_case()
+{
+    vulkan_renderer.present();
+    std::vector<std::string> out;
+    for (const std::string &m : messages)
+        out.push_back("validation: " + m);
+    messages.clear();
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DesktopRunner runner;
+    runner.api = "Vulkan";
+    runner.start = start;
+    runner.adapter = vulkan_adapter;
+    runner.before_case = [] { messages.clear(); };
+    runner.after_case = after_case;
+    runner.end = [] {
+        glfwDestroyWindow(window);
+        glfwTerminate();
+    };
+    return run_desktop_conformance(argc, argv, runner);
 }

@@ -101,8 +101,9 @@ TEST(Controls, TogglesFlipTheirKeysSwitches)
     }
     for (const TunableRow &t : kTunables)
         names.insert(t.slider);
-    EXPECT_EQ(names, (std::set<std::string>{"Wireframe", "Mesh", "Full screen", "Rings", "Help", "Status line", "Tilt",
-                                            "Ripple frequency", "Ripple height", "Logo height", "Twirl"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Wireframe", "Mesh", "Full screen", "Rings", "Help", "Status line",
+                                            "Data path", "Times graph", "Tilt", "Ripple frequency", "Ripple height",
+                                            "Logo height", "Twirl"}));
 }
 
 // A focused slider's keys from the start values: a key's step, a tenth of the

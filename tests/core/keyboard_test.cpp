@@ -147,7 +147,7 @@ TEST_F(Keys, UnlistedKeysChangeNothing)
     demo.twirl_angle = 3.0f;
     demo.tilt = -50.0f;
     const std::string before = snapshot();
-    const std::string listed = "}{][';.,FfHhMmRrWwTt";
+    const std::string listed = "}{][';.,FfHhMmRrWwTtDdGg";
     for (int k = 0; k < 256; ++k) {
         if (listed.find(static_cast<char>(k)) != std::string::npos)
             continue;

@@ -17,7 +17,10 @@ namespace
 struct Size {
     int w, h;
 };
-constexpr Size kPortrait[] = {{390, 844}, {375, 667}, {360, 740}, {412, 915}, {600, 800}, {768, 1024}, {601, 602}};
+// The last nearly square: under the key list's fifteen lines a portrait screen
+// needs 646 rows for the square and the mesh apart, the mesh held to its lower
+// three quarters below that.
+constexpr Size kPortrait[] = {{390, 844}, {375, 667}, {360, 740}, {412, 915}, {600, 800}, {768, 1024}, {661, 662}};
 constexpr Size kLandscape[] = {{800, 600}, {801, 601}, {640, 480}, {844, 390}, {1920, 1080}, {500, 500}, {300, 200}};
 
 // Where the grid's corners land in clip space, over every tilt the arrows reach.
@@ -89,10 +92,10 @@ TEST(PageLayout, SmallScreensShrinkAndMoveTheSquareOnScreen)
     };
     constexpr Case kCases[] = {
         {844, 390, 422, 10, 256}, // a phone on its side: the window's square is 11 rows off the top
-        {100, 600, 50, 182, 80},  // 78 columns cut off each side by the window's rule
+        {100, 600, 50, 208, 80},  // 78 columns cut off each side by the window's rule
         {200, 200, 100, 10, 142}, // the window's square reaches the Controls button
-        {300, 200, 150, 10, 142},  {500, 300, 250, 10, 242},  {276, 844, 138, 182, 256}, {275, 844, 137.5, 182, 255},
-        {390, 844, 195, 182, 256}, {1280, 320, 640, 10, 256}, {2000, 150, 1000, 10, 92},
+        {300, 200, 150, 10, 142},  {500, 300, 250, 10, 242},  {276, 844, 138, 208, 256}, {275, 844, 137.5, 208, 255},
+        {390, 844, 195, 208, 256}, {1280, 320, 640, 10, 256}, {2000, 150, 1000, 10, 92},
     };
     for (const Case c : kCases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -172,23 +175,23 @@ TEST(PageLayout, PortraitScreensKeepTheKeyListPreviewAndMeshApart)
 TEST(PageLayout, APortraitPhoneMovesThePreviewBelowTheKeyListAndThePointerFollows)
 {
     // 390 x 844: by the window's rules the square (rows 125 to 381, columns 67
-    // to 323) would lie over the key list (rows 0 to 172, columns 10 to 226).
+    // to 323) would lie over the key list (rows 0 to 198, columns 10 to 226).
     const PreviewPlace at = preview_place(390, 844, ScreenLayout::page);
     EXPECT_EQ(at.x, 195.0);
     EXPECT_EQ(844 - (at.y + 128), kHelpBottom + 10.0);
     const auto c = preview_corners(390, 844, ScreenLayout::page);
     EXPECT_EQ(c[0].x, 67.0f);
-    EXPECT_EQ(c[2].y, static_cast<float>(844 - 182));
+    EXPECT_EQ(c[2].y, static_cast<float>(844 - 208));
 
     DemoState s;
     s.layout = ScreenLayout::page;
     s.winwide = 390;
     s.winhigh = 844;
-    // The centres at (0.5, 0.5) show at the square's middle: column 195, row 182 + 128.
-    EXPECT_EQ(pick_free_center(s, 195, 310, 0), 1);
-    EXPECT_EQ(pick_free_center(s, 195, 310, 1), 2);
+    // The centres at (0.5, 0.5) show at the square's middle: column 195, row 208 + 128.
+    EXPECT_EQ(pick_free_center(s, 195, 336, 0), 1);
+    EXPECT_EQ(pick_free_center(s, 195, 336, 1), 2);
     EXPECT_EQ(pick_free_center(s, 195, 253, 0), 0); // where the window's rule has it
-    move_center(s, 2, 67, 182);
+    move_center(s, 2, 67, 208);
     EXPECT_EQ(s.center[2], 0.0f);
     EXPECT_EQ(s.center[3], 1.0f);
 }

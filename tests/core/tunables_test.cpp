@@ -28,7 +28,8 @@ TEST(Tunables, KeyListWordsInTheirOrder)
         " { or } adj ripple freq",   " [ or ] adj ripple scale",
         " ' or ; adj logo scale",    " , or . adj twirl angle",
         " H toggles help",           " V cycles vertex paths",
-        " T toggles status line",
+        " T toggles status line",    " D toggles data path",
+        " G toggles times graph",
     };
     EXPECT_EQ(std::vector<std::string>(kHelpLines.begin(), kHelpLines.end()), want);
 }

@@ -35,22 +35,28 @@ class Conformance(PageTest):
             self.assertEqual(done, 0, "the case's step")
             self.assertLess(time.monotonic(), deadline, "the case never finished")
             time.sleep(0.02)
-        return self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines()
+        why = self.page.js("return UTF8ToString(Module._ondalix_conformance_not_applicable())")
+        return self.page.js("return UTF8ToString(Module._ondalix_conformance_failures())").splitlines(), why
 
     def test_every_case(self):
         self.page.js("window.ondalixHeld = true")
         self.assertTrue(self.page.wait("window.ondalixQueued() > 0", 10), "the page's frames never came to the queue")
         names = self.page.js("return UTF8ToString(Module._ondalix_conformance_cases())").split()
         self.assertTrue(names)
+        not_applicable = []
         for name in names:
             with self.subTest(name):
-                failures = self.run_case(name)
+                failures, not_for_this = self.run_case(name)
+                if not_for_this and not failures:
+                    not_applicable.append("%s (%s)" % (name, not_for_this))
+                    self.skipTest("not applicable: " + not_for_this)
                 why = EXPECTED_FAILURES.get(type(self).__name__, {}).get(name)
                 if why is None:
                     self.assertEqual(failures, [])
                     continue
                 self.assertNotEqual(failures, [], "passes now: take it off EXPECTED_FAILURES (%s)" % why)
                 print("expected failure of %s (%s):\n  %s" % (name, why, "\n  ".join(failures)))
+        print("%d cases, %d not applicable: %s" % (len(names), len(not_applicable), "; ".join(not_applicable) or "none"))
         self.assertEqual(self.page.errors(), [], "console errors")
 
 

@@ -20,23 +20,24 @@ class Frame(PageTest):
         self.assertEqual(bad, 0, "preview edges")
         for x, y in ((left - 1, 150), (left + 256, 150), (400, top - 1)):
             self.assertTrue(is_background(px[x, y]), (x, y, px[x, y]))
-        # The help: thirteen lines in green at the top left, from column 10 and
-        # baselines 10 to 166 pixels below the top, V and T the last two.
-        green = [(x, y) for y in range(0, 186) for x in range(0, 260) if is_help_green(px[x, y])]
+        # The help: fifteen lines in green at the top left, from column 10 and
+        # baselines 10 to 192 pixels below the top, V, T, D and G the last four.
+        green = [(x, y) for y in range(0, 212) for x in range(0, 260) if is_help_green(px[x, y])]
         self.assertGreater(len(green), 500)
         self.assertGreaterEqual(min(x for x, _ in green), 10)
         self.assertLessEqual(min(x for x, _ in green), 12)
         self.assertLessEqual(min(y for _, y in green), 3)
-        self.assertTrue(164 <= max(y for _, y in green) <= 172, max(y for _, y in green))
+        self.assertTrue(190 <= max(y for _, y in green) <= 198, max(y for _, y in green))
         rows = {y for _, y in green}
-        for n in range(13):
+        for n in range(15):
             baseline = 10 + 13 * n
             self.assertTrue(any(baseline - 8 <= y <= baseline for y in rows), "line %d" % (n + 1))
-        # " V cycles vertex paths" and " T toggles status line": 22 cells each.
-        for n in (11, 12):
+        # " V cycles vertex paths", " T toggles status line", " D toggles data
+        # path" and " G toggles times graph": 22, 22, 20 and 22 cells.
+        for n, cells in ((11, 22), (12, 22), (13, 20), (14, 22)):
             band = [x for x, y in green if 10 + 13 * n - 10 <= y <= 10 + 13 * n + 2]
             self.assertTrue(10 + 8 <= min(band) < 10 + 16, "line %d starts at %d" % (n + 1, min(band)))
-            self.assertTrue(10 + 8 * 21 <= max(band) < 10 + 8 * 22, "line %d ends at %d" % (n + 1, max(band)))
+            self.assertTrue(10 + 8 * (cells - 1) <= max(band) < 10 + 8 * cells, "line %d ends at %d" % (n + 1, max(band)))
         # The mesh: white and untinted near the eye, fogged towards its far edge.
         near, untinted = [], 0
         for y in range(585, 598):

@@ -326,7 +326,7 @@ def tap(page, x, y):
     touches(page, "touchEnd", [])
 
 
-KEY_LIST_BOTTOM = 13 * 13 + 3
+KEY_LIST_BOTTOM = 13 * 15 + 3
 
 
 def help_right():

@@ -16,7 +16,7 @@ class Phone(ControlsPage):
     phone = 3
     # By the window's rules this square would lie over the key list: on a
     # portrait screen it sits below it, and the mesh below the square.
-    preview = (67, 182, 323, 438)
+    preview = (67, 208, 323, 464)
 
     def test_dense_buffer_and_portrait_layout(self):
         bw, bh = self.page.js("var g = document.getElementById('canvas').getContext('webgl2');"
@@ -36,7 +36,7 @@ class Phone(ControlsPage):
             self.assertGreater(at(right - 1, top + i)[0], 215, i)
             self.assertGreater(at(left + i, top)[1], 215, i)
             self.assertLess(at(left + i, bottom - 1)[1], 40, i)
-        for x, y in ((left - 2, 310), (right + 1, 310), (195, top - 2), (195, bottom + 2)):
+        for x, y in ((left - 2, 336), (right + 1, 336), (195, top - 2), (195, bottom + 2)):
             self.assertTrue(is_background(at(x, y)), (x, y, at(x, y)))
         # Apart: the key list above the square, the mesh below it.
         button = self.page.box("controls-button")
@@ -60,10 +60,10 @@ class Phone(ControlsPage):
 
     def test_one_finger_drags_a_centre_and_the_ripples_follow(self):
         self.page.keys(";" * 10)
-        start = (195, 310)
+        start = (195, 336)
         touches(self.page, "touchStart", [(0, start)])
         for i in range(1, 6):
-            touches(self.page, "touchMove", [(0, (195 - 20 * i, 310 - 16 * i))])
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 336 - 16 * i))])
         touches(self.page, "touchEnd", [])
         self.page.frames()
         s = self.page.state()
@@ -73,18 +73,18 @@ class Phone(ControlsPage):
 
     def test_two_fingers_drag_both_centres_and_a_tap_away_does_nothing(self):
         self.page.keys(";" * 10)
-        a, b = (195, 310), (195, 310)
+        a, b = (195, 336), (195, 336)
         touches(self.page, "touchStart", [(0, a)])
         touches(self.page, "touchStart", [(0, a), (1, b)])
         for i in range(1, 6):
-            touches(self.page, "touchMove", [(0, (195 - 20 * i, 310 - 16 * i)), (1, (195 + 20 * i, 310 + 16 * i))])
+            touches(self.page, "touchMove", [(0, (195 - 20 * i, 336 - 16 * i)), (1, (195 + 20 * i, 336 + 16 * i))])
         touches(self.page, "touchEnd", [])
         self.page.frames()
         s = self.page.state()
         self.assertEqual((s["x1"], s["y1"], s["x2"], s["y2"]), (28 / 256, 208 / 256, 228 / 256, 48 / 256))
         self.assert_field()
         before = self.page.state()
-        for x, y in ((195, 310), (300, 600), (30, 800), (20, 60)):  # off both centres, on the mesh, the key list
+        for x, y in ((195, 336), (300, 600), (30, 800), (20, 60)):  # off both centres, on the mesh, the key list
             tap(self.page, x, y)
             touches(self.page, "touchStart", [(0, (x, y))])
             touches(self.page, "touchMove", [(0, (x + 30, y + 30))])

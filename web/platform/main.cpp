@@ -157,6 +157,8 @@ int buffer_wide = 0, buffer_high = 0;
 const Renderer *renderer = &webgl2_renderer;
 // The frame plan, kept from frame to frame so that planning allocates nothing.
 FramePlan frame_plan;
+// The passes' times of the last frames, for the graph of key G.
+TimesGraph times_graph;
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context() { return emscripten_webgl_get_current_context(); }
 
@@ -243,6 +245,7 @@ void display()
     const bool keep = field_made && page_keeps_field();
     if (!keep)
         update_demo(demo);
+    times_graph.add_frame(demo.vertices, renderer->pass_times());
     plan_page_frame(frame_plan, demo);
     frame_plan.keep_field = keep;
     // Lost objects draw nothing; the demo goes on until they are back.
@@ -499,8 +502,10 @@ __attribute__((weak)) bool page_keeps_field() { return false; }
 
 void plan_page_frame(FramePlan &plan, const DemoState &state)
 {
+    const DataPathWords words = state.datapath ? renderer->data_path_words() : DataPathWords{};
     plan_frame(plan, state, renderer->pass_times(),
-               {renderer->api, buffer_wide, buffer_high, static_cast<float>(density)});
+               {renderer->api, buffer_wide, buffer_high, static_cast<float>(density), state.datapath ? &words : nullptr,
+                &times_graph});
 }
 
 FramePlan plan_page_frame(const DemoState &state)

@@ -6,6 +6,7 @@
 #include "desktop/renderer/opengl/capability.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
+#include "desktop/renderer/opengl/path_words.h"
 #include "desktop/renderer/opengl/screen.h"
 #include "desktop/renderer/opengl/timing.h"
 #include "desktop/renderer/opengl/vertices.h"
@@ -159,4 +160,5 @@ const Renderer opengl2_renderer = {
     .finish = finish,
     .largest_buffer_side = largest_buffer_side,
     .pass_times = pass_times,
+    .data_path_words = opengl_data_path_words,
 };

@@ -161,17 +161,28 @@ void draw_box(const PixelBox &box, const Mat4 &projection, const std::array<floa
     glPopAttrib();
 }
 
+// The overlays of D and G: their boxes, then their texts over them.
+void draw_overlay(const OverlayPlan &overlay, const Mat4 &projection)
+{
+    for (const OverlayBox &b : overlay.boxes)
+        draw_box({b.x, b.y, b.w, b.h}, projection, b.color);
+    for (const OverlayText &t : overlay.texts)
+        drawString({t.x, t.y, t.text}, projection, t.color);
+}
+
 } // namespace
 
 void draw_text(const FramePlan &plan)
 {
     for (const TextLine &line : plan.help)
         drawString(line, plan.window_projection, plan.text_color);
-    if (!plan.show_status)
-        return;
-    // The window's plan has no box: its one row is drawn as it always was.
-    if (plan.status_box.w > 0 && plan.status_box.h > 0)
-        draw_box(plan.status_box, plan.window_projection, plan.status_box_color);
-    for (const TextLine &row : plan.status_rows)
-        drawString(row, plan.window_projection, plan.text_color);
+    if (plan.show_status) {
+        // The window's plan has no box: its one row is drawn as it always was.
+        if (plan.status_box.w > 0 && plan.status_box.h > 0)
+            draw_box(plan.status_box, plan.window_projection, plan.status_box_color);
+        for (const TextLine &row : plan.status_rows)
+            drawString(row, plan.window_projection, plan.text_color);
+    }
+    draw_overlay(plan.graph, plan.window_projection);
+    draw_overlay(plan.datapath, plan.window_projection);
 }

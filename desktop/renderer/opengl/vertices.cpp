@@ -168,6 +168,8 @@ void setup_grid()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+} // namespace
+
 bool target_is_8bit()
 {
     GLint bound = 0, format = 0;
@@ -177,6 +179,9 @@ bool target_is_8bit()
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, static_cast<GLuint>(bound));
     return format == GL_RGBA8;
 }
+
+namespace
+{
 
 void setup_cpu()
 {

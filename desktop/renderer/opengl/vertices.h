@@ -14,6 +14,8 @@ extern const PathNeedsTable kOpenglPathNeeds;
 // After the objects are made: which paths this renderer runs, and why not the others.
 void check_vertex_paths();
 VertexPathSet runnable_vertex_paths();
+// Whether the field's target was made in 8 bits a channel, by the GL's word for it.
+bool target_is_8bit();
 // Empty when the renderer runs `p`, else the one line that says why not.
 const std::string &vertex_path_problem(VertexPath p);
 // "V skips what this renderer cannot run: " and those lines, joined by "; ",

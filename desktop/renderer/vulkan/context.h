@@ -22,8 +22,8 @@ constexpr int kFramesInFlight = 2;
 constexpr VkSampleCountFlagBits kWindowSamples = VK_SAMPLE_COUNT_4_BIT;
 constexpr VkFormat kFieldFormat = VK_FORMAT_R32G32B32A32_SFLOAT;
 constexpr VkFormat kDepthFormat = VK_FORMAT_D32_SFLOAT;
-// Characters of text a frame: the key list and the status line, with room.
-constexpr std::size_t kTextCells = 4096;
+// Cells of text a frame: the key list, the status line and the overlays' boxes and characters, with room.
+constexpr std::size_t kTextCells = 8192;
 
 // The descriptor bindings of the one set every pipeline shares (shaders/frame.glsl).
 enum Binding : uint32_t {
@@ -141,6 +141,8 @@ struct VulkanState {
                feedback = VK_NULL_HANDLE, compute = VK_NULL_HANDLE, preview = VK_NULL_HANDLE, mesh = VK_NULL_HANDLE,
                mesh_lines = VK_NULL_HANDLE, fetch = VK_NULL_HANDLE, fetch_lines = VK_NULL_HANDLE, text = VK_NULL_HANDLE;
     VkPipeline feedback_rings = VK_NULL_HANDLE, compute_rings = VK_NULL_HANDLE; // with the rings stamped
+    // The overlays of keys D and G: the text's cells, filled or as glyphs, blended.
+    VkPipeline overlay = VK_NULL_HANDLE;
 
     std::array<Slot, kFramesInFlight> slots;
     uint64_t frame = 0;
@@ -244,6 +246,7 @@ enum class Shader {
     mesh_frag,
     text_vert,
     text_frag,
+    overlay_frag,
     field_comp,
     feedback_vert,
 };

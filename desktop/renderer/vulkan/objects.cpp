@@ -213,6 +213,8 @@ struct PipelineKind {
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
     bool discard = false;
     const VkSpecializationInfo *constants = nullptr; // the vertex shader's
+    // Blended by the source's alpha, the target's alpha kept.
+    bool blend = false;
 };
 
 VkPipeline make_pipeline(const PipelineKind &k)
@@ -265,6 +267,15 @@ VkPipeline make_pipeline(const PipelineKind &k)
     depth.depthCompareOp = VK_COMPARE_OP_LESS;
     VkPipelineColorBlendAttachmentState blend{};
     blend.colorWriteMask = k.mask;
+    if (k.blend) {
+        blend.blendEnable = VK_TRUE;
+        blend.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+        blend.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        blend.colorBlendOp = VK_BLEND_OP_ADD;
+        blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+        blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+        blend.alphaBlendOp = VK_BLEND_OP_ADD;
+    }
     VkPipelineColorBlendStateCreateInfo colour{};
     colour.sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO;
     colour.attachmentCount = k.has_colour ? 1 : 0;
@@ -869,6 +880,7 @@ bool make_objects_for_field(std::string &why)
 bool make_window_pipelines(std::string &why)
 {
     const Shader preview_frag = Shader::preview_frag, mesh_frag = Shader::mesh_frag, text_frag = Shader::text_frag;
+    const Shader overlay_frag = Shader::overlay_frag;
     const PipelineKind mesh{.vertex = Shader::mesh_vert,
                             .fragment = &mesh_frag,
                             .colour_format = vk.surface_format.format,
@@ -905,6 +917,16 @@ bool make_window_pipelines(std::string &why)
                              .format = VK_FORMAT_R32G32B32A32_SINT,
                              .rate = VK_VERTEX_INPUT_RATE_INSTANCE,
                              .samples = kWindowSamples});
+    vk.overlay = make_pipeline({.vertex = Shader::text_vert,
+                                .fragment = &overlay_frag,
+                                .colour_format = vk.surface_format.format,
+                                .depth_format = kDepthFormat,
+                                .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP,
+                                .stride = sizeof(TextCell),
+                                .format = VK_FORMAT_R32G32B32A32_SINT,
+                                .rate = VK_VERTEX_INPUT_RATE_INSTANCE,
+                                .samples = kWindowSamples,
+                                .blend = true});
     if (failed()) {
         why = take_failure();
         return false;
@@ -932,7 +954,7 @@ void destroy_objects()
     }
     for (VkPipeline *p :
          {&vk.ripple, &vk.rings, &vk.ring_depth_only, &vk.feedback, &vk.feedback_rings, &vk.compute, &vk.compute_rings,
-          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
+          &vk.preview, &vk.mesh, &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text, &vk.overlay}) {
         if (*p)
             vkDestroyPipeline(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;

@@ -8,6 +8,7 @@
 #include "core/scene.h"
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/overlay.h"
 #include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <algorithm>
@@ -455,8 +456,10 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
         draw_mesh(c, plan);
         stamp(c, slot, timed, mesh_end);
     }
-    if (!only || *only == FramePass::text)
+    if (!only || *only == FramePass::text) {
         draw_text(c, plan, slot);
+        draw_overlays(c, plan, slot);
+    }
     vkCmdEndRendering(c);
     // Shown next, or copied for a picture of the window (whose barrier waits for the same stage).
     const std::array<VkImageMemoryBarrier2, 1> after = {image_barrier(
@@ -519,6 +522,7 @@ void fill_uniforms(Slot &slot, const FramePlan &plan)
     u.fog_end = plan.fog_end;
     std::memcpy(slot.uniforms.mapped, &u, sizeof u);
     slot.text_cells = fill_text(slot, plan);
+    fill_overlays(slot, plan, slot.text_cells);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "desktop/renderer/thread_pool.h"
 #include "desktop/renderer/vulkan/context.h"
+#include "desktop/renderer/vulkan/path_words.h"
 #include "desktop/renderer/vulkan/probe_hooks.h"
 
 #include <chrono>
@@ -480,4 +481,5 @@ const Renderer vulkan_renderer = {
     .finish = finish,
     .largest_buffer_side = largest_buffer_side,
     .pass_times = pass_times,
+    .data_path_words = vulkan_data_path_words,
 };

@@ -8,6 +8,7 @@
 #include "spirv/mesh_fetch_vert.h"
 #include "spirv/mesh_frag.h"
 #include "spirv/mesh_vert.h"
+#include "spirv/overlay_frag.h"
 #include "spirv/preview_frag.h"
 #include "spirv/preview_vert.h"
 #include "spirv/rings_frag.h"
@@ -38,6 +39,7 @@ Spirv shader_spirv(Shader s)
     case Shader::mesh_frag: return spirv(kSpirv_mesh_frag);
     case Shader::text_vert: return spirv(kSpirv_text_vert);
     case Shader::text_frag: return spirv(kSpirv_text_frag);
+    case Shader::overlay_frag: return spirv(kSpirv_overlay_frag);
     case Shader::field_comp: return spirv(kSpirv_field_comp);
     case Shader::feedback_vert: return spirv(kSpirv_feedback_vert);
     }

@@ -146,12 +146,13 @@ TEST_P(Keys, HelpKeyHidesAndShowsTheList)
 
 // The list's last two lines tell V and T: text in each line's band, from its
 // second cell to the end of its words, and none below them.
-TEST_P(Keys, TheKeyListEndsWithTheVAndTLines)
+TEST_P(Keys, TheKeyListEndsWithTheVTDAndGLines)
 {
     Program p(env(), ONDALIX_PROGRAM, "", args());
     start(p);
     const ScreenRgb g = picture_when(p, [](const ScreenRgb &g) { return count(g, kHelpBlock, is_text) > 2000; });
-    for (const auto &[n, text] : {std::pair{12, " V cycles vertex paths"}, std::pair{13, " T toggles status line"}}) {
+    for (const auto &[n, text] : {std::pair{12, " V cycles vertex paths"}, std::pair{13, " T toggles status line"},
+                                  std::pair{14, " D toggles data path"}, std::pair{15, " G toggles times graph"}}) {
         SCOPED_TRACE(text);
         // Line n's glyphs reach 10 rows above its baseline, row 9 + 13 (n - 1), and 2 below.
         const int baseline = 9 + 13 * (n - 1);
@@ -168,7 +169,7 @@ TEST_P(Keys, TheKeyListEndsWithTheVAndTLines)
         EXPECT_GE(last, 10 + 8 * (cells - 1));
         EXPECT_LT(last, 10 + 8 * cells);
     }
-    EXPECT_EQ(count(g, {kSeen, 9 + 13 * 12 + 3, 240, 240}, is_text), 0);
+    EXPECT_EQ(count(g, {kSeen, 9 + 13 * 14 + 3, 240, 260}, is_text), 0);
 }
 
 TEST_P(Keys, MeshKeyHidesAndShowsTheMesh)
@@ -251,7 +252,7 @@ TEST_P(Keys, UnlistedKeysChangeNothingAndEndNothing)
     });
     const std::vector<bool> text = text_mask(before);
     const std::vector<XKeySym> unlisted = {XK_Escape, XK_space, XK_Return, XK_Tab,    XK_BackSpace, XK_0,    XK_1,
-                                           XK_5,      XK_9,     XK_a,      XK_e,      XK_g,         XK_q,    XK_x,
+                                           XK_5,      XK_9,     XK_a,      XK_e,      XK_b,         XK_q,    XK_x,
                                            XK_z,      XK_Q,     XK_Left,   XK_Right,  XK_F1,        XK_F10,  XK_Home,
                                            XK_End,    XK_Prior, XK_Next,   XK_Insert, XK_minus,     XK_plus, XK_slash};
     for (XKeySym k : unlisted)

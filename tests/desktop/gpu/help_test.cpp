@@ -27,14 +27,15 @@ bool is_text(const Picture &p, int x, int y)
 constexpr int kBelow = 2, kAbove = 10;
 
 // The key list as a user reads it.
-constexpr std::array<const char *, 13> kExpectedLines = {
+constexpr std::array<const char *, 15> kExpectedLines = {
     "Press the following keys:", " up and down arrow for tilt",
     " W toggles wireframe",      " M toggles mesh",
     " F toggles fullscreen",     " R toggles rings",
     " { or } adj ripple freq",   " [ or ] adj ripple scale",
     " ' or ; adj logo scale",    " , or . adj twirl angle",
     " H toggles help",           " V cycles vertex paths",
-    " T toggles status line",
+    " T toggles status line",    " D toggles data path",
+    " G toggles times graph",
 };
 constexpr int kLines = static_cast<int>(kExpectedLines.size());
 // The rows from the top that the block covers: the last line's descent.
@@ -85,7 +86,7 @@ void expect_help_block(const Picture &p, int h)
     }
 }
 
-TEST(HelpOverlay, ThirteenLinesInTheTopLeftCorner) { expect_help_block(run_frame_picture(), 600); }
+TEST(HelpOverlay, FifteenLinesInTheTopLeftCorner) { expect_help_block(run_frame_picture(), 600); }
 
 TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
 {
@@ -98,7 +99,7 @@ TEST(HelpOverlay, StaysAnchoredTopLeftAfterResizes)
 
 // Glyph for glyph: the overlay's text pixels are those of the expected lines
 // written in the same font at the same places, and nowhere else.
-TEST(HelpOverlay, ShowsTheThirteenLinesLetterForLetter)
+TEST(HelpOverlay, ShowsTheFifteenLinesLetterForLetter)
 {
     demo.showmesh = 0;
     const Picture overlay = run_frame_picture();

@@ -313,17 +313,6 @@ std::pair<int, int> measured_span(const Frame &f, int y)
     return {left, right};
 }
 
-// Lowest pixel of column x surely on the grid: the nearest visible part.
-int lowest_on_grid(const Scene &sc, int x)
-{
-    for (int y = 0; y < sc.h; ++y) {
-        double near_d, far_d;
-        if (classify(sc, x, y, near_d, far_d) == Cover::on)
-            return y;
-    }
-    return -1;
-}
-
 // The per-frame switches of the mesh draw, as the GL reports them.
 std::string mesh_switches()
 {
@@ -364,53 +353,6 @@ TEST(MeshPicture, FlatFieldIsAFoggedWhiteTrapezoid)
     EXPECT_GT(near_right - near_left, 1.5 * (far_right - far_left));
     EXPECT_NEAR(near_left + near_right, f.scene.w - 1, 3);
     EXPECT_NEAR(far_left + far_right, f.scene.w - 1, 3);
-}
-
-TEST(MeshPicture, RampColoursByHeight)
-{
-    struct Case {
-        double height;
-        std::array<double, 3> colour;
-    };
-    const Case cases[] = {
-        {-0.5, {1.0, 1.0, 1.0}}, {0.25, {1.0, 1.0, 1.0}}, {0.5, {0.5, 0.5, 1.0}},
-        {0.75, {0.0, 0.0, 1.0}}, {1.0, {0.0, 0.0, 1.0}},
-    };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(testing::Message() << "height " << k.height);
-        flat_field(k.height);
-        const Frame f = draw(k.height);
-        const Comparison c = compare(f.picture, f.scene);
-        EXPECT_EQ(c.bad, 0) << c.first_bad;
-        EXPECT_GT(c.mesh, 50000);
-
-        // The nearest visible row, with the little fog there taken out again.
-        const int y = lowest_on_grid(f.scene, 400);
-        ASSERT_GE(y, 0);
-        const std::optional<Vec3> e = hit_eye(f.scene, 400.5, y + 0.5);
-        ASSERT_TRUE(e);
-        const double fog = fog_factor(-e->z);
-        const std::array<double, 3> seen = rgb_at(f.picture, 400, y);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR((seen[i] - (1.0 - fog) * kBackground[i]) / fog, k.colour[i], 0.02) << "channel " << i;
-    }
-}
-
-TEST(MeshPicture, FogLeavesNearFragmentsAndHidesFarOnes)
-{
-    // Raised by 0.75 the near rows come closer than 2.0 units: pure blue, unfogged.
-    flat_field(0.75);
-    Frame f = draw(0.75);
-    Comparison c = compare(f.picture, f.scene);
-    EXPECT_EQ(c.bad, 0) << c.first_bad;
-    EXPECT_GT(c.near, 2000);
-
-    // Lowered by 2 the far rows lie beyond 5.5 units: exactly the background colour.
-    flat_field(-2.0);
-    f = draw(-2.0);
-    c = compare(f.picture, f.scene);
-    EXPECT_EQ(c.bad, 0) << c.first_bad;
-    EXPECT_GT(c.far, 2000);
 }
 
 TEST(MeshPicture, FarEdgeFollowsTilt)

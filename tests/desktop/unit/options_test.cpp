@@ -186,6 +186,8 @@ TEST(Options, UsageTextListsTheWaysAndTheKeys)
                         "  H                  the key list on and off\n"
                         "  V                  the next way to make the vertices, with its times\n"
                         "  T                  the status line on and off\n"
+                        "  D                  the current way's data path with its costs on and off\n"
+                        "  G                  the graph of the passes' times on and off\n"
                         "Close the window to quit.\n"),
               std::string::npos)
         << text;

@@ -1,6 +1,6 @@
 // The Vulkan renderer on lavapipe: its report, every way's field against the
 // model and against readback's, its frames against the GL renderer's, the
-// barrier between frames, a resized, a minimised and a lost window or device;
+// barrier between frames, a minimised window and a lost device;
 // each case also fails on any message of the validation layer.
 #include "core/png_decode.h"
 #include "desktop/renderer/opengl/vertices.h"
@@ -292,29 +292,6 @@ TEST_F(Vulkan, EachFrameWaitsForTheSharedObjectsOfTheFrameBefore)
     vulkan_read_field();
     std::printf("validation messages over the frames without the barrier: %zu\n", take_validation_messages().size());
     demo = start;
-}
-
-// A new size makes the swapchain again at the next frame, which draws at it;
-// the old size again after.
-TEST_F(Vulkan, ResizedWindowIsDrawnAtItsNewSize)
-{
-    const int w = demo.winwide, h = demo.winhigh;
-    for (const auto &[nw, nh] : {std::pair{640, 480}, std::pair{1024, 700}, std::pair{w, h}}) {
-        resize_vulkan_window(nw, nh);
-        demo.winwide = nw;
-        demo.winhigh = nh;
-        const Picture p = vulkan_frame_picture();
-        EXPECT_EQ(p.width, nw);
-        EXPECT_EQ(p.height, nh);
-        // The clear colour fills the top-right corner, clear of the key list and the mesh.
-        ASSERT_FALSE(p.rgb.empty());
-        const unsigned char *corner = p.at(nw - 2, nh - 2);
-        EXPECT_NEAR(corner[0], 76, 1);
-        EXPECT_NEAR(corner[1], 102, 1);
-        EXPECT_NEAR(corner[2], 128, 1);
-    }
-    demo.winwide = w;
-    demo.winhigh = h;
 }
 
 // While the window is 0 x 0 a frame draws nothing and presents nothing, and

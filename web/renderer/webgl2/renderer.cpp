@@ -6,6 +6,7 @@
 #include "core/scene.h"
 #include "web/renderer/webgl2/field.h"
 #include "web/renderer/webgl2/objects.h"
+#include "web/renderer/webgl2/path_words.h"
 #include "web/renderer/webgl2/screen.h"
 #include "web/renderer/webgl2/text.h"
 #include "web/renderer/webgl2/timing.h"
@@ -190,6 +191,7 @@ void run_pass(FramePass pass, const FramePlan &plan)
         draw_help(gl, plan);
         if (plan.show_status)
             draw_status(gl, plan);
+        draw_overlays(gl, plan);
         break;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -247,6 +249,8 @@ int largest_buffer_side()
 
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
+DataPathWords path_words() { return webgl2_data_path_words(objects.float_target); }
+
 } // namespace
 
 const Webgl2Objects &webgl2_objects() { return objects; }
@@ -268,4 +272,5 @@ const Renderer webgl2_renderer = {
     .finish = finish,
     .largest_buffer_side = largest_buffer_side,
     .pass_times = pass_times,
+    .data_path_words = path_words,
 };

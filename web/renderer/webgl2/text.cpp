@@ -100,17 +100,43 @@ void use_text_color(GLuint program, const FramePlan &plan)
 }
 
 // Blended over what the window holds, its alpha kept: the canvas stays opaque.
-void draw_status_box(const Webgl2Objects &gl, const FramePlan &plan)
+void draw_box(const Webgl2Objects &gl, const FramePlan &plan, const PixelBox &at, const std::array<float, 4> &color)
 {
     glUseProgram(gl.status_box_pr);
-    const std::array<float, 4> box = clip_box(plan.status_box, plan.winwide, plan.winhigh);
+    const std::array<float, 4> box = clip_box(at, plan.winwide, plan.winhigh);
     glUniform4fv(get_location(gl.status_box_pr, "box"), 1, box.data());
-    glUniform4fv(get_location(gl.status_box_pr, "box_color"), 1, plan.status_box_color.data());
+    glUniform4fv(get_location(gl.status_box_pr, "box_color"), 1, color.data());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     draw_unit_quad(gl);
     glDisable(GL_BLEND);
     glUseProgram(0);
+}
+
+void draw_status_box(const Webgl2Objects &gl, const FramePlan &plan)
+{
+    draw_box(gl, plan, plan.status_box, plan.status_box_color);
+}
+
+// Rows of the atlas's glyphs from status_vbo, in `color`.
+void draw_rows(const Webgl2Objects &gl, const FramePlan &plan, const std::vector<TextLine> &rows,
+               const std::array<float, 4> &color)
+{
+    const std::vector<float> quads = status_quads(rows);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.status_vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data());
+    glUseProgram(gl.status_pr);
+    glUniform3f(get_location(gl.status_pr, "text_color"), color[0], color[1], color[2]);
+    glUniform2f(get_location(gl.status_pr, "window"), static_cast<float>(plan.winwide),
+                static_cast<float>(plan.winhigh));
+    glBindTexture(GL_TEXTURE_2D, gl.atlas);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 4));
+    glDisableVertexAttribArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 } // namespace
@@ -150,19 +176,19 @@ void draw_status(Webgl2Objects &gl, const FramePlan &plan)
         make_atlas(gl, plan.density);
     if (plan.status_box.w > 0 && plan.status_box.h > 0)
         draw_status_box(gl, plan);
-    const std::vector<float> quads = status_quads(plan.status_rows);
-    glBindBuffer(GL_ARRAY_BUFFER, gl.status_vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data());
-    glUseProgram(gl.status_pr);
-    use_text_color(gl.status_pr, plan);
-    glUniform2f(get_location(gl.status_pr, "window"), static_cast<float>(plan.winwide),
-                static_cast<float>(plan.winhigh));
-    glBindTexture(GL_TEXTURE_2D, gl.atlas);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 4));
-    glDisableVertexAttribArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    draw_rows(gl, plan, plan.status_rows, plan.text_color);
+}
+
+void draw_overlays(Webgl2Objects &gl, const FramePlan &plan)
+{
+    if (plan.winwide == 0 || plan.winhigh == 0 || (plan.graph.boxes.empty() && plan.datapath.boxes.empty()))
+        return;
+    if (gl.atlas == 0 || gl.atlas_density != plan.density)
+        make_atlas(gl, plan.density);
+    for (const OverlayPlan *o : {&plan.graph, &plan.datapath}) {
+        for (const OverlayBox &b : o->boxes)
+            draw_box(gl, plan, {b.x, b.y, b.w, b.h}, b.color);
+        for (const OverlayText &t : o->texts)
+            draw_rows(gl, plan, {{t.x, t.y, t.text}}, t.color);
+    }
 }

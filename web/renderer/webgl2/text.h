@@ -13,3 +13,6 @@ void make_text_objects(Webgl2Objects &gl);
 void draw_help(Webgl2Objects &gl, const FramePlan &plan);
 // The plan's status line.
 void draw_status(Webgl2Objects &gl, const FramePlan &plan);
+// The plan's overlays of keys D and G: their boxes blended, then their texts
+// from the status line's atlas, each in its colour.
+void draw_overlays(Webgl2Objects &gl, const FramePlan &plan);

@@ -35,6 +35,14 @@ struct alignas(16) TextUniforms {
     bool operator==(const TextUniforms &) const = default;
 };
 
+// The overlays' block: the window's size, and their colours, four a matrix's
+// columns (WGSL indexes a matrix's columns at run time).
+struct alignas(16) OverlayUniforms {
+    std::array<float, 4> window{};
+    std::array<Mat4f, 3> palette{};
+};
+constexpr std::size_t kOverlayColors = 12;
+
 struct WebgpuObjects {
     // The field's size and the logo the objects are made for; the logo is the
     // platform's, decoded once, and outlives them.
@@ -77,6 +85,10 @@ struct WebgpuObjects {
            atlas = kNoObject;
     WgpuId status_box_uniforms = kNoObject, status_box_pipeline = kNoObject, status_box_group = kNoObject;
     WgpuId nearest = kNoObject;
+    // The overlays of keys D and G: one draw of their boxes and glyphs, the
+    // group made again with the atlas it samples.
+    WgpuId overlay_uniforms = kNoObject, overlay_vbo = kNoObject, overlay_pipeline = kNoObject,
+           overlay_group = kNoObject, overlay_atlas = kNoObject;
     std::vector<TextLine> glyphs_lines;
     float glyphs_density = 0.0f, atlas_density = 0.0f;
 

@@ -3,6 +3,7 @@
 
 #include "web/renderer/webgpu/field.h"
 #include "web/renderer/webgpu/objects.h"
+#include "web/renderer/webgpu/path_words.h"
 #include "web/renderer/webgpu/screen.h"
 #include "web/renderer/webgpu/text.h"
 #include "web/renderer/webgpu/timing.h"
@@ -242,6 +243,8 @@ void draw_pass(FramePass pass, const FramePlan &plan)
 
 const PassTimes &pass_times() { return objects.timing.timer.times(); }
 
+DataPathWords path_words() { return webgpu_data_path_words(objects.row_points); }
+
 } // namespace
 
 const WebgpuObjects &webgpu_objects() { return objects; }
@@ -291,4 +294,5 @@ const Renderer webgpu_renderer = {
     .finish = finish,
     .largest_buffer_side = largest_buffer_side,
     .pass_times = pass_times,
+    .data_path_words = path_words,
 };
