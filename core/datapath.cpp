@@ -163,7 +163,8 @@ void plan_diagram(OverlayPlan &out, const FramePlan &plan, const DataPathWords &
     const int room_wide = std::max(plan.winwide - 2 * kMargin, kCell + 2 * kPad);
     const std::size_t cells = static_cast<std::size_t>(std::max((room_wide - 2 * kPad) / kCell, 1));
     const std::string title = (api ? std::string(api) + " " : std::string()) + vertex_path_name(plan.field.path) +
-                              ": where the vertices come from, frame " + pass_figure(times.frame, true) + "  (D hide)";
+                              ": where the vertices come from, frame " +
+                              line_figure(times, plan.field.path, LineFigure::frame) + "  (D hide)";
     const std::vector<std::string> heading = wrap(title, cells);
     // Below the key list where the diagram fits there, else from the top; in
     // its compact form where the full one does not fit at all.
@@ -372,9 +373,8 @@ void data_path_texts(OverlayPlan &out, VertexPath p, int n, const DataPathWords 
         // pass alone, else n/a beside the whole pass's.
         if (s.pass != StagePass::none) {
             const bool field = s.pass == StagePass::field;
-            const std::string figure = times.per_pass ? pass_figure(field ? times.field : times.mesh,
-                                                                    field ? times.field_measured : times.mesh_measured)
-                                                      : "n/a";
+            const std::string figure =
+                times.per_pass ? line_figure(times, p, field ? LineFigure::field : LineFigure::mesh) : "n/a";
             const std::string whole = std::string(field ? "field " : "mesh ") + figure;
             plan.lines.push_back(runs[static_cast<std::size_t>(s.pass)] == 1 ? whole : "n/a alone, " + whole);
         }

@@ -206,16 +206,24 @@ std::size_t AwaitedFrames::awaited() const
         std::count_if(frames_.begin(), frames_.end(), [](const Frame &f) { return f.serial != 0; }));
 }
 
-std::string status_line(const char *api, VertexPath p, const PassTimes &times)
+std::string line_figure(const PassTimes &times, VertexPath p, LineFigure which)
 {
     const bool of_p = times.started && times.path == p;
+    switch (which) {
+    case LineFigure::field: return figure(times.field, of_p && times.field_measured);
+    case LineFigure::mesh: return figure(times.mesh, of_p && times.mesh_measured);
+    case LineFigure::frame: return figure(times.frame, of_p);
+    }
+    return "n/a";
+}
+
+std::string status_line(const char *api, VertexPath p, const PassTimes &times)
+{
     std::string line = api ? std::string(api) + " " : std::string();
     line += std::string(vertex_path_name(p)) + ": ";
     if (times.per_pass)
-        line += "field " + figure(times.field, of_p && times.field_measured) + "  mesh " +
-                figure(times.mesh, of_p && times.mesh_measured) + "  ";
-    line += "frame " + figure(times.frame, of_p) + "  (V next, T hide)";
+        line += "field " + line_figure(times, p, LineFigure::field) + "  mesh " +
+                line_figure(times, p, LineFigure::mesh) + "  ";
+    line += "frame " + line_figure(times, p, LineFigure::frame) + "  (V next, T hide)";
     return line;
 }
-
-std::string pass_figure(const FrameTimes &t, bool measured) { return figure(t, measured); }

@@ -199,5 +199,7 @@ class AwaitedFrames
 // a figure with no measured sample is "n/a"; without timer queries the frame alone:
 // "OpenGL 2 readback: frame 11.5 ms  (V next, T hide)".
 std::string status_line(const char *api, VertexPath p, const PassTimes &times);
-// One of its figures: "0.32 ms", "8.5 ms", or "n/a" without a measured sample.
-std::string pass_figure(const FrameTimes &t, bool measured);
+// One of its figures for way p, as the line shows it: "0.32 ms", "8.5 ms", or
+// "n/a" without a measured sample of p.
+enum class LineFigure { field, mesh, frame };
+std::string line_figure(const PassTimes &times, VertexPath p, LineFigure which);

@@ -151,13 +151,16 @@ TEST(DataPath, StagesSayWhatTheyAreWhereTheyRunAndTheStatusLinesCosts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(vertex_path_name(c.path));
+        PassTimes times = c.times;
+        times.started = true;
+        times.path = c.path;
         OverlayPlan o;
-        data_path_texts(o, c.path, 128, words_of(16), c.times);
+        data_path_texts(o, c.path, 128, words_of(16), times);
         ASSERT_EQ(o.stages.size(), c.lines.size());
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(o.stages[i].lines, c.lines[i]) << "stage " << i;
         // The figures as the status line prints them at the same moment.
-        const std::string status = status_line("API", c.path, c.times);
+        const std::string status = status_line("API", c.path, times);
         for (const StagePlan &s : o.stages) {
             const std::string &cost = s.lines.back();
             const size_t at = cost.find("field ") != std::string::npos ? cost.find("field ") : cost.find("mesh ");
@@ -165,6 +168,12 @@ TEST(DataPath, StagesSayWhatTheyAreWhereTheyRunAndTheStatusLinesCosts)
                 EXPECT_NE(status.find(cost.substr(at)), std::string::npos) << cost << " not in " << status;
             }
         }
+        // Medians still of the way before V: no figure of this way yet.
+        times.path = c.path == VertexPath::readback ? VertexPath::cpu : VertexPath::readback;
+        OverlayPlan before;
+        data_path_texts(before, c.path, 128, words_of(16), times);
+        for (const StagePlan &s : before.stages)
+            EXPECT_EQ(s.lines.back().find(" ms"), std::string::npos) << s.lines.back();
     }
 }
 
