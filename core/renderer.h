@@ -2,18 +2,22 @@
 // platform, a bench or a test calls, and what each promises. Each renderer
 // defines one Renderer; a caller reaches a renderer through nothing else.
 //
-// A renderer's life, in the order a platform calls it:
-//   start(surface)            once, on the window or canvas the platform made
-//   make_objects(n, logo)     the objects for a field of n x n points
-//   prepare_path(p)           a way to make the vertices, before its first plan
-//   draw_frame(plan), present()   once a frame; draw_pass for a pass alone
-//   objects_lost(), remake_objects()   when the API took the objects away
-//   finish()                  where a caller needs the device idle (a bench's frame end)
-// A renderer written from this header passes tests/conformance before anything
-// else is asked of it: its folder holds its Renderer, the table of what it needs
-// for each way (path_needs), and the surface type it starts on; the desktop's
-// renderers get a row in the table of the desktop's APIs
-// (desktop/platform/apis.h), the page's a choice of ?api=.
+// A renderer's life, in the order a platform calls it, all on one thread:
+//   start(surface)                 once, on the window or canvas the platform made
+//   make_objects(n, logo)          the objects for a field of n x n points
+//   prepare_path(p)                a way to make the vertices, before its first plan
+//   draw_frame(plan), present()    once a frame; draw_pass for a pass alone
+//   objects_lost(), remake_objects()   checked between frames: the API took them away
+//   finish()                       where a caller needs the device idle (a bench's frame end)
+//
+// What a renderer is, besides these members: a folder of its own under
+// desktop/renderer/ or web/renderer/ whose header declares its Renderer and the
+// type of the surface it starts on, nothing else; its objects in one struct
+// (a renderer keeps no state in the core); what it needs for each way in its
+// own table (path_needs). It draws what the frame plan (core/frame.h) says and
+// computes none of it again; it is held by tests/conformance, which it passes
+// before anything else is asked of it: the cases call these members alone,
+// through an adapter that reads its drawing buffer and its field back.
 #pragma once
 
 #include "core/frame.h"
@@ -58,13 +62,16 @@ struct Renderer {
     const char *api;
 
     // What it needs to run each way to make the vertices, in kVertexWays'
-    // order (core/vertices.h): the renderer's own table, in its folder, from
-    // which runnable_paths and vertex_path_skips follow once its facts are known.
+    // order (core/vertices.h): the renderer's own table, in its folder. With
+    // the facts it finds at make_objects (RendererFacts), path_problem gives
+    // each way's line, and runnable_paths and vertex_path_skips follow from them.
     const std::array<PathNeeds, kVertexPaths> *path_needs;
 
     // Starts on `surface`, the window or canvas the platform made, of the type
-    // the renderer's header names and documents (null where it says so). The
-    // surface outlives the renderer. After `yes` the renderer may make its
+    // the renderer's header names and documents (null where it says so): the
+    // window's context current on this thread, a window to make a swapchain on,
+    // a canvas. The surface outlives the renderer. Nothing is drawn or made
+    // here that make_objects makes. After `yes` the renderer may make its
     // objects; with `no` (the one line in `why`: no device, no context) the
     // platform ends or falls back to another renderer.
     Answer (*start)(const void *surface, std::string &why);
@@ -73,14 +80,16 @@ struct Renderer {
     Answer (*answer)(std::string &why);
 
     // Every object for a field of n x n points (16 to 2048) with `logo` on it,
-    // made at this call, after the renderer's report on standard output; a
-    // second call replaces those of the first, for any field size. `logo` is the
-    // picture as the platform decoded it once; one with an error, or one this
-    // renderer cannot hold (its line, "Cannot load logo logo.png: ...", on
-    // standard output), leaves the field without a logo, and the program goes
-    // on. The caller keeps `logo` alive as long as the objects. `no` with the
-    // one line that says why in `why` (a missing facility, a field the renderer
-    // cannot hold, memory): no frame may be drawn then.
+    // made at this call, after the renderer's report on standard output (its
+    // API's name and version or device, then what it needs as core/report.h's
+    // rows between kReportSeparator lines); a second call replaces those of the
+    // first, for any field size. `logo` is the picture as the platform decoded
+    // it once; one with an error, or one this renderer cannot hold (its line,
+    // "Cannot load logo logo.png: ...", on standard output), leaves the field
+    // without a logo, and the program goes on. The caller keeps `logo` alive
+    // as long as the objects. `no` with the one line that says why in `why` (a
+    // missing facility, a field the renderer cannot hold, memory): no frame
+    // may be drawn then.
     Answer (*make_objects)(int n, const DecodedImage &logo, std::string &why);
     // True once the API has taken the objects away (a lost context or device),
     // with the line that tells it in `why`; every call that draws then draws

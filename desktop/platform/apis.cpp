@@ -10,8 +10,8 @@
 #endif
 
 const std::array<DesktopApiRow, 2> kDesktopApis = {{
-    {DesktopApi::opengl, "opengl", " (the default)", &opengl2_renderer},
-    {DesktopApi::vulkan, "vulkan", " (on Linux)", ONDALIX_VULKAN_RENDERER},
+    {DesktopApi::opengl, "opengl", " (the default)", true, &opengl2_renderer},
+    {DesktopApi::vulkan, "vulkan", " (on Linux)", false, ONDALIX_VULKAN_RENDERER},
 }};
 
 const DesktopApiRow &desktop_api(DesktopApi api) { return kDesktopApis[static_cast<std::size_t>(api)]; }

@@ -15,6 +15,7 @@ struct DesktopApiRow {
     DesktopApi api;
     std::string_view name;  // --api NAME, the tests' and the bench's name for it
     const char *usage_note; // after the name in the usage text
+    bool on_windows;        // the Windows build draws with it
     // Null in a build without it (Windows has no Vulkan renderer).
     const Renderer *renderer;
 };

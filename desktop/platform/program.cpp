@@ -147,6 +147,7 @@ void run_window_frame()
     plan_frame(frame_plan, demo, renderer->pass_times(), {.api = renderer->api});
     renderer->draw_frame(frame_plan);
     renderer->present();
+    remake_lost_objects_or_exit();
 }
 
 void character_key(unsigned char k)

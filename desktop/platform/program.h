@@ -27,7 +27,7 @@ void remake_lost_objects_or_exit();
 bool start_vertex_path(VertexPath p);
 
 // One frame in the loop's order: the demo state's step, the plan of its frame,
-// the renderer's drawing of it, then its present.
+// the renderer's drawing of it, then its present; and lost objects made again.
 void run_window_frame();
 
 // A character key: V, a tunable's step, a switch, or the window mode.

@@ -144,7 +144,6 @@ int run_vulkan_window()
             continue;
         }
         run_window_frame();
-        remake_lost_objects_or_exit();
     }
     return EXIT_SUCCESS;
 }

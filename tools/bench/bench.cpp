@@ -8,6 +8,7 @@
 #include "core/png_decode.h"
 #include "core/state.h"
 #include "desktop/platform/options.h"
+#include "desktop/platform/program.h"
 #include "desktop/platform/startup.h"
 #include "desktop/renderer/opengl/field.h"
 #include "desktop/renderer/opengl/objects.h"
@@ -284,7 +285,7 @@ std::array<double, 2> resident_mib()
 // The frame has reached the X server: rendered, swapped and copied out.
 void wait_presented()
 {
-    glFinish();
+    renderer_in_use().finish();
     XSync(glXGetCurrentDisplay(), False);
 }
 

@@ -31,13 +31,12 @@ std::vector<std::pair<std::string, std::string>> api_environment(TestApi api, co
     return {};
 }
 
+// The table's first API is the default, which needs no option.
 std::vector<std::string> api_arguments(TestApi api)
 {
-    switch (api) {
-    case TestApi::opengl: return {};
-    case TestApi::vulkan: return {"--api", "vulkan"};
-    }
-    return {};
+    if (api == kDesktopApis.front().api)
+        return {};
+    return {"--api", std::string(desktop_api(api).name)};
 }
 
 std::string validation_messages(const std::string &dir)
@@ -48,7 +47,13 @@ std::string validation_messages(const std::string &dir)
     return text.str();
 }
 
-std::string api_name(const testing::TestParamInfo<TestApi> &info)
+std::string api_name(const testing::TestParamInfo<TestApi> &info) { return std::string(desktop_api(info.param).name); }
+
+std::vector<TestApi> test_apis()
 {
-    return info.param == TestApi::vulkan ? "vulkan" : "opengl";
+    std::vector<TestApi> apis;
+    for (const DesktopApiRow &row : kDesktopApis)
+        if (row.renderer && (ONDALIX_TEST_VULKAN || row.on_windows))
+            apis.push_back(row.api);
+    return apis;
 }

@@ -3,6 +3,7 @@
 // their synchronisation checks, any message of which fails the test.
 #pragma once
 
+#include "desktop/platform/apis.h"
 #include "tests/desktop/support/shell.h"
 #include "tests/desktop/support/x_session.h"
 
@@ -13,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-enum class TestApi { opengl, vulkan };
-inline void PrintTo(TestApi api, std::ostream *os) { *os << (api == TestApi::vulkan ? "vulkan" : "opengl"); }
+// The APIs are the rows of the table of the desktop's APIs.
+using TestApi = DesktopApi;
+inline void PrintTo(TestApi api, std::ostream *os) { *os << desktop_api(api).name; }
 
 // Lavapipe, Mesa's software Vulkan driver: the loader also finds drivers for
 // hardware this machine lacks.
@@ -46,14 +48,14 @@ class OnEachApi : public testing::TestWithParam<TestApi>
     TempDir dir_;
 };
 
-// "opengl", "vulkan": the cases' names.
+// "opengl", "vulkan": the cases' names, as --api takes them.
 std::string api_name(const testing::TestParamInfo<TestApi> &info);
 
+// The APIs of the program under test, in the table's order: every API this
+// build has a renderer for, or where ONDALIX_TEST_VULKAN is 0 (the Windows
+// program under wine) those the Windows build has.
+std::vector<TestApi> test_apis();
+
 // Every test of `suite` (a class derived from OnEachApi) on each API the
-// program under test has: the Windows one draws with OpenGL alone.
-#if ONDALIX_TEST_VULKAN
-#define ONDALIX_TEST_APIS testing::Values(TestApi::opengl, TestApi::vulkan)
-#else
-#define ONDALIX_TEST_APIS testing::Values(TestApi::opengl)
-#endif
-#define ONDALIX_ON_EACH_API(suite) INSTANTIATE_TEST_SUITE_P(, suite, ONDALIX_TEST_APIS, api_name)
+// program under test has.
+#define ONDALIX_ON_EACH_API(suite) INSTANTIATE_TEST_SUITE_P(, suite, testing::ValuesIn(test_apis()), api_name)
