@@ -6,6 +6,7 @@
 #include "core/frame.h"
 #include "core/png_decode.h"
 #include "core/ripple_params.h"
+#include "desktop/renderer/vulkan/frame_uniforms.h"
 #include "desktop/renderer/vulkan/renderer.h"
 
 #include <vulkan/vulkan.h>
@@ -36,18 +37,6 @@ enum Binding : uint32_t {
     field_storage = 7,
 };
 constexpr uint32_t kBindings = 8;
-
-// std140 of shaders/frame.glsl's FrameUniforms.
-struct FrameUniforms {
-    RippleParams ripple;
-    std::array<float, 16> field_projection;
-    std::array<std::array<float, 16>, 3> ring_mvp;
-    std::array<float, 16> window_projection, mesh_modelview, mesh_mvp;
-    std::array<float, 4> fog_color;
-    std::array<std::array<float, 4>, 4> preview;
-    float fog_start, fog_end;
-    std::array<float, 2> pad;
-};
 
 struct PushConstants {
     int32_t ring = 0, glyph_high = 0;
@@ -111,7 +100,6 @@ struct Swapchain {
     VkExtent2D extent{};
     std::vector<VkImage> images;
     std::vector<VkImageView> views;
-    std::vector<VkFramebuffer> framebuffers;
     // One a swapchain image: the image's rendering is done, it may be presented.
     std::vector<VkSemaphore> rendered;
     Image colour, depth; // the 4-sample attachments resolved into the image
@@ -146,12 +134,6 @@ struct VulkanState {
     std::array<uint32_t, 3> torus_first{}, torus_count{};
     std::array<int32_t, 3> torus_base{};
 
-    VkRenderPass field_pass = VK_NULL_HANDLE, ring_pass = VK_NULL_HANDLE, feedback_pass = VK_NULL_HANDLE,
-                 window_pass = VK_NULL_HANDLE;
-    // The passes drawn alone: the preview's clear, and the passes after it; made at the first.
-    VkRenderPass window_clear_pass = VK_NULL_HANDLE, window_load_pass = VK_NULL_HANDLE;
-    VkFramebuffer field_framebuffer = VK_NULL_HANDLE, ring_framebuffer = VK_NULL_HANDLE,
-                  feedback_framebuffer = VK_NULL_HANDLE;
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
     VkDescriptorPool descriptor_pool = VK_NULL_HANDLE;
     VkPipelineLayout layout = VK_NULL_HANDLE;
@@ -233,7 +215,6 @@ bool make_objects_for_field(std::string &why);
 // The window pass's pipelines, which depend on the swapchain's format only.
 bool make_window_pipelines(std::string &why);
 void destroy_objects();
-VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store);
 
 // record.cpp: one frame's commands into the slot's command buffer, begun.
 void record_frame(Slot &slot, const FramePlan &plan, uint32_t image, bool timed);

@@ -536,19 +536,6 @@ bool make_swapchain(std::string &why)
         if (!vk_ok(vkCreateImageView(vk.device, &view, nullptr, &v), "vkCreateImageView"))
             break;
         s.views.push_back(v);
-        const std::array<VkImageView, 3> attachments = {s.colour.view, s.depth.view, v};
-        VkFramebufferCreateInfo fb{};
-        fb.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-        fb.renderPass = vk.window_pass;
-        fb.attachmentCount = static_cast<uint32_t>(attachments.size());
-        fb.pAttachments = attachments.data();
-        fb.width = extent.width;
-        fb.height = extent.height;
-        fb.layers = 1;
-        VkFramebuffer f = VK_NULL_HANDLE;
-        if (!vk_ok(vkCreateFramebuffer(vk.device, &fb, nullptr, &f), "vkCreateFramebuffer"))
-            break;
-        s.framebuffers.push_back(f);
         VkSemaphoreCreateInfo sem{};
         sem.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
         VkSemaphore rendered = VK_NULL_HANDLE;
@@ -569,8 +556,6 @@ void destroy_swapchain()
     Swapchain &s = vk.swapchain;
     if (vk.device == VK_NULL_HANDLE)
         return;
-    for (VkFramebuffer f : s.framebuffers)
-        vkDestroyFramebuffer(vk.device, f, nullptr);
     for (VkImageView v : s.views)
         vkDestroyImageView(vk.device, v, nullptr);
     for (VkSemaphore sem : s.rendered)

@@ -1,10 +1,11 @@
 // Writes the core's shared GLSL texts into the folder given, one file each, for
 // the Vulkan shaders to include. Their `uniform` lines are left out: Vulkan's
 // GLSL takes no loose uniforms, and the shaders declare the same names in
-// their uniform block and with their bindings.
+// their uniform block (frame_members.glsl, written here) and with their bindings.
 #include "core/ripple_glsl.h"
 #include "core/ripple_params.h"
 #include "core/scene.h"
+#include "desktop/renderer/vulkan/frame_uniforms.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,17 +37,10 @@ int main(int argc, char **argv)
     const std::string folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    // The ripple parameters as members of the shaders' uniform block, in
-    // RippleParams' order, whose layout std140 shares.
-    struct Text {
-        std::string text;
-        constexpr void put(const char *s) { text += s; }
-    } members;
-    write_ripple_uniforms_glsl(members);
-    std::string block;
-    for (std::istringstream in(members.text); std::getline(in, members.text);)
-        block += "    " + members.text.substr(members.text.rfind("uniform ", 0) == 0 ? 8 : 0) + "\n";
-    std::ofstream(folder + "/ripple_members.glsl") << block;
+    // The frame's uniform block's members, as its rows give them.
+    StringText members;
+    write_frame_uniforms_glsl(members);
+    std::ofstream(folder + "/frame_members.glsl") << members.text;
     const bool ok = write_text(folder + "/ripple.glsl", ripple_glsl) &&
                     write_text(folder + "/ring_stamp.glsl", ring_stamp_glsl) &&
                     write_text(folder + "/field_point.glsl", field_point_glsl);

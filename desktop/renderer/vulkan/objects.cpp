@@ -1,6 +1,6 @@
 // Every object of the field and the window, made once for the field's size:
 // the float target, the vertex buffer the mesh binds, the textures the ripple
-// program samples, the render passes, the pipelines and the frames' slots.
+// program samples, the pipelines and the frames' slots.
 #include "core/anglemap.h"
 #include "core/font8x13.h"
 #include "core/geometry.h"
@@ -182,150 +182,6 @@ VkSampler make_sampler(VkFilter filter)
     return s;
 }
 
-VkAttachmentDescription attachment(VkFormat format, VkSampleCountFlagBits samples, VkAttachmentLoadOp load,
-                                   VkAttachmentStoreOp store, VkImageLayout initial, VkImageLayout final)
-{
-    VkAttachmentDescription a{};
-    a.format = format;
-    a.samples = samples;
-    a.loadOp = load;
-    a.storeOp = store;
-    a.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-    a.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-    a.initialLayout = initial;
-    a.finalLayout = final;
-    return a;
-}
-
-constexpr VkPipelineStageFlags kFragmentTests =
-    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
-constexpr VkAccessFlags kDepthAccess =
-    VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-
-VkRenderPass make_render_pass(std::span<const VkAttachmentDescription> attachments, const VkAttachmentReference *colour,
-                              const VkAttachmentReference *depth, const VkAttachmentReference *resolve,
-                              std::span<const VkSubpassDependency> dependencies)
-{
-    VkSubpassDescription subpass{};
-    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    subpass.colorAttachmentCount = colour ? 1 : 0;
-    subpass.pColorAttachments = colour;
-    subpass.pResolveAttachments = resolve;
-    subpass.pDepthStencilAttachment = depth;
-    VkRenderPassCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
-    info.attachmentCount = static_cast<uint32_t>(attachments.size());
-    info.pAttachments = attachments.data();
-    info.subpassCount = 1;
-    info.pSubpasses = &subpass;
-    info.dependencyCount = static_cast<uint32_t>(dependencies.size());
-    info.pDependencies = dependencies.data();
-    VkRenderPass pass = VK_NULL_HANDLE;
-    if (!failed())
-        vk_ok(vkCreateRenderPass(vk.device, &info, nullptr, &pass), "vkCreateRenderPass");
-    return pass;
-}
-
-VkSubpassDependency dependency(uint32_t src, uint32_t dst, VkPipelineStageFlags src_stages, VkAccessFlags src_access,
-                               VkPipelineStageFlags dst_stages, VkAccessFlags dst_access)
-{
-    return {src, dst, src_stages, dst_stages, src_access, dst_access, 0};
-}
-
-void make_render_passes()
-{
-    // The field: ripples and rings into the float target, which the frame's own
-    // barriers bring into and out of COLOR_ATTACHMENT_OPTIMAL; a depth buffer
-    // of its own for the rings, whose last frame's writes come first.
-    {
-        // The depth first: the one clear value is its.
-        const std::array<VkAttachmentDescription, 2> a = {
-            attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR,
-                       VK_ATTACHMENT_STORE_OP_DONT_CARE, VK_IMAGE_LAYOUT_UNDEFINED,
-                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
-            attachment(kFieldFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)};
-        const VkAttachmentReference colour{1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        const VkAttachmentReference depth{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-        const std::array<VkSubpassDependency, 1> d = {dependency(VK_SUBPASS_EXTERNAL, 0, kFragmentTests,
-                                                                 VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
-                                                                 kFragmentTests, kDepthAccess)};
-        vk.field_pass = make_render_pass(a, &colour, &depth, nullptr, d);
-    }
-    // The rings' nearest depth alone, for compute and feedback, read by their
-    // shaders after; the frame before's reads come first.
-    {
-        const std::array<VkAttachmentDescription, 1> a = {
-            attachment(kDepthFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
-                       VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)};
-        const VkAttachmentReference depth{0, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-        const VkPipelineStageFlags readers = VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
-        const std::array<VkSubpassDependency, 2> d = {
-            dependency(VK_SUBPASS_EXTERNAL, 0, readers, 0, kFragmentTests, kDepthAccess),
-            dependency(0, VK_SUBPASS_EXTERNAL, kFragmentTests, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, readers,
-                       VK_ACCESS_SHADER_READ_BIT)};
-        vk.ring_pass = make_render_pass(a, nullptr, &depth, nullptr, d);
-    }
-    // feedback draws with nothing rasterised: a pass without attachments.
-    vk.feedback_pass = make_render_pass({}, nullptr, nullptr, nullptr, {});
-    vk.window_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_DONT_CARE);
-}
-
-} // namespace
-
-// The window: 4 samples of colour and depth, resolved into the swapchain's
-// image. A frame clears them and keeps nothing of them; the passes drawn
-// alone keep them from the preview's clear to the text. The attachments are
-// shared by the frames in flight, so the frame before's writes come first; a
-// picture of the window copies the image after.
-VkRenderPass make_window_pass(VkAttachmentLoadOp load, VkAttachmentStoreOp store)
-{
-    {
-        const bool clear = load != VK_ATTACHMENT_LOAD_OP_LOAD;
-        const std::array<VkAttachmentDescription, 3> a = {
-            attachment(vk.surface_format.format, kWindowSamples, load, store,
-                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                       VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL),
-            attachment(kDepthFormat, kWindowSamples, load, store,
-                       clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
-                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL),
-            attachment(vk.surface_format.format, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_DONT_CARE,
-                       VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)};
-        const VkAttachmentReference colour{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-        const VkAttachmentReference resolve{2, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
-        const VkPipelineStageFlags stages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | kFragmentTests;
-        const std::array<VkSubpassDependency, 2> d = {
-            dependency(VK_SUBPASS_EXTERNAL, 0, stages,
-                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, stages,
-                       VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | kDepthAccess),
-            dependency(0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                       VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                       VK_ACCESS_TRANSFER_READ_BIT)};
-        return make_render_pass(a, &colour, &depth, &resolve, d);
-    }
-}
-
-namespace
-{
-
-VkFramebuffer framebuffer(VkRenderPass pass, std::span<const VkImageView> views, uint32_t w, uint32_t h)
-{
-    VkFramebufferCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    info.renderPass = pass;
-    info.attachmentCount = static_cast<uint32_t>(views.size());
-    info.pAttachments = views.data();
-    info.width = w;
-    info.height = h;
-    info.layers = 1;
-    VkFramebuffer f = VK_NULL_HANDLE;
-    if (!failed())
-        vk_ok(vkCreateFramebuffer(vk.device, &info, nullptr, &f), "vkCreateFramebuffer");
-    return f;
-}
-
 VkShaderModule module(Shader s)
 {
     const Spirv code = shader_spirv(s);
@@ -343,7 +199,8 @@ VkShaderModule module(Shader s)
 struct PipelineKind {
     Shader vertex;
     const Shader *fragment; // none: depth only, or nothing rasterised
-    VkRenderPass pass;
+    // The formats of the rendering it draws in: none for a colour or depth it has not.
+    VkFormat colour_format = VK_FORMAT_UNDEFINED, depth_format = VK_FORMAT_UNDEFINED;
     VkPrimitiveTopology topology;
     uint32_t stride = 0; // one vertex attribute of this many bytes, or none
     VkFormat format = VK_FORMAT_UNDEFINED;
@@ -427,7 +284,12 @@ VkPipeline make_pipeline(const PipelineKind &k)
     info.pColorBlendState = &colour;
     info.pDynamicState = &dynamic;
     info.layout = vk.layout;
-    info.renderPass = k.pass;
+    VkPipelineRenderingCreateInfo rendering{};
+    rendering.sType = VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO;
+    rendering.colorAttachmentCount = k.colour_format != VK_FORMAT_UNDEFINED ? 1 : 0;
+    rendering.pColorAttachmentFormats = &k.colour_format;
+    rendering.depthAttachmentFormat = k.depth_format;
+    info.pNext = &rendering;
     VkPipeline p = VK_NULL_HANDLE;
     if (!failed())
         vk_ok(vkCreateGraphicsPipelines(vk.device, VK_NULL_HANDLE, 1, &info, nullptr, &p), "vkCreateGraphicsPipelines");
@@ -485,11 +347,13 @@ void make_field_pipelines()
     const Shader ripple_frag = Shader::ripple_frag, rings_frag = Shader::rings_frag;
     vk.ripple = make_pipeline({.vertex = Shader::ripple_vert,
                                .fragment = &ripple_frag,
-                               .pass = vk.field_pass,
+                               .colour_format = kFieldFormat,
+                               .depth_format = kDepthFormat,
                                .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP});
     vk.rings = make_pipeline({.vertex = Shader::rings_vert,
                               .fragment = &rings_frag,
-                              .pass = vk.field_pass,
+                              .colour_format = kFieldFormat,
+                              .depth_format = kDepthFormat,
                               .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
                               .stride = 12,
                               .format = VK_FORMAT_R32G32B32_SFLOAT,
@@ -497,7 +361,7 @@ void make_field_pipelines()
                               .mask = VK_COLOR_COMPONENT_B_BIT});
     vk.ring_depth_only = make_pipeline({.vertex = Shader::rings_vert,
                                         .fragment = nullptr,
-                                        .pass = vk.ring_pass,
+                                        .depth_format = kDepthFormat,
                                         .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
                                         .stride = 12,
                                         .format = VK_FORMAT_R32G32B32_SFLOAT,
@@ -506,7 +370,6 @@ void make_field_pipelines()
     if (vk.transform_feedback)
         vk.feedback = make_pipeline({.vertex = Shader::feedback_vert,
                                      .fragment = nullptr,
-                                     .pass = vk.feedback_pass,
                                      .topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
                                      .stride = 8,
                                      .format = VK_FORMAT_R32G32_SFLOAT,
@@ -878,7 +741,6 @@ bool make_objects_for_field(std::string &why)
         why = take_failure();
         return false;
     }
-    make_render_passes();
     make_layouts();
     vk.linear = make_sampler(VK_FILTER_LINEAR);
     vk.nearest = make_sampler(VK_FILTER_NEAREST);
@@ -975,11 +837,6 @@ bool make_objects_for_field(std::string &why)
     vk.glyphs = device_buffer(glyph_bytes.data(), glyph_bytes.size() / 4 * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
     end_upload();
 
-    const std::array<VkImageView, 2> field_views = {vk.field_depth.view, vk.target.view};
-    vk.field_framebuffer = framebuffer(vk.field_pass, field_views, side, side);
-    const std::array<VkImageView, 1> ring_views = {vk.ring_depth.view};
-    vk.ring_framebuffer = framebuffer(vk.ring_pass, ring_views, side, side);
-    vk.feedback_framebuffer = framebuffer(vk.feedback_pass, {}, side, side);
     make_field_pipelines();
     make_slots();
     if (failed()) {
@@ -994,7 +851,8 @@ bool make_window_pipelines(std::string &why)
     const Shader preview_frag = Shader::preview_frag, mesh_frag = Shader::mesh_frag, text_frag = Shader::text_frag;
     const PipelineKind mesh{.vertex = Shader::mesh_vert,
                             .fragment = &mesh_frag,
-                            .pass = vk.window_pass,
+                            .colour_format = vk.surface_format.format,
+                            .depth_format = kDepthFormat,
                             .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
                             .stride = 16,
                             .format = VK_FORMAT_R32G32B32A32_SFLOAT,
@@ -1014,12 +872,14 @@ bool make_window_pipelines(std::string &why)
     vk.fetch_lines = make_pipeline(lines);
     vk.preview = make_pipeline({.vertex = Shader::preview_vert,
                                 .fragment = &preview_frag,
-                                .pass = vk.window_pass,
+                                .colour_format = vk.surface_format.format,
+                                .depth_format = kDepthFormat,
                                 .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP,
                                 .samples = kWindowSamples});
     vk.text = make_pipeline({.vertex = Shader::text_vert,
                              .fragment = &text_frag,
-                             .pass = vk.window_pass,
+                             .colour_format = vk.surface_format.format,
+                             .depth_format = kDepthFormat,
                              .topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP,
                              .stride = sizeof(TextCell),
                              .format = VK_FORMAT_R32G32B32A32_SINT,
@@ -1054,17 +914,6 @@ void destroy_objects()
                           &vk.mesh_lines, &vk.fetch, &vk.fetch_lines, &vk.text}) {
         if (*p)
             vkDestroyPipeline(vk.device, *p, nullptr);
-        *p = VK_NULL_HANDLE;
-    }
-    for (VkFramebuffer *f : {&vk.field_framebuffer, &vk.ring_framebuffer, &vk.feedback_framebuffer}) {
-        if (*f)
-            vkDestroyFramebuffer(vk.device, *f, nullptr);
-        *f = VK_NULL_HANDLE;
-    }
-    for (VkRenderPass *p : {&vk.field_pass, &vk.ring_pass, &vk.feedback_pass, &vk.window_pass, &vk.window_clear_pass,
-                            &vk.window_load_pass}) {
-        if (*p)
-            vkDestroyRenderPass(vk.device, *p, nullptr);
         *p = VK_NULL_HANDLE;
     }
     if (vk.descriptor_pool)

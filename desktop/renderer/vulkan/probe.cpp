@@ -104,30 +104,16 @@ bool probe_holds_field() { return hold_field; }
 void probe_reading(TimedPass pass, const PassReading &reading) { readings.push_back({pass, reading}); }
 bool probe_validates() { return static_cast<bool>(on_validation); }
 
-// Best practices' warnings that stand, each for its reason, and those a
-// caller says stand for a while.
+// Best practices' warnings that stand, each for its reason.
 const std::array<const char *, 1> kStanding = {
     // Transform feedback is meant for layers that emulate other APIs; it is
     // what the feedback way is made of.
     "UNASSIGNED-BestPractices-vkCreateDevice-specialuse-extension",
 };
-std::vector<std::string> standing_now;
-
-void probe_standing_warning(const char *name, bool on)
-{
-    if (on)
-        standing_now.push_back(name);
-    else
-        std::erase(standing_now, std::string(name));
-}
-
 void probe_validation_message(const char *message)
 {
     const std::string_view m(message);
     for (const char *name : kStanding)
-        if (m.find(name) != std::string_view::npos)
-            return;
-    for (const std::string &name : standing_now)
         if (m.find(name) != std::string_view::npos)
             return;
     if (on_validation)

@@ -15,12 +15,7 @@ struct VulkanAccess {
     unsigned long long then = 0;   // a barrier's second scope
 };
 
-// Best practices' warning on 4-sample attachments loaded or stored.
-constexpr const char *kStoredSamplesWarning = "UNASSIGNED-BestPractices-vkCreateRenderPass-image-requires-memory";
-
 #if ONDALIX_VULKAN_PROBE
-// While on, the layer's warnings of that name are not the tests' concern.
-void probe_standing_warning(const char *name, bool on);
 void probe_frame_begins();
 void probe_access(VulkanAccess::Kind kind, const char *object, unsigned long long stages, unsigned long long then);
 bool probe_skips_frame_barrier();
@@ -30,7 +25,6 @@ bool probe_validates();
 void probe_validation_message(const char *message);
 bool probe_withholds(const char *row);
 #else
-inline void probe_standing_warning(const char *, bool) {}
 inline void probe_frame_begins() {}
 inline void probe_access(VulkanAccess::Kind, const char *, unsigned long long, unsigned long long) {}
 constexpr bool probe_skips_frame_barrier() { return false; }

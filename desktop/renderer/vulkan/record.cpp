@@ -23,8 +23,8 @@ void log_access(VulkanAccess::Kind kind, const char *object, VkPipelineStageFlag
     probe_access(kind, object, stages, then);
 }
 
-constexpr VkPipelineStageFlags kFragmentTests =
-    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+constexpr VkPipelineStageFlags2 kFragmentTests =
+    VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT;
 
 VkPipelineStageFlags feedback_stage()
 {
@@ -111,6 +111,40 @@ void set_view(VkCommandBuffer c, uint32_t w, uint32_t h, bool flipped)
     vkCmdSetScissor(c, 0, 1, &scissor);
 }
 
+VkRenderingAttachmentInfo attachment(VkImageView view, VkImageLayout layout, VkAttachmentLoadOp load,
+                                     VkAttachmentStoreOp store, VkClearValue clear = {})
+{
+    VkRenderingAttachmentInfo a{};
+    a.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
+    a.imageView = view;
+    a.imageLayout = layout;
+    a.loadOp = load;
+    a.storeOp = store;
+    a.clearValue = clear;
+    return a;
+}
+
+// Dynamic rendering into `area` at the origin: a colour attachment or none, a depth or none.
+void begin_rendering(VkCommandBuffer c, VkExtent2D area, const VkRenderingAttachmentInfo *colour,
+                     const VkRenderingAttachmentInfo *depth)
+{
+    VkRenderingInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+    info.renderArea = {{0, 0}, area};
+    info.layerCount = 1;
+    info.colorAttachmentCount = colour ? 1 : 0;
+    info.pColorAttachments = colour;
+    info.pDepthAttachment = depth;
+    vkCmdBeginRendering(c, &info);
+}
+
+VkClearValue far_depth()
+{
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
+    return clear;
+}
+
 void push(VkCommandBuffer c, const PushConstants &p)
 {
     vkCmdPushConstants(c, vk.layout,
@@ -136,22 +170,24 @@ void draw_rings(VkCommandBuffer c, VkPipeline pipeline)
 void draw_target(VkCommandBuffer c, const FieldPlan &field)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clear{};
-    clear.depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.field_pass;
-    begin.framebuffer = vk.field_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 1;
-    begin.pClearValues = &clear;
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // The rings' depth of its own, cleared after the frame before's tests.
+    const std::array<VkImageMemoryBarrier2, 1> depth_barrier = {
+        image_barrier(vk.field_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, 0,
+                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT)};
+    barrier(c, kFragmentTests, kFragmentTests, {}, depth_barrier);
+    const VkRenderingAttachmentInfo colour = attachment(vk.target.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                                                        VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_ATTACHMENT_STORE_OP_STORE);
+    const VkRenderingAttachmentInfo depth =
+        attachment(vk.field_depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                   VK_ATTACHMENT_STORE_OP_DONT_CARE, far_depth());
+    begin_rendering(c, {n, n}, &colour, &depth);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.ripple);
     vkCmdDraw(c, 4, 1, 0, 0);
     if (field.rings)
         draw_rings(c, vk.rings);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::write, "target", VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
 }
 
@@ -159,23 +195,26 @@ void draw_target(VkCommandBuffer c, const FieldPlan &field)
 void draw_ring_depth(VkCommandBuffer c)
 {
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkClearValue clear{};
-    clear.depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.ring_pass;
-    begin.framebuffer = vk.ring_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    begin.clearValueCount = 1;
-    begin.pClearValues = &clear;
-    // The pass's dependency from outside: the frame before's reads come first.
-    log_access(VulkanAccess::barrier, "ring depth",
-               VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kFragmentTests);
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // The frame before's reads come first; its old depths are not kept.
+    const VkPipelineStageFlags2 readers =
+        VK_PIPELINE_STAGE_2_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_2_COMPUTE_SHADER_BIT;
+    std::array<VkImageMemoryBarrier2, 1> b = {
+        image_barrier(vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, 0, 0, 0,
+                      VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT)};
+    barrier(c, readers, kFragmentTests, {}, b);
+    const VkRenderingAttachmentInfo depth =
+        attachment(vk.ring_depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, VK_ATTACHMENT_LOAD_OP_CLEAR,
+                   VK_ATTACHMENT_STORE_OP_STORE, far_depth());
+    begin_rendering(c, {n, n}, nullptr, &depth);
     set_view(c, n, n, false);
     draw_rings(c, vk.ring_depth_only);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::write, "ring depth", VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
+    b[0] = image_barrier(vk.ring_depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, 0,
+                         VK_ACCESS_2_SHADER_READ_BIT);
+    barrier(c, kFragmentTests, readers, {}, b);
 }
 
 // The target's texels, row 0 first, into the vertex buffer: the readback.
@@ -291,12 +330,8 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     if (field.rings)
         draw_ring_depth(c);
     const uint32_t n = static_cast<uint32_t>(vk.n);
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    begin.renderPass = vk.feedback_pass;
-    begin.framebuffer = vk.feedback_framebuffer;
-    begin.renderArea = {{0, 0}, {n, n}};
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    // Nothing rasterised: a rendering without attachments.
+    begin_rendering(c, {n, n}, nullptr, nullptr);
     set_view(c, n, n, false);
     vkCmdBindPipeline(c, VK_PIPELINE_BIND_POINT_GRAPHICS, vk.feedback);
     const VkDeviceSize offset = 0, size = vk.vbo.size;
@@ -305,7 +340,7 @@ void field_feedback(VkCommandBuffer c, const FieldPlan &field)
     vk.begin_feedback(c, 0, 0, nullptr, nullptr);
     vkCmdDraw(c, n * n, 1, 0, 0);
     vk.end_feedback(c, 0, 0, nullptr, nullptr);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
     log_access(VulkanAccess::read, "ring depth", VK_PIPELINE_STAGE_VERTEX_SHADER_BIT);
     log_access(VulkanAccess::write, "vbo", VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT);
     after_vbo_write(c, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT, VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT);
@@ -374,19 +409,42 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
                  const FramePass *only)
 {
     const VkExtent2D extent = vk.swapchain.extent;
-    VkClearValue clears[2]{};
-    clears[0].color = {{plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    // A pass drawn alone after the preview draws over what is there.
+    const Swapchain &sc = vk.swapchain;
+    // A frame and the preview drawn alone clear the 4-sample attachments; the
+    // passes drawn alone after the preview draw over what it left, and so all
+    // passes drawn alone keep them. Each waits for the writes before it to
+    // them (the frame before's, or the pass before's); the swapchain's image
+    // is written whole by the resolve.
     const bool loads = only && *only != FramePass::preview;
-    begin.renderPass = !only ? vk.window_pass : loads ? vk.window_load_pass : vk.window_clear_pass;
-    begin.framebuffer = vk.swapchain.framebuffers[image];
-    begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = loads ? 0 : 2;
-    begin.pClearValues = clears;
-    vkCmdBeginRenderPass(c, &begin, VK_SUBPASS_CONTENTS_INLINE);
+    const bool keeps = only != nullptr;
+    const VkImageLayout old_layout = loads ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageLayout old_depth = loads ? VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkAccessFlags2 colour_access = VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT;
+    const VkAccessFlags2 depth_access =
+        VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    const std::array<VkImageMemoryBarrier2, 3> before = {
+        image_barrier(sc.colour.image, VK_IMAGE_ASPECT_COLOR_BIT, old_layout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, colour_access),
+        image_barrier(sc.depth.image, VK_IMAGE_ASPECT_DEPTH_BIT, old_depth, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL,
+                      kFragmentTests, VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, kFragmentTests, depth_access),
+        image_barrier(sc.images[image], VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT),
+    };
+    pipeline_barrier(c, {}, {}, before);
+    VkClearValue clear{};
+    clear.color = {{plan.clear_color[0], plan.clear_color[1], plan.clear_color[2], plan.clear_color[3]}};
+    const VkAttachmentLoadOp load = loads ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
+    const VkAttachmentStoreOp store = keeps ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    VkRenderingAttachmentInfo colour =
+        attachment(sc.colour.view, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, load, store, clear);
+    colour.resolveMode = VK_RESOLVE_MODE_AVERAGE_BIT;
+    colour.resolveImageView = sc.views[image];
+    colour.resolveImageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    const VkRenderingAttachmentInfo depth =
+        attachment(sc.depth.view, VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL, load, store, far_depth());
+    begin_rendering(c, extent, &colour, &depth);
     // The drawing buffer is the plan's, within the image the swapchain holds.
     set_view(c, std::min(static_cast<uint32_t>(std::max(plan.buffer_wide, 1)), extent.width),
              std::min(static_cast<uint32_t>(std::max(plan.buffer_high, 1)), extent.height), true);
@@ -399,7 +457,13 @@ void window_pass(VkCommandBuffer c, const FramePlan &plan, const Slot &slot, uin
     }
     if (!only || *only == FramePass::text)
         draw_text(c, plan, slot);
-    vkCmdEndRenderPass(c);
+    vkCmdEndRendering(c);
+    // Shown next, or copied for a picture of the window (whose barrier waits for the same stage).
+    const std::array<VkImageMemoryBarrier2, 1> after = {image_barrier(
+        sc.images[image], VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+        VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+        VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_NONE)};
+    pipeline_barrier(c, {}, {}, after);
 }
 
 // The plan's text as one cell a character, the cell's bottom kGlyphDescent

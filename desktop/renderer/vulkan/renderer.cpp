@@ -298,26 +298,12 @@ void tell_failure()
     told = line;
 }
 
-// The window's passes drawn alone keep the 4-sample attachments from one to
-// the next, as best practices would not have them: the bench, the contract's
-// cases and the few check frames of the times draw them, a frame never.
-bool make_alone_passes()
-{
-    if (vk.window_load_pass != VK_NULL_HANDLE)
-        return true;
-    probe_standing_warning(kStoredSamplesWarning, true);
-    vk.window_clear_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE);
-    vk.window_load_pass = make_window_pass(VK_ATTACHMENT_LOAD_OP_LOAD, VK_ATTACHMENT_STORE_OP_STORE);
-    probe_standing_warning(kStoredSamplesWarning, false);
-    return !failed();
-}
-
 // A check frame: each pass submitted alone and waited for, the timed ones
 // between two waits, for the core to hold their timestamps to.
 void checked_frame(Slot &slot, std::size_t at, const FramePlan &plan)
 {
     SlotStamps &stamps = slot_stamps[at];
-    if (!make_alone_passes() || !wait_slots())
+    if (!wait_slots())
         return;
     for (const FramePass pass : {FramePass::field, FramePass::preview, FramePass::mesh, FramePass::text}) {
         const bool last = pass == FramePass::text;
@@ -375,8 +361,6 @@ void draw_frame_of(const FramePlan &plan)
 // image of the frame until its present, over what the passes before left.
 void draw_pass_of(FramePass pass, const FramePlan &plan)
 {
-    if (pass != FramePass::field && !make_alone_passes())
-        return;
     if (pass != FramePass::field && !ready_swapchain())
         return;
     if (vk.lost || vk.device == VK_NULL_HANDLE)

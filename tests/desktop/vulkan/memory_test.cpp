@@ -112,6 +112,9 @@ TEST_P(Memory, StaysFlatOverManyFrames)
     const VertexPath p = std::get<1>(GetParam());
     const Load &load = kLoads[std::get<2>(GetParam())];
     vulkan_startup_output(); // the Vulkan renderer's objects, and so its ways
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's quarantine holds freed memory; its leak check stands in";
+#endif
     if (!(api.renderer.runnable_paths() & path_bit(p)))
         GTEST_SKIP() << api.name << " does not run " << vertex_path_name(p);
     ASSERT_TRUE(prepare(api.renderer, p));

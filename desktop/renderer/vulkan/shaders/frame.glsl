@@ -4,17 +4,9 @@
 
 layout(std140, set = 0, binding = 0) uniform FrameUniforms
 {
-    // RippleParams as uploaded: `rings`, a float of 0 or 1, reads as a bool.
-#include "ripple_members.glsl"
-    mat4 field_projection;
-    mat4 ring_mvp[3];
-    mat4 window_projection;
-    mat4 mesh_modelview;
-    mat4 mesh_mvp; // the projection times the modelview, as the GL's fixed function multiplies them
-    vec4 fog_color;
-    vec4 preview[4]; // x, y, s, t of each corner
-    float fog_start;
-    float fog_end;
+    // As frame_uniforms.h describes them; the plan's matrices in mesh_mvp
+    // multiplied as the GL's fixed function multiplies them.
+#include "frame_members.glsl"
 };
 
 layout(set = 0, binding = 1) uniform sampler2D unit0;     // the logo
