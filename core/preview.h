@@ -23,6 +23,11 @@ constexpr double kLayoutGap = 10.0;
 // The Controls button's band along the page's bottom edge, in CSS pixels: the
 // button with its margin below and a gap above (web/shell.html places it).
 constexpr double kPageButtonBand = 48.0;
+// The Controls panel's least height, in CSS pixels, where it opens across the
+// screen between the mesh and the button's band on a portrait screen: the
+// mesh keeps clear of it where it can (core/projection.h), and web/shell.html
+// opens the panel there only with this much room.
+constexpr double kPagePanelLeast = 120.0;
 // The button's column along the right edge within that band, in CSS pixels: its
 // label in the browser's 13-pixel sans-serif with its padding and border, its
 // margin, and a little more for another browser's font. The status line's rows

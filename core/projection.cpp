@@ -15,6 +15,8 @@ namespace
 constexpr double kPi = 3.141592653589793;
 // The grid is fitted with this much room to spare.
 constexpr double kFitMargin = 1.05;
+// The least part of the screen's width the grid spans above the Controls panel's band.
+constexpr double kGridLeastWidth = 0.5;
 
 // How far the flat grid's corners lie off the view's axis, as tangents of the
 // angles from the eye, over every tilt the arrow keys reach.
@@ -62,14 +64,25 @@ MeshView mesh_view(int w, int h, ScreenLayout layout)
 
     const GridSpread g = grid_spread();
     const double aspect = perspective_aspect(w, h);
-    // tan(fovy / 2): never narrower than the window's; the grid as wide as the
-    // screen at most; its depth between the limit and the bottom edge.
-    double t = std::tan(kFieldOfView * kPi / 360.0);
-    t = std::max(t, kFitMargin * g.side / aspect);
-    t = std::max(t, kFitMargin * g.down);
-    t = std::max(t, kFitMargin * (g.down + g.up) / (1.0 + limit));
-    const double middle = std::min(0.0, limit - kFitMargin * g.up / t);
-    return {std::atan(t) * 360.0 / kPi, middle};
+    // tan(fovy / 2) for the grid between the limit and `floor`, and its middle:
+    // never narrower than the window's; the grid as wide as the screen at most.
+    const auto fit = [&](double floor) {
+        double t = std::tan(kFieldOfView * kPi / 360.0);
+        t = std::max(t, kFitMargin * g.side / aspect);
+        t = std::max(t, kFitMargin * g.down / -floor);
+        t = std::max(t, kFitMargin * (g.down + g.up) / (limit - floor));
+        return MeshView{std::atan(t) * 360.0 / kPi, std::min(0.0, limit - kFitMargin * g.up / t)};
+    };
+    // Above the Controls panel's band, kLayoutGap clear of it, so that the open
+    // panel leaves the whole grid in view; where that would leave the grid half
+    // the screen's width or less, the grid takes the room down to the bottom edge.
+    const double band = 2.0 * (kPageButtonBand + kPagePanelLeast + kLayoutGap) / h - 1.0;
+    if (band < 0.0 && band < limit) {
+        const MeshView above = fit(band);
+        if (g.side / (std::tan(above.fovy * kPi / 360.0) * aspect) > kGridLeastWidth)
+            return above;
+    }
+    return fit(-1.0);
 }
 
 double mesh_floor(int w, int h, ScreenLayout layout)

@@ -19,7 +19,11 @@ struct MeshView {
 // middle of the screen. The page's rules on a portrait screen: the middle moved
 // down until the flat grid clears the preview, and the field of view widened
 // until the grid, at every tilt the arrow keys reach, fits the screen's width
-// and the space below the preview.
+// and the space between the preview and the Controls panel's least band above
+// the button's (kPagePanelLeast over kPageButtonBand, kLayoutGap apart); where
+// the grid would span no more than half the screen's width there, it takes the
+// space down to the bottom edge, and the open panel lies above its button at
+// the right instead.
 MeshView mesh_view(int w, int h, ScreenLayout layout);
 
 // The lowest the flat grid reaches on a screen of w x h, at any tilt the arrow

@@ -172,6 +172,31 @@ TEST(PageLayout, PortraitScreensKeepTheKeyListPreviewAndMeshApart)
     }
 }
 
+// Below the mesh a portrait screen keeps a band for the open Controls panel,
+// its least height above the button's band, where the grid above it still
+// spans more than half the screen's width; a shorter screen gives the grid the
+// room down to the bottom edge, and the panel opens above its button instead.
+TEST(PageLayout, APortraitScreenKeepsTheControlsBandBelowTheMesh)
+{
+    struct Case {
+        int w, h;
+        bool band;
+    };
+    constexpr Case kCases[] = {
+        {390, 844, true},  {393, 852, true},  {360, 800, true},  {412, 915, true},
+        {768, 1024, true}, {375, 667, false}, {360, 740, false}, {600, 800, false},
+    };
+    const double band = kPageButtonBand + kPagePanelLeast + kLayoutGap;
+    for (const Case c : kCases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const double floor = mesh_floor(c.w, c.h, ScreenLayout::page);
+        EXPECT_EQ(floor >= band, c.band) << floor;
+        const Reach r = grid_reach(c.w, c.h);
+        EXPECT_GT(r.right - r.left, 1.0);
+        EXPECT_GE((1.0 - r.top) / 2.0 * c.h, c.h - (preview_place(c.w, c.h, ScreenLayout::page).y - 128));
+    }
+}
+
 TEST(PageLayout, APortraitPhoneMovesThePreviewBelowTheKeyListAndThePointerFollows)
 {
     // 390 x 844: by the window's rules the square (rows 125 to 381, columns 67

@@ -78,10 +78,11 @@ EM_JS(void, add_api_choice, (const char *api, const char *no_webgpu), {
 });
 EM_JS(void, show_slider, (int index, double value), { Module.showSlider(index, value); });
 // Where the preview is, and the lowest row the mesh reaches, in CSS pixels,
-// for the controls to keep off them.
-EM_JS(void, place_controls, (double left, double top, double right, double bottom, double mesh_bottom), {
-    Module.placeControls(left, top, right, bottom, mesh_bottom);
-});
+// for the controls to keep off them, and the least rows of the panel in the
+// band below the mesh, which the mesh keeps clear where it can.
+EM_JS(void, place_controls,
+      (double left, double top, double right, double bottom, double mesh_bottom, double band_least),
+      { Module.placeControls(left, top, right, bottom, mesh_bottom, band_least); });
 EM_JS(int, controls_focused, (), {
     var e = document.activeElement;
     return e && e.closest && e.closest('#controls') ? 1 : 0;
@@ -299,7 +300,7 @@ void reshapeGLUT(int, int)
     const double kx = demo.winwide > 0 ? static_cast<double>(css_wide) / demo.winwide : 1.0;
     const double ky = demo.winhigh > 0 ? static_cast<double>(css_high) / demo.winhigh : 1.0;
     place_controls(c[0].x * kx, (demo.winhigh - c[2].y) * ky, c[2].x * kx, (demo.winhigh - c[0].y) * ky,
-                   (demo.winhigh - mesh_floor(demo.winwide, demo.winhigh, demo.layout)) * ky);
+                   (demo.winhigh - mesh_floor(demo.winwide, demo.winhigh, demo.layout)) * ky, kPagePanelLeast);
 }
 
 // The canvas's size in CSS pixels, and the drawing buffer asked of it at the
