@@ -22,8 +22,9 @@ struct Variant {
 constexpr size_t kVariants = kVertexPaths + 1;
 
 // Prepares the renderer's paths; needs its objects. Returns false with a
-// message when a program the renderer should run does not build. (e)'s worker threads are joined by stop_variants, at the
-// latest when the process exits.
+// message when a program the renderer should run does not build. (e)'s
+// worker threads are joined by stop_variants, at the latest when the process
+// exits.
 bool setup_variants();
 void stop_variants();
 
