@@ -6,20 +6,22 @@
 #include "core/anglemap.h"
 #include "core/grid.h"
 #include "core/png_decode.h"
+#include "core/scene.h"
 #include "core/state.h"
+#include "desktop/platform/apis.h"
 #include "desktop/platform/options.h"
 #include "desktop/platform/program.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/opengl/field.h"
-#include "desktop/renderer/opengl/objects.h"
-#include "desktop/renderer/opengl/shader.h"
+#include "desktop/renderer/opengl/renderer.h"
+#include "tools/bench/gl_inside.h"
 #include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 #include "tools/bench/variants.h"
 #include "tools/bench/vulkan_bench.h"
 
-#include <GL/freeglut.h>
 #include <epoxy/glx.h>
+
+#include <GL/freeglut.h>
 
 #include <atomic>
 #include <cerrno>
@@ -346,31 +348,16 @@ std::vector<uint8_t> read_presented()
 struct StartUp {
     double window_s = 0, init_s = 0, first_frame_s = 0, to_first_s = 0, boot_to_first_s = 0;
     std::array<double, 2> rss_first{};
-    std::vector<double> compile_ms, index_ms, angle_ms, logo_ms, lists_ms;
+    double objects_s = 0;
+    std::vector<double> index_ms, angle_ms, logo_ms;
 };
 
-// The start-up's parts on their own, five times each, after the fact.
+// The core's parts of the start-up on their own, five times each, after the fact.
 void time_start_up_parts(StartUp &s)
 {
     for (int i = 0; i < 5; ++i) {
-        Clock::time_point t = Clock::now();
-        const GLhandleARB vs = load_shader(GL_VERTEX_SHADER_ARB, ripplevs);
-        const GLhandleARB fs = load_shader(GL_FRAGMENT_SHADER_ARB, ripplefs.c_str());
-        const GLhandleARB pr = glCreateProgramObjectARB();
-        glAttachObjectARB(pr, vs);
-        glAttachObjectARB(pr, fs);
-        link_program(pr);
-        const GLhandleARB bfs = load_shader(GL_FRAGMENT_SHADER_ARB, bluefs.c_str());
-        const GLhandleARB bpr = glCreateProgramObjectARB();
-        glAttachObjectARB(bpr, bfs);
-        link_program(bpr);
-        glFinish();
-        s.compile_ms.push_back(seconds_since(t) * 1e3);
-        for (GLhandleARB h : {vs, fs, pr, bfs, bpr})
-            glDeleteObjectARB(h);
-
         std::vector<uint32_t> indices(grid_index_count(demo.fieldsize));
-        t = Clock::now();
+        Clock::time_point t = Clock::now();
         fill_grid_indices(demo.fieldsize, indices);
         s.index_ms.push_back(seconds_since(t) * 1e3);
 
@@ -380,16 +367,8 @@ void time_start_up_parts(StartUp &s)
         s.angle_ms.push_back(seconds_since(t) * 1e3);
 
         t = Clock::now();
-        const DecodedImage img = decode_png("logo.png");
+        const DecodedImage img = decode_png(kLogoFile);
         s.logo_ms.push_back(seconds_since(t) * 1e3);
-
-        // The tori again, into new lists; the program keeps drawing its own.
-        const std::array<GLuint, 3> own = gl2().dlist;
-        t = Clock::now();
-        setup_ring_lists();
-        glFinish();
-        s.lists_ms.push_back(seconds_since(t) * 1e3);
-        gl2().dlist = own;
     }
 }
 
@@ -409,14 +388,28 @@ StartUp start_up(BenchOptions &opt, Clock::time_point t_main, double boot_at_mai
     const int fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0)
         dup2(fd, 1);
+    // The platform's start of the renderer, with the objects' making timed apart.
     const Clock::time_point t_init0 = Clock::now();
-    make_renderer_objects();
+    static const OpenglSurface window{glutSwapBuffers};
+    const Renderer &renderer = *desktop_api(DesktopApi::opengl).renderer;
+    start_renderer_or_exit(renderer, &window);
+    // The objects draw the whole run, so their logo lives as long.
+    static const DecodedImage logo = decode_png(kLogoFile);
+    std::string why;
+    const Clock::time_point t_objects0 = Clock::now();
+    const Answer made = renderer.make_objects(demo.fieldsize, logo, why);
+    renderer.finish();
+    s.objects_s = seconds_since(t_objects0);
     s.init_s = seconds_since(t_init0);
     std::fflush(stdout);
     dup2(saved, 1);
     if (fd >= 0)
         close(fd);
     close(saved);
+    if (made != Answer::yes) {
+        std::printf("%s\n", why.c_str());
+        std::exit(EXIT_FAILURE);
+    }
     register_callbacks();
     const Clock::time_point t_loop0 = Clock::now();
     while (demo.ripple_xlate == 0.0f)
@@ -475,7 +468,6 @@ PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
     update_demo(next);
     std::vector<uint8_t> reference;
     std::vector<float> field, other;
-    const GLsizeiptr bytes = field_bytes(demo.fieldsize);
     for (size_t i = 0; i < variants().size(); ++i) {
         const Variant &v = variants()[i];
         check.field_diff[i].fill(-1.0f);
@@ -486,11 +478,7 @@ PictureCheck check_pictures(const BenchOptions &opt, const Config &cfg)
         draw_kind(i);
         wait_presented();
         if (i == 0 || fills_vbo(v)) {
-            std::vector<float> &into = i == 0 ? field : other;
-            into.resize(static_cast<size_t>(bytes) / sizeof(float));
-            glBindBuffer(GL_ARRAY_BUFFER, gl2().vbo);
-            glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, into.data());
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            read_field_vertices(i == 0 ? field : other);
         }
         if (i != 0 && fills_vbo(v)) {
             check.field_diff[i].fill(0.0f);
@@ -570,7 +558,7 @@ Measured measure(const BenchOptions &opt)
                     const std::array<double, kSplitPasses> &pass = last_split_seconds();
                     for (size_t p = 0; p < kSplitPasses; ++p)
                         m.pass_ms[p].push_back(pass[p] * 1e3);
-                    const double field_ms = (pass[kFieldDraw] + pass[kReadback]) * 1e3;
+                    const double field_ms = pass[kField] * 1e3;
                     m.split_ms.push_back(field_ms);
                     m.split_share.push_back(field_ms / ms[0]);
                 }
@@ -745,15 +733,16 @@ void report_config(const BenchOptions &opt, const Config &cfg, const ConfigFigur
         r.table += row;
     }
     std::snprintf(line, sizeof line,
-                  "  %s %s: height-field pass (render, rings, readback, with a glFinish) "
+                  "  %s %s: field pass (ripples, rings and readback, to a glFinish) "
                   "%.2f ms, %.0f%% of (a)'s frame; (a) - (b) = %.2f ms\n",
                   size, state, median_of(m.split_ms), share * 100.0, med[0] - med[1]);
     r.share_lines += line;
     std::snprintf(line, sizeof line,
                   "    (c)'s field computed on one core alone: %.2f ms; (e)'s on %u threads: %.2f ms\n", f.cpu_one_ms,
-                  cpu_field_threads(), f.cpu_all_ms);
+                  cpu_field_workers(), f.cpu_all_ms);
     r.share_lines += line;
-    std::string own = "    each kind's own part (the field into vbo and tx), timed to a glFinish (median ms):";
+    std::string own = "    each kind's own part (its field pass: the field into vbo and tx), timed to a glFinish "
+                      "(median ms):";
     std::fprintf(r.fields_csv, "%d,%s,%s", demo.fieldsize, size, state);
     for (size_t i = 0; i < kVariants; ++i) {
         if (!variants()[i].own_part)
@@ -768,7 +757,7 @@ void report_config(const BenchOptions &opt, const Config &cfg, const ConfigFigur
     }
     std::fprintf(r.fields_csv, "\n");
     r.share_lines += own + "\n";
-    std::string passes = "    passes of (a), each timed to a glFinish (median ms):";
+    std::string passes = "    passes of (a) and its swap, each timed to a glFinish (median ms):";
     for (size_t p = 0; p < kSplitPasses; ++p) {
         std::snprintf(line, sizeof line, "%s %s %.2f", p ? "," : "", kSplitPassNames[p], median_of(m.pass_ms[p]));
         passes += line;
@@ -846,11 +835,11 @@ int close_report(const BenchOptions &opt, const StartUp &s, Report &r)
     std::printf("\nStart-up, this run: process start to first presented frame %.1f ms (from main %.1f ms):\n"
                 "  window %.1f ms, initGL %.1f ms, first frame %.1f ms (includes the driver's first-draw compiles)\n",
                 s.boot_to_first_s * 1e3, s.to_first_s * 1e3, s.window_s * 1e3, s.init_s * 1e3, s.first_frame_s * 1e3);
-    std::printf("  measured apart (median of 5): shader compile and link of both programs %.2f ms, "
-                "index generation %.3f ms, angle-map generation %.3f ms, logo decode %.2f ms,\n"
-                "  ring display lists %.2f ms\n",
-                median_of(s.compile_ms), median_of(s.index_ms), median_of(s.angle_ms), median_of(s.logo_ms),
-                median_of(s.lists_ms));
+    std::printf("  of initGL, the renderer's objects made as a whole (make_objects: programs, buffers, targets,\n"
+                "  textures, ring lists; to a glFinish) %.2f ms\n"
+                "  measured apart (median of 5): index generation %.3f ms, angle-map generation %.3f ms, "
+                "logo decode %.2f ms\n",
+                s.objects_s * 1e3, median_of(s.index_ms), median_of(s.angle_ms), median_of(s.logo_ms));
     std::printf("  resident set at the first frame %.1f MiB (peak %.1f MiB); at the end %.1f MiB (peak %.1f MiB, "
                 "with the other kinds' objects)\n",
                 s.rss_first[0], s.rss_first[1], rss_end[0], rss_end[1]);
@@ -864,12 +853,12 @@ int close_report(const BenchOptions &opt, const StartUp &s, Report &r)
     char startup[1024];
     std::snprintf(startup, sizeof startup,
                   "step,ms\ngrid,%d\nprocess_start_to_first_frame,%.3f\nmain_to_first_frame,%.3f\nwindow,%.3f\n"
-                  "initGL,%.3f\nfirst_frame,%.3f\nshader_compile_link,%.3f\nindex_generation,%.4f\n"
-                  "anglemap_generation,%.4f\nlogo_decode,%.3f\nring_lists,%.3f\nrss_first_frame_mib,%.1f\n"
+                  "initGL,%.3f\nfirst_frame,%.3f\nmake_objects,%.3f\nindex_generation,%.4f\n"
+                  "anglemap_generation,%.4f\nlogo_decode,%.3f\nrss_first_frame_mib,%.1f\n"
                   "rss_peak_first_frame_mib,%.1f\n",
                   demo.fieldsize, s.boot_to_first_s * 1e3, s.to_first_s * 1e3, s.window_s * 1e3, s.init_s * 1e3,
-                  s.first_frame_s * 1e3, median_of(s.compile_ms), median_of(s.index_ms), median_of(s.angle_ms),
-                  median_of(s.logo_ms), median_of(s.lists_ms), s.rss_first[0], s.rss_first[1]);
+                  s.first_frame_s * 1e3, s.objects_s * 1e3, median_of(s.index_ms), median_of(s.angle_ms),
+                  median_of(s.logo_ms), s.rss_first[0], s.rss_first[1]);
     write_text(opt.out + "/startup.csv", startup);
     write_text(opt.out + "/table.md", r.table);
     if (r.measured == 0) {

@@ -4,7 +4,8 @@
 #   fieldcols:  the kinds, by their place in names, whose own part fields.dat holds
 #   chart.dat:  N, then the median ms of each kind, (a) first and (b) the floor, on
 #               OpenGL, then the same on Vulkan
-#   passes.dat: N, (a)'s median frame ms, then the median ms of its passes timed apart (OpenGL)
+#   passes.dat: N, (a)'s median frame ms, then the median ms of its passes and its swap
+#               timed apart (OpenGL): field, preview, mesh, text, present
 #   fields.dat: N, then the median ms of the own part of each kind of fieldcols, on
 #               OpenGL, then on Vulkan
 # OpenGL's lines are solid, Vulkan's dashed in the same colour.
@@ -59,7 +60,6 @@ set boxwidth 0.7
 set xlabel "N"
 set xtics auto
 total(c) = column(3) + column(4) + column(5) + column(6) + column(7)
-plot dir."/passes.dat" using ($3/total(0)):xtic(1) title "field pass (ripples, rings)" lc rgb "#2060c0", \
-     '' using ($4/total(0)) title "transfer (readback into vbo)" lc rgb "#c03030", \
-     '' using ($6/total(0)) title "mesh" lc rgb "#40a040", \
-     '' using (($5 + $7)/total(0)) title "clear, preview, help and swap" lc rgb "#909090"
+plot dir."/passes.dat" using ($3/total(0)):xtic(1) title "field pass (ripples, rings, readback into vbo)" lc rgb "#2060c0", \
+     '' using ($5/total(0)) title "mesh" lc rgb "#40a040", \
+     '' using (($4 + $6 + $7)/total(0)) title "clear and preview, text, swap" lc rgb "#909090"

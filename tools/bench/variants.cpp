@@ -8,8 +8,7 @@
 #include "core/state.h"
 #include "desktop/platform/apis.h"
 #include "desktop/platform/startup.h"
-#include "desktop/renderer/opengl/field.h"
-#include "desktop/renderer/opengl/vertices.h"
+#include "tools/bench/gl_inside.h"
 #include "tools/bench/present.h"
 #include "tools/bench/stats.h"
 
@@ -91,7 +90,7 @@ bool setup_variants()
     return true;
 }
 
-void stop_variants() { stop_vertex_paths(); }
+void stop_variants() { stop_cpu_field_workers(); }
 
 const std::array<Variant, kVariants> &variants() { return kVariantTable; }
 
@@ -113,7 +112,7 @@ template <typename Compute> double median_ms_of(Compute &&compute)
 
 double time_cpu_field()
 {
-    return median_ms_of([] { compute_cpu_field_once(plan_field(demo)); });
+    return median_ms_of([] { compute_cpu_field_alone(plan_field(demo)); });
 }
 
 std::array<double, kVariants> time_fields()
@@ -127,10 +126,10 @@ std::array<double, kVariants> time_fields()
         const FramePlan plan = plan_of(v);
         std::vector<double> ms;
         for (int k = 0; k < 11; ++k) {
-            glFinish();
+            opengl.finish();
             const Clock::time_point t = Clock::now();
             opengl.draw_pass(FramePass::field, plan);
-            glFinish();
+            opengl.finish();
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
         }
         out[i] = summarize(ms).median;
@@ -139,11 +138,10 @@ std::array<double, kVariants> time_fields()
 }
 double time_cpu_field_threads()
 {
-    return median_ms_of([] { compute_cpu_field_threads(plan_field(demo)); });
+    return median_ms_of([] { compute_cpu_field_on_threads(plan_field(demo)); });
 }
 
-const std::array<const char *, kSplitPasses> kSplitPassNames = {"ripples and rings into tx", "readback into vbo",
-                                                                "clear and preview", "mesh", "help and swap"};
+const std::array<const char *, kSplitPasses> kSplitPassNames = {"field", "preview", "mesh", "text", "present"};
 
 namespace
 {
@@ -152,31 +150,29 @@ Clock::time_point split_at;
 
 void lap(SplitPass pass)
 {
-    glFinish();
+    opengl.finish();
     const Clock::time_point now = Clock::now();
     split_seconds[pass] = std::chrono::duration<double>(now - split_at).count();
     split_at = now;
 }
 
-// (a)'s frame pass by pass, the field's two halves apart; the preview lies
-// between the field and the mesh in the frame order.
+// (a)'s frame pass by pass, as the renderer's draw_frame orders them, then its present.
 void split_display()
 {
     update_demo(demo);
     const FramePlan plan = plan_frame(demo, opengl.pass_times());
     split_at = Clock::now();
-    draw_heightfield(plan.field);
-    lap(kFieldDraw);
-    read_heightfield(plan.field);
-    lap(kReadback);
+    opengl.draw_pass(FramePass::field, plan);
+    lap(kField);
     opengl.draw_pass(FramePass::preview, plan);
     lap(kPreview);
     if (plan.mesh)
         opengl.draw_pass(FramePass::mesh, plan);
     lap(kMesh);
     opengl.draw_pass(FramePass::text, plan);
-    glutSwapBuffers();
-    lap(kHelpAndSwap);
+    lap(kText);
+    opengl.present();
+    lap(kPresent);
     glutPostRedisplay();
 }
 

@@ -21,10 +21,10 @@ struct Variant {
 // The floor and one kind a path, in the order of their keys: (a) first.
 constexpr size_t kVariants = kVertexPaths + 1;
 
-// Makes the objects of the renderer's own paths; needs initGL's
-// objects. Returns false with a message when a program the renderer should run
-// does not build. (e)'s worker threads are joined by stop_variants, at the
-// latest when the process exits.
+// Prepares the renderer's paths; needs its objects. Returns false with a
+// message when a program the renderer should run does not build. (e)'s
+// worker threads are joined by stop_variants, at the latest when the process
+// exits.
 bool setup_variants();
 void stop_variants();
 
@@ -40,18 +40,18 @@ void show_kind(size_t i);
 void draw_kind(size_t i);
 
 // Median milliseconds of (c)'s field computation alone, in the current state,
-// on one core and on all of them ((e)'s threads).
+// on one core and on all of them ((e)'s threads, cpu_field_workers of them).
 double time_cpu_field();
 double time_cpu_field_threads();
-unsigned cpu_field_threads();
 
-// Median milliseconds of each kind's own part of the frame, timed to a
-// glFinish; -1 for the floor and for kinds the renderer does not run.
+// Median milliseconds of each kind's own part of the frame (its field pass), timed to a
+// wait for the device (the renderer's finish); -1 for the floor and for kinds
+// the renderer does not run.
 std::array<double, kVariants> time_fields();
 
-// (a) with a glFinish after each of its passes, for the time of each, as the
-// display callback.
-enum SplitPass { kFieldDraw, kReadback, kPreview, kMesh, kHelpAndSwap, kSplitPasses };
+// (a) with a wait for the device after each of its passes and after its
+// present, for the time of each, as the display callback.
+enum SplitPass { kField, kPreview, kMesh, kText, kPresent, kSplitPasses };
 extern const std::array<const char *, kSplitPasses> kSplitPassNames;
 void show_split();
 // The clear-and-present frame (present.h) as the display callback.

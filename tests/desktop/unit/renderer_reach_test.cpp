@@ -38,8 +38,8 @@ const std::map<std::string, const char *> kAllowed = {
     {"tests/desktop/support/gl_", "the OpenGL renderer's own tests' support"},
     {"tests/desktop/vulkan/", "the Vulkan renderer's own tests"},
     {"web/platform/probe.cpp", "the tests' page probe of the page renderers' buffers"},
-    {"tools/bench/bench.cpp", "the OpenGL bench's start-up and frame split into the GL renderer's own steps"},
-    {"tools/bench/variants.", "the OpenGL bench's start-up and frame split into the GL renderer's own steps"},
+    {"tools/bench/gl_inside.", "the OpenGL bench's reads of the field in the vertex buffer and of the cpu ways' "
+                               "processor part alone, which no Renderer member gives"},
 };
 
 std::string read(const fs::path &path)
